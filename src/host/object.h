@@ -1,0 +1,47 @@
+// The base of everything that lives in a world and can be referred to by a Ref:
+// scene objects and their components.
+#pragma once
+
+#include <cstdint>
+
+namespace duorun {
+
+class World;
+
+// A slot in the world's object table plus the generation it was issued with.
+// A handle whose generation no longer matches its slot refers to an object that is gone.
+struct ObjectHandle {
+    // index into the world's object table / 0 for the empty handle
+    std::uint32_t index = 0;
+    // generation of that slot when the object was registered / 0 for the empty handle
+    std::uint32_t generation = 0;
+
+    friend constexpr bool operator==(const ObjectHandle&, const ObjectHandle&) = default;
+};
+
+class Object {
+public:
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    virtual ~Object();
+
+    World& GetWorld() const { return *world_; }
+    ObjectHandle Handle() const { return handle_; }
+    // True once destruction was asked for; the object stays readable until the end of the frame.
+    bool IsDestroyRequested() const { return destroyRequested_; }
+
+protected:
+    // Registers the object in the current world (see World::Current).
+    Object();
+
+private:
+    friend class World;
+    World* world_;
+    ObjectHandle handle_;
+    bool destroyRequested_ = false;
+};
+
+// The object that `handle` refers to in the current world, or null when it is gone.
+Object* ResolveHandle(ObjectHandle handle);
+
+}  // namespace duorun

@@ -1,0 +1,36 @@
+// LevelTracker: the level number, kept in the preferences store, and the progress through
+// the current level.
+#pragma once
+
+#include <string>
+
+#include "host/event.h"
+
+namespace duorun {
+
+class LevelTracker {
+public:
+    static constexpr int DEFAULT_LEVEL = 1;
+    static inline const std::string LEVEL_KEY = "Level";
+
+    // Raised after every accepted change of the level number.
+    Event<> OnLevelChange;
+    // Raised after every write of the progress, changed or not.
+    Event<> OnProgressChange;
+
+    int Level() const { return level; }
+    // Refused silently below 1; otherwise stored under "Level" and announced.
+    void SetLevel(int value);
+    float Progress() const { return progress; }
+    // Clamped to 0..1.
+    void SetProgress(float value);
+
+    // Reads the level number from the store (1 when none is stored), unchecked and silently.
+    void Initialize();
+
+private:
+    int level = DEFAULT_LEVEL;
+    float progress = 0.0f;
+};
+
+}  // namespace duorun
