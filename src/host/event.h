@@ -41,19 +41,21 @@ public:
     Event& operator=(const Event&) { return *this; }
 
     template <class T, class Method>
+        requires std::is_member_function_pointer_v<Method>
     void Add(T* subscriber, Method method) {
-        static_assert(std::is_member_function_pointer_v<Method>);
         Entry& e = Append(MemberKey(subscriber, method), OwnerOf(subscriber));
         e.call = [subscriber, method](Args... args) { (subscriber->*method)(args...); };
     }
     template <class T, class Method>
+        requires std::is_member_function_pointer_v<Method>
     bool Remove(T* subscriber, Method method) {
         return RemoveKey(MemberKey(subscriber, method));
     }
 
     // A callable under a key of the caller's choosing. Pass a world object as `owner` to
     // have the subscription skipped once that object is gone.
-    template <class F, class = std::enable_if_t<std::is_invocable_v<F&, Args...>>>
+    template <class F>
+        requires std::is_invocable_v<F&, Args...>
     void Add(const void* key, F&& callable, const Object* owner = nullptr) {
         SubscriptionKey k;
         k.subscriber = key;

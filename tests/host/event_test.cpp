@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/behaviour.h"
+#include "host/event.h"
+#include "host/world.h"
+
+namespace duorun {
+namespace {
+
+struct Listener {
+    std::vector<int>* log;
+    int id;
+    void Hear(int v) { log->push_back(id * 100 + v); }
+    void Other(int v) { log->push_back(-(id * 100 + v)); }
+};
+
+TEST(Event, RaisesInSubscriptionOrderAndRemovesTheMostRecentMatch) {
+    std::vector<int> log;
+    Listener a{&log, 1}, b{&log, 2};
+    Event<int> e;
+    e.Add(&a, &Listener::Hear);
+    e.Add(&b, &Listener::Hear);
+    e.Add(&a, &Listener::Hear);
+    e.Add(&a, &Listener::Other);
+    e.Raise(5);
+    EXPECT_EQ(log, (std::vector<int>{105, 205, 105, -105}));
+
+    log.clear();
+    EXPECT_TRUE(e.Remove(&a, &Listener::Hear));
+    e.Raise(1);
+    EXPECT_EQ(log, (std::vector<int>{101, 201, -101})) << "the later duplicate went";
+    EXPECT_FALSE(e.Remove(&b, &Listener::Other));
+}
+
+TEST(Event, RaiseWalksTheListAsItStoodWhenItBegan) {
+    Event<> e;
+    std::vector<std::string> log;
+    int key1 = 0, key2 = 0, key3 = 0;
+    e.Add(&key1, [&] {
+        log.push_back("first");
+        e.Remove(&key1);  // itself
+        e.Remove(&key2);  // someone later in the list: still called in this raise
+        e.Add(&key3, [&] { log.push_back("added"); });
+    });
+    e.Add(&key2, [&] { log.push_back("second"); });
+    e.Raise();
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "second"}));
+    log.clear();
+    e.Raise();
+    EXPECT_EQ(log, (std::vector<std::string>{"added"}));
+}
+
+TEST(Event, ReRaiseDuringARaiseSeesTheListAtItsOwnStart) {
+    Event<int> e;
+    std::vector<int> log;
+    int k1 = 0, k2 = 0;
+    e.Add(&k1, [&](int depth) {
+        log.push_back(depth);
+        if (depth == 0) e.Raise(1);
+    });
+    e.Add(&k2, [&](int depth) { log.push_back(10 + depth); });
+    e.Raise(0);
+    EXPECT_EQ(log, (std::vector<int>{0, 1, 11, 10}));
+}
+
+class Subscriber : public Behaviour {
+public:
+    int calls = 0;
+    void Hear() { ++calls; }
+};
+
+TEST(Event, NeverCallsIntoADestroyedSubscriber) {
+    World world;
+    Event<> e;
+    Subscriber& s = world.CreateObject("s").AddComponent<Subscriber>();
+    e.Add(&s, &Subscriber::Hear);
+    e.Raise();
+    EXPECT_EQ(s.calls, 1);
+    world.Destroy(&s.GetGameObject());
+    world.Step(0.1f);
+    e.Raise();  // would touch freed memory if called; ASan watches
+    SUCCEED();
+}
+
+TEST(Event, EmptyRaiseDoesNothingAndClearDropsAll) {
+    Event<> e;
+    e.Raise();
+    int n = 0, k = 0;
+    e.Add(&k, [&] { ++n; });
+    e.Clear();
+    e.Raise();
+    EXPECT_EQ(n, 0);
+    EXPECT_TRUE(e.Empty());
+}
+
+}  // namespace
+}  // namespace duorun

@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/behaviour.h"
+#include "host/world.h"
+
+namespace duorun {
+namespace {
+
+// Writes every hook it gets to a shared journal as "<name>.<hook>".
+class Recorder : public Behaviour {
+public:
+    explicit Recorder(std::vector<std::string>& journal, std::string name = "")
+        : journal_(journal), name_(std::move(name)) {}
+
+    std::function<void()> onUpdate;
+    std::function<void()> onCreate;
+
+protected:
+    void OnCreate() override {
+        Note("create");
+        if (onCreate) onCreate();
+    }
+    void OnEnable() override { Note("enable"); }
+    void OnStart() override { Note("start"); }
+    void OnUpdate() override {
+        Note("update");
+        if (onUpdate) onUpdate();
+    }
+    void OnLateUpdate() override { Note("late"); }
+    void OnDisable() override { Note("disable"); }
+    void OnDestroy() override { Note("destroy"); }
+    void OnQuit() override { Note("quit"); }
+
+private:
+    void Note(const char* hook) {
+        journal_.push_back((name_.empty() ? Name() : name_) + "." + hook);
+    }
+    std::vector<std::string>& journal_;
+    std::string name_;
+};
+
+using Journal = std::vector<std::string>;
+
+TEST(Lifecycle, TreeBuiltInactiveRunsHooksInHierarchyOrderOnActivation) {
+    World world;
+    Journal j;
+    GameObject& root = world.CreateObject("root");
+    root.SetActive(false);
+    root.AddComponent<Recorder>(j);
+    GameObject& a = root.CreateChild("a");
+    a.AddComponent<Recorder>(j, "a1");
+    a.AddComponent<Recorder>(j, "a2");
+    root.CreateChild("b").AddComponent<Recorder>(j);
+    EXPECT_TRUE(j.empty()) << "an inactive tree runs no hooks";
+
+    root.SetActive(true);
+    EXPECT_EQ(j, (Journal{"root.create", "root.enable", "a1.create", "a1.enable", "a2.create",
+                          "a2.enable", "b.create", "b.enable"}));
+
+    j.clear();
+    world.Step(0.1f);
+    EXPECT_EQ(j, (Journal{"root.start", "a1.start", "a2.start", "b.start", "root.update",
+                          "a1.update", "a2.update", "b.update", "root.late", "a1.late", "a2.late",
+                          "b.late"}));
+}
+
+TEST(Lifecycle, ObjectAddedDuringUpdateStartsAndUpdatesFromTheNextFrame) {
+    World world;
+    Journal j;
+    Recorder& spawner = world.CreateObject("spawner").AddComponent<Recorder>(j);
+    bool spawned = false;
+    spawner.onUpdate = [&] {
+        if (spawned) return;
+        spawned = true;
+        world.CreateObject("late").AddComponent<Recorder>(j);
+    };
+    world.Step(0.1f);
+    EXPECT_EQ(j, (Journal{"spawner.create", "spawner.enable", "spawner.start", "spawner.update",
+                          "late.create", "late.enable", "spawner.late"}));
+    j.clear();
+    world.Step(0.1f);
+    EXPECT_EQ(j, (Journal{"late.start", "spawner.update", "late.update", "spawner.late",
+                          "late.late"}));
+}
+
+TEST(Lifecycle, LookupFromACreationHookFindsObjectsWhoseHooksAreStillToCome) {
+    World world;
+    Journal j;
+    GameObject& root = world.CreateObject("root");
+    root.SetActive(false);
+    Recorder& first = root.CreateChild("first").AddComponent<Recorder>(j);
+    GameObject& second = root.CreateChild("second");
+    second.AddComponent<Recorder>(j);
+    GameObject* found = nullptr;
+    first.onCreate = [&] { found = world.FindObjectByName("second"); };
+    root.SetActive(true);
+    EXPECT_EQ(found, &second);
+}
+
+TEST(Lifecycle, DisabledComponentIsCreatedButNotEnabledOrStarted) {
+    World world;
+    Journal j;
+    GameObject& o = world.CreateObject("o");
+    o.SetActive(false);
+    Recorder& r = o.AddComponent<Recorder>(j);
+    r.SetEnabled(false);
+    o.SetActive(true);
+    world.Step(0.1f);
+    EXPECT_EQ(j, (Journal{"o.create"}));
+    r.SetEnabled(true);
+    world.Step(0.1f);
+    EXPECT_EQ(j, (Journal{"o.create", "o.enable", "o.start", "o.update", "o.late"}));
+}
+
+TEST(Lifecycle, DeactivatingAParentDisablesTheTreeAndStopsItsFrameHooks) {
+    World world;
+    Journal j;
+    GameObject& root = world.CreateObject("root");
+    root.CreateChild("child").AddComponent<Recorder>(j);
+    world.Step(0.1f);
+    j.clear();
+    root.SetActive(false);
+    world.Step(0.1f);
+    EXPECT_EQ(j, (Journal{"child.disable"}));
+    j.clear();
+    root.SetActive(true);
+    EXPECT_EQ(j, (Journal{"child.enable"})) << "creation runs once";
+}
+
+TEST(Lifecycle, ReparentingUnderAnInactiveParentDisables) {
+    World world;
+    Journal j;
+    GameObject& hidden = world.CreateObject("hidden");
+    hidden.SetActive(false);
+    GameObject& o = world.CreateObject("o");
+    o.AddComponent<Recorder>(j);
+    j.clear();
+    o.GetTransform().SetParent(&hidden.GetTransform());
+    EXPECT_EQ(j, (Journal{"o.disable"}));
+    EXPECT_FALSE(o.ActiveInHierarchy());
+}
+
+TEST(Destruction, ObjectStaysReadableUntilTheEndOfTheFrame) {
+    World world;
+    Journal j;
+    GameObject& victim = world.CreateObject("victim");
+    Recorder& child = victim.CreateChild("child").AddComponent<Recorder>(j);
+    Ref<GameObject> ref(&victim);
+    Ref<Recorder> childRef(&child);
+    bool readableInFrame = false;
+    Recorder& killer = world.CreateObject("killer").AddComponent<Recorder>(j);
+    killer.onUpdate = [&] {
+        if (!ref) return;
+        world.Destroy(ref.Get());
+        readableInFrame = ref && ref->Name() == "victim" && childRef;
+    };
+    world.Step(0.1f);
+    EXPECT_TRUE(readableInFrame);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(childRef) << "destroying an object destroys its children";
+    EXPECT_NE(std::find(j.begin(), j.end(), "child.destroy"), j.end());
+    const auto disable = std::find(j.begin(), j.end(), "child.disable");
+    EXPECT_LT(disable - j.begin(), std::find(j.begin(), j.end(), "child.destroy") - j.begin());
+}
+
+TEST(Destruction, AComponentAloneCanBeDestroyed) {
+    World world;
+    Journal j;
+    GameObject& o = world.CreateObject("o");
+    Ref<Recorder> r(&o.AddComponent<Recorder>(j));
+    world.Destroy(r.Get());
+    world.Step(0.1f);
+    EXPECT_FALSE(r);
+    EXPECT_EQ(o.Components().size(), 0u);
+    EXPECT_EQ(o.GetComponent<Recorder>(), nullptr);
+}
+
+TEST(Destruction, ASlotReusedByANewObjectDoesNotReviveAnOldRef) {
+    World world;
+    Ref<GameObject> old(&world.CreateObject("old"));
+    world.Destroy(old.Get());
+    world.Step(0.1f);
+    world.CreateObject("new");
+    EXPECT_FALSE(old);
+    EXPECT_TRUE(old.WasSet());
+}
+
+TEST(KeepAlive, KeptObjectsSurviveUnloadingTheirScene) {
+    World world;
+    Scene& level = world.CreateScene("Level");
+    GameObject& kept = world.CreateObject("kept", &level);
+    GameObject& gone = world.CreateObject("gone", &level);
+    Ref<GameObject> keptRef(&kept), goneRef(&gone);
+    world.KeepAlive(kept);
+    world.UnloadSceneNow(level);
+    EXPECT_TRUE(keptRef);
+    EXPECT_FALSE(goneRef);
+    EXPECT_EQ(&keptRef->GetScene(), &world.KeepAliveScene());
+}
+
+TEST(Transform, ParentingKeepsOrResetsWorldPlacement) {
+    World world;
+    GameObject& parent = world.CreateObject("parent");
+    parent.GetTransform().SetPosition({10, 0, 0});
+    parent.GetTransform().SetRotation(math::Euler(0, 90, 0));
+    parent.GetTransform().SetLocalScale({2, 2, 2});
+
+    GameObject& kept = world.CreateObject("kept");
+    kept.GetTransform().SetPosition({1, 2, 3});
+    kept.GetTransform().SetParent(&parent.GetTransform(), true);
+    const Vector3 p = kept.GetTransform().Position();
+    EXPECT_NEAR(p.x, 1, 1e-4);
+    EXPECT_NEAR(p.y, 2, 1e-4);
+    EXPECT_NEAR(p.z, 3, 1e-4);
+
+    GameObject& reset = world.CreateObject("reset");
+    reset.GetTransform().SetLocalPosition({1, 0, 0});
+    reset.GetTransform().SetParent(&parent.GetTransform(), false);
+    EXPECT_EQ(reset.GetTransform().LocalPosition(), Vector3(1, 0, 0));
+    // One unit along the parent's X, which the 90 degree turn points along -Z, scaled by 2.
+    const Vector3 q = reset.GetTransform().Position();
+    EXPECT_NEAR(q.x, 10, 1e-4);
+    EXPECT_NEAR(q.z, -2, 1e-4);
+}
+
+TEST(Transform, EulerAnglesRoundTrip) {
+    const Vector3 cases[] = {{10, 20, 30}, {0, 270, 0}, {45, 0, 350}, {300, 100, 5}};
+    for (const Vector3& e : cases) {
+        const Quaternion q = math::Euler(e);
+        const Quaternion back = math::Euler(math::EulerAngles(q));
+        EXPECT_LT(math::Angle(q, back), 0.01f) << e.x << "," << e.y << "," << e.z;
+    }
+    // Z, then X, then Y: a roll then a yaw.
+    const Vector3 v = math::Euler(0, 90, 90) * Vector3(1, 0, 0);
+    EXPECT_NEAR(v.y, 1, 1e-5);
+}
+
+TEST(Lookups, FirstActiveObjectOfTypeAndDescendants) {
+    World world;
+    Journal j;
+    GameObject& off = world.CreateObject("off");
+    off.AddComponent<Recorder>(j);
+    off.SetActive(false);
+    GameObject& on = world.CreateObject("on");
+    GameObject& hiddenChild = on.CreateChild("hidden");
+    hiddenChild.AddComponent<Recorder>(j);
+    hiddenChild.SetActive(false);
+    Recorder& visible = on.CreateChild("visible").AddComponent<Recorder>(j);
+
+    EXPECT_EQ(world.FindFirstObjectOfType<Recorder>(), &visible);
+    EXPECT_EQ(on.GetComponentsInChildren<Recorder>().size(), 1u);
+    EXPECT_EQ(on.GetComponentsInChildren<Recorder>(true).size(), 2u);
+    EXPECT_EQ(visible.GetGameObject().GetComponentInParent<Transform>(),
+              &visible.GetTransform());
+}
+
+TEST(Quit, QuitRunsQuitHooksOnce) {
+    World world;
+    Journal j;
+    world.CreateObject("o").AddComponent<Recorder>(j);
+    world.Step(0.1f);
+    j.clear();
+    world.Quit();
+    world.Quit();
+    EXPECT_EQ(j, (Journal{"o.quit"}));
+    EXPECT_TRUE(world.QuitRequested());
+}
+
+}  // namespace
+}  // namespace duorun
