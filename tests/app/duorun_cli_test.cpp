@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int exitCode;
+    std::string out;
+};
+
+// Runs the duorun program with `args`; standard error is folded into the output.
+Result RunDuorun(const std::string& args) {
+    const char* binary = std::getenv("DUORUN_BINARY");
+    if (!binary) return {-1, "DUORUN_BINARY is not set"};
+    const std::string command = std::string(binary) + " " + args + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return {-1, "popen failed"};
+    std::string out;
+    std::array<char, 4096> buffer{};
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
+    const int status = ::pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+int StoredLevel(const std::string& out) {
+    const auto at = out.rfind("stored level: ");
+    return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 14);
+}
+
+class DuorunCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("duorun-cli-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        prefs = (dir / "prefs.json").string();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path dir;
+    std::string prefs;
+};
+
+TEST_F(DuorunCli, ASecondRunContinuesFromTheStoredLevel) {
+    const Result first = RunDuorun("--prefs " + prefs + " --levels 2 --seed 5");
+    ASSERT_EQ(first.exitCode, 0) << first.out;
+    const int afterFirst = StoredLevel(first.out);
+    ASSERT_GT(afterFirst, 0) << first.out;
+    EXPECT_NE(first.out.find("state Playing"), std::string::npos);
+    EXPECT_NE(first.out.find("level complete"), std::string::npos);
+
+    const Result second = RunDuorun("--prefs " + prefs + " --levels 2 --seed 5");
+    ASSERT_EQ(second.exitCode, 0) << second.out;
+    EXPECT_NE(second.out.find("starting at level " + std::to_string(afterFirst)), std::string::npos)
+        << second.out;
+    EXPECT_GE(StoredLevel(second.out), afterFirst);
+}
+
+TEST_F(DuorunCli, SameSeedGivesTheSameRun) {
+    const std::string other = (dir / "other.json").string();
+    const Result a = RunDuorun("--prefs " + prefs + " --levels 3 --seed 9");
+    const Result b = RunDuorun("--prefs " + other + " --levels 3 --seed 9");
+    ASSERT_EQ(a.exitCode, 0);
+    EXPECT_EQ(a.out.substr(a.out.find('\n')), b.out.substr(b.out.find('\n')));
+}
+
+TEST_F(DuorunCli, BadInputGivesOneLineAndANonZeroExitAndKeepsTheStore) {
+    { std::ofstream(prefs) << "{\n  \"Level\": 4\n}\n"; }
+    const std::string cases[] = {"--levels nine --prefs " + prefs, "--bogus", "--levels 0",
+                                 "--prefs " + (dir / "prefs.json" / "inside.json").string()};
+    for (const std::string& args : cases) {
+        const Result r = RunDuorun(args);
+        EXPECT_NE(r.exitCode, 0) << args;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << args << "\n" << r.out;
+        EXPECT_EQ(r.out.rfind("duorun: ", 0), 0u) << r.out;
+    }
+    std::ifstream in(prefs);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{\n  \"Level\": 4\n}\n");
+}
+
+}  // namespace
