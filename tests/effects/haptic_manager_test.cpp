@@ -75,15 +75,26 @@ TEST_F(Haptic, RequestsInsideTheIntervalAreDroppedAndDoNotMoveTheCheckpoint) {
     EXPECT_EQ(Pulses(), 2);
 }
 
-TEST_F(Haptic, RequestsEveryFrameAt60FpsPassExactlyEveryTenthOfASecond) {
-    std::vector<std::int64_t> sentFrames;
-    for (int frame = 0; frame < 60; ++frame) {
-        const int before = Pulses();
-        haptics.TriggerLightImpact();
-        if (Pulses() > before) sentFrames.push_back(world.GetTime().FrameCount());
-        world.Step(1.0f / 60.0f);
+TEST_F(Haptic, RequestsEveryFramePassExactlyEveryTenthOfASecond) {
+    // 1/50 s is a float a little below 0.02: five frames fall just short of 0.1 s in float.
+    const struct {
+        float frameTime;
+        std::int64_t period;
+    } cases[] = {{1.0f / 60.0f, 6}, {0.02f, 5}};
+    for (const auto& c : cases) {
+        World fresh;
+        HapticManager& manager = fresh.CreateObject("haptics").AddComponent<HapticManager>();
+        RecordingHapticsDevice& device = *Haptics::Of(fresh).Recorder();
+        std::vector<std::int64_t> sentFrames, expected;
+        for (std::int64_t frame = 0; frame < 5 * c.period; ++frame) {
+            const int before = device.Count(HapticsCall::Haptic);
+            manager.TriggerLightImpact();
+            if (device.Count(HapticsCall::Haptic) > before) sentFrames.push_back(frame);
+            if (frame % c.period == 0) expected.push_back(frame);
+            fresh.Step(c.frameTime);
+        }
+        EXPECT_EQ(sentFrames, expected) << "frame time " << c.frameTime;
     }
-    EXPECT_EQ(sentFrames, (std::vector<std::int64_t>{0, 6, 12, 18, 24, 30, 36, 42, 48, 54}));
 }
 
 TEST_F(Haptic, TimeScaleZeroHoldsTheIntervalUntilTimeRunsAgain) {
