@@ -109,6 +109,19 @@ TEST_F(TimeControl, ARampStartedFromAnInstantCompletionIsTheOneStoppedNext) {
     EXPECT_EQ(Scale(), 0.5f);
 }
 
+TEST_F(TimeControl, ACompletionMayStartTheRampBack) {
+    TimeController::ChangeTimeScale(
+        owner, 0.2f, 0.2f, [&] { TimeController::ChangeTimeScale(owner, 1.0f, 0.2f, onComplete); });
+    Steps(2, 0.1f);
+    EXPECT_EQ(Scale(), 0.2f);
+    EXPECT_TRUE(TimeController::TimeScaleRoutine().IsRunning());
+    Steps(1, 0.1f);
+    EXPECT_NEAR(Scale(), 0.6f, 1e-5);
+    Steps(1, 0.1f);
+    EXPECT_EQ(Scale(), 1.0f);
+    EXPECT_EQ(completed, 1);
+}
+
 TEST_F(TimeControl, ResetTimeScaleDoesNotStopARunningRamp) {
     TimeController::ChangeTimeScale(owner, 0.0f, 1.0f);
     Steps(2, 0.1f);
