@@ -1,0 +1,52 @@
+#include "assistance/template_bounded_field_instantiator.h"
+
+#include "assistance/shared_random.h"
+#include "host/transform.h"
+#include "host/world.h"
+
+namespace duorun {
+namespace {
+
+// Minimal stand-in for copying a template until the engine layer can copy object trees: an
+// empty object named and tagged like the template.
+GameObject* InstantiateStandIn(GameObject& original, const Vector3& position,
+                               const Quaternion& rotation, Transform& parent) {
+    GameObject& copy = parent.GetGameObject().CreateChild(original.Name());
+    copy.SetTag(original.Tag());
+    copy.GetTransform().SetPosition(position);
+    copy.GetTransform().SetRotation(rotation);
+    return &copy;
+}
+
+}  // namespace
+
+void TemplateBoundedFieldInstantiator::Reflect(Fields&) {}
+
+void TemplateBoundedFieldInstantiator::Instantiate() {
+    GameObject* original = template_.Get();
+    if (!original) {
+        GetWorld().GetLog().Error("TemplateBoundedFieldInstantiator: no template assigned");
+        return;
+    }
+    Transform& self = GetTransform();
+    World& world = GetWorld();
+    for (int i = self.ChildCount(); i-- > 0;) world.Destroy(&self.Child(i).GetGameObject());
+
+    const Vector3 origin = self.Position();
+    const Vector3 min = bounds.Min();
+    const Vector3 max = bounds.Max();
+    Random& random = SharedRandom();
+    for (std::int32_t i = 0; i < quantity; ++i) {
+        const float x = random.Range(min.x, max.x);
+        const float y = random.Range(min.y, max.y);
+        const float z = random.Range(min.z, max.z);
+        const Vector3 position = origin + Vector3(x, y, z);
+        if (instantiate) {
+            instantiate(*original, position, math::Identity(), self);
+        } else {
+            InstantiateStandIn(*original, position, math::Identity(), self);
+        }
+    }
+}
+
+}  // namespace duorun

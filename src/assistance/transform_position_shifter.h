@@ -1,0 +1,22 @@
+// TransformPositionShifter: moves its object by a random offset once.
+#pragma once
+
+#include <string_view>
+
+#include "assistance/transform_shifter.h"
+
+namespace duorun {
+
+class TransformPositionShifter : public TransformShifter {
+public:
+    RangeVector3 range;
+    // Offset relative to the parent (true) or in world space.
+    bool local = true;
+
+    void Shift() override;
+
+    void Reflect(Fields& fields) override;
+    std::string_view TypeName() const override { return "TransformPositionShifter"; }
+};
+
+}  // namespace duorun

@@ -1,0 +1,23 @@
+// TransformScaleShifter: grows its object's local scale by a random amount once. With
+// uniformScaling the amount is one point on the segment from Min to Max, which is uniform
+// only when Min and Max each have equal components.
+#pragma once
+
+#include <string_view>
+
+#include "assistance/transform_shifter.h"
+
+namespace duorun {
+
+class TransformScaleShifter : public TransformShifter {
+public:
+    RangeVector3 range;
+    bool uniformScaling = true;
+
+    void Shift() override;
+
+    void Reflect(Fields& fields) override;
+    std::string_view TypeName() const override { return "TransformScaleShifter"; }
+};
+
+}  // namespace duorun

@@ -1,0 +1,40 @@
+#include "effects/camera_impulse_controller.h"
+
+#include "effects/camera_shake_callback.h"
+
+namespace duorun {
+
+void CameraImpulseController::Reflect(Fields&) {}
+
+void CameraImpulseController::OnEnable() {
+    CameraShakeCallback::Current().Add(this, &CameraImpulseController::GenerateImpulse);
+}
+
+void CameraImpulseController::OnDisable() {
+    CameraShakeCallback::Current().Remove(this, &CameraImpulseController::GenerateImpulse);
+}
+
+void CameraImpulseController::GenerateImpulse(CameraImpulseType impulseType) {
+    CameraImpulseSource* source = impulseSource.Get();
+    if (!source) {
+        // Content without a source (or whose source is gone) cannot shake; say so rather
+        // than fail the frame.
+        GetWorld().GetLog().Warning(
+            "CameraImpulseController: no impulse source assigned, the camera does not shake");
+        return;
+    }
+    switch (impulseType) {
+        case CameraImpulseType::Light:
+            source->SetSignalShape(lightSignal);
+            break;
+        case CameraImpulseType::Medium:
+            source->SetSignalShape(mediumSignal);
+            break;
+        case CameraImpulseType::Heavy:
+            source->SetSignalShape(heavySignal);
+            break;
+    }
+    source->GenerateImpulse();
+}
+
+}  // namespace duorun

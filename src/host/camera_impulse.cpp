@@ -1,0 +1,41 @@
+#include "host/camera_impulse.h"
+
+#include <cstdio>
+#include <string>
+
+#include "host/world.h"
+
+namespace duorun {
+
+void RecordingCameraImpulseListener::Receive(const CameraImpulse& impulse) {
+    if (impulses_.size() >= kMaxRecords) impulses_.pop_front();
+    impulses_.push_back(impulse);
+    const std::string shape = impulse.shape ? "\"" + impulse.shape->Name() + "\"" : "none";
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "Camera impulse: shape %s, velocity (%.2f, %.2f, %.2f), at (%.2f, %.2f, %.2f)",
+                  shape.c_str(), impulse.velocity.x, impulse.velocity.y, impulse.velocity.z,
+                  impulse.position.x, impulse.position.y, impulse.position.z);
+    world_.GetLog().Info(line);
+}
+
+CameraImpulses::CameraImpulses(World& world) : world_(world) {
+    SetListener(nullptr);
+}
+
+CameraImpulses& CameraImpulses::Of(World& world) {
+    return world.Get<CameraImpulses>();
+}
+
+void CameraImpulses::SetListener(std::unique_ptr<CameraImpulseListener> listener) {
+    if (listener) {
+        recorder_ = nullptr;
+        listener_ = std::move(listener);
+        return;
+    }
+    auto recorder = std::make_unique<RecordingCameraImpulseListener>(world_);
+    recorder_ = recorder.get();
+    listener_ = std::move(recorder);
+}
+
+}  // namespace duorun

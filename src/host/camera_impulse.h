@@ -1,0 +1,88 @@
+// The camera rig's impulse port: impulse sources (camera_impulse_source.h) emit impulses,
+// and the world's CameraImpulseListener carries them out on the camera. By default the
+// listener is a recorder that keeps and logs every impulse; the program may replace it.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <string_view>
+
+#include "host/asset.h"
+#include "host/math.h"
+#include "host/object.h"
+
+namespace duorun {
+
+class World;
+
+// The shape of the shake an impulse produces, an asset set in the editor.
+class ImpulseSignalShape : public Asset {
+public:
+    // peak displacement of the camera, in world units per unit of impulse strength
+    float amplitude = 1.0f;
+    // oscillations per second
+    float frequency = 1.0f;
+    // seconds until the shake has died away
+    float duration = 0.2f;
+
+    std::string_view TypeName() const override { return "ImpulseSignalShape"; }
+};
+
+struct CameraImpulse {
+    // the source component that emitted it / empty when none
+    ObjectHandle source;
+    // world position the impulse starts from
+    Vector3 position{0, 0, 0};
+    // direction and strength
+    Vector3 velocity{0, 0, 0};
+    // the source's signal shape when it emitted / null when the source had none
+    AssetRef<ImpulseSignalShape> shape;
+    // game time (scaled seconds since start) of the impulse
+    double time = 0.0;
+};
+
+class CameraImpulseListener {
+public:
+    virtual ~CameraImpulseListener() = default;
+    virtual void Receive(const CameraImpulse& impulse) = 0;
+};
+
+// Keeps every impulse (the most recent kMaxRecords of them) and logs one info line each.
+class RecordingCameraImpulseListener final : public CameraImpulseListener {
+public:
+    static constexpr std::size_t kMaxRecords = 4096;
+
+    explicit RecordingCameraImpulseListener(World& world) : world_(world) {}
+
+    void Receive(const CameraImpulse& impulse) override;
+
+    const std::deque<CameraImpulse>& Impulses() const { return impulses_; }
+    void Clear() { impulses_.clear(); }
+
+private:
+    World& world_;
+    std::deque<CameraImpulse> impulses_;
+};
+
+// The world's impulse port, kept in per-world storage: CameraImpulses::Of(world).
+class CameraImpulses {
+public:
+    explicit CameraImpulses(World& world);
+
+    static CameraImpulses& Of(World& world);
+
+    CameraImpulseListener& Listener() { return *listener_; }
+    // Replaces the listener; null puts a fresh recorder back.
+    void SetListener(std::unique_ptr<CameraImpulseListener> listener);
+    // The listener when it is the recording default / null after SetListener with one.
+    RecordingCameraImpulseListener* Recorder() { return recorder_; }
+
+private:
+    World& world_;
+    std::unique_ptr<CameraImpulseListener> listener_;
+    // the default recorder while it is the listener / null
+    RecordingCameraImpulseListener* recorder_ = nullptr;
+};
+
+}  // namespace duorun

@@ -1,0 +1,18 @@
+#include "host/camera_impulse_source.h"
+
+#include "host/world.h"
+
+namespace duorun {
+
+void CameraImpulseSource::GenerateImpulseAt(const Vector3& position, const Vector3& velocity) {
+    World& world = GetWorld();
+    CameraImpulse impulse;
+    impulse.source = Handle();
+    impulse.position = position;
+    impulse.velocity = velocity;
+    impulse.shape = signalShape_;
+    impulse.time = world.GetTime().TimeSinceStart();
+    CameraImpulses::Of(world).Listener().Receive(impulse);
+}
+
+}  // namespace duorun
