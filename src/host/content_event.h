@@ -67,13 +67,11 @@ public:
     }
 
     template <class T, class Method>
-    void Add(T* subscriber, Method method) {
-        runtime_.Add(subscriber, method);
-    }
+    requires std::is_member_function_pointer_v<Method>
+    void Add(T* subscriber, Method method) { runtime_.Add(subscriber, method); }
     template <class T, class Method>
-    bool Remove(T* subscriber, Method method) {
-        return runtime_.Remove(subscriber, method);
-    }
+    requires std::is_member_function_pointer_v<Method>
+    bool Remove(T* subscriber, Method method) { return runtime_.Remove(subscriber, method); }
     template <class F, class = std::enable_if_t<std::is_invocable_v<F&, Args...>>>
     void Add(const void* key, F&& callable, const Object* owner = nullptr) {
         runtime_.Add(key, std::forward<F>(callable), owner);

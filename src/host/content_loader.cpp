@@ -596,8 +596,13 @@ struct ContentLoader::Impl {
                     return;
                 }
                 Object* target = ResolveReference(j, type, field);
-                if (!type.setReference(value, target))
-                    Fail(field, DescribeReference(j) + " is not a " + TypeLabel(*type.target));
+                if (!type.setReference(value, target)) {
+                    // Only a named component can miss the field's type.
+                    const Json* component = Member(j, "component");
+                    Fail(field, "the " + component->get<std::string>() + " of " +
+                                    DescribeReference(j) + " cannot be held by a reference to " +
+                                    TypeLabel(*type.target));
+                }
                 return;
             }
             case FieldKind::AssetRef: {
@@ -610,8 +615,8 @@ struct ContentLoader::Impl {
                 AssetRef<Asset> asset = FindAsset(name);
                 if (!asset) Fail(field, "no asset named " + Quoted(name));
                 if (!type.setAsset(value, asset))
-                    Fail(field, "the asset " + Quoted(name) + " is a " + TypeLabel(typeid(*asset)) +
-                                    ", not a " + TypeLabel(*type.target));
+                    Fail(field, "the asset " + Quoted(name) + " is of type " +
+                                    TypeLabel(typeid(*asset)) + ", not " + TypeLabel(*type.target));
                 return;
             }
             case FieldKind::Event:

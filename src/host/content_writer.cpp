@@ -385,10 +385,55 @@ private:
     std::unordered_map<const GameObject*, std::string> ids_;
 };
 
+// Two-space indentation like dump(2), but an array of plain values stays on one line, so that
+// vectors and colours read as [1.0, 2.0, 3.0].
+void Print(const Json& j, int indent, std::string& out) {
+    const auto pad = [&out](int n) { out.append(static_cast<std::size_t>(n), ' '); };
+    if (j.is_object()) {
+        if (j.empty()) {
+            out += "{}";
+            return;
+        }
+        out += "{\n";
+        std::size_t i = 0;
+        for (const auto& [key, value] : j.items()) {
+            pad(indent + 2);
+            out += Json(key).dump() + ": ";
+            Print(value, indent + 2, out);
+            out += ++i < j.size() ? ",\n" : "\n";
+        }
+        pad(indent);
+        out += "}";
+        return;
+    }
+    if (j.is_array()) {
+        bool plain = true;
+        for (const Json& e : j) plain = plain && !e.is_structured();
+        if (plain) {
+            out += "[";
+            for (std::size_t i = 0; i < j.size(); ++i) out += (i > 0 ? ", " : "") + j[i].dump();
+            out += "]";
+            return;
+        }
+        out += "[\n";
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            pad(indent + 2);
+            Print(j[i], indent + 2, out);
+            out += i + 1 < j.size() ? ",\n" : "\n";
+        }
+        pad(indent);
+        out += "]";
+        return;
+    }
+    out += j.dump();
+}
+
 }  // namespace
 
 std::string SaveContent(World& world, const ContentSet& content) {
-    return Writer(world, content).Write().dump(2) + "\n";
+    std::string out;
+    Print(Writer(world, content).Write(), 0, out);
+    return out + "\n";
 }
 
 std::string SaveObjectTree(const GameObject& root) {
