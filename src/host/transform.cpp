@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "host/game_object.h"
+#include "host/reflect.h"
 #include "host/scene.h"
 #include "host/world.h"
 
@@ -162,6 +163,10 @@ Transform& Transform::Root() {
     return *t;
 }
 
-void Transform::Reflect(Fields&) {}
+void Transform::Reflect(Fields& f) {
+    f("localPosition", localPosition_);
+    f("localRotation", localRotation_);
+    f("localScale", localScale_);
+}
 
 }  // namespace duorun

@@ -102,9 +102,10 @@ void World::RunHooks(FramePhase phase) {
 
 // ---- scenes -------------------------------------------------------------------------------
 
-Scene& World::CreateScene(std::string name, int buildIndex) {
+Scene& World::CreateScene(std::string name, int buildIndex, bool loaded) {
     auto scene = std::make_unique<Scene>(*this, std::move(name), buildIndex, SceneKind::Regular);
     Scene& ref = *scene;
+    ref.loaded_ = loaded;
     // Regular scenes stay ahead of the keep-alive and template scenes, in load order.
     auto it = std::find_if(scenes_.begin(), scenes_.end(),
                            [](const auto& s) { return s->Kind() != SceneKind::Regular; });
@@ -113,7 +114,28 @@ Scene& World::CreateScene(std::string name, int buildIndex) {
 }
 
 void World::SetActiveScene(Scene& scene) {
-    if (scene.Kind() == SceneKind::Regular) activeScene_ = &scene;
+    if (scene.Kind() == SceneKind::Regular && scene.IsLoaded()) activeScene_ = &scene;
+}
+
+void World::FinishSceneLoad(Scene& scene) {
+    if (scene.Kind() != SceneKind::Regular || scene.loaded_) return;
+    auto it = std::find_if(scenes_.begin(), scenes_.end(),
+                           [&](const auto& s) { return s.get() == &scene; });
+    if (it == scenes_.end()) return;
+    std::unique_ptr<Scene> owned = std::move(*it);
+    scenes_.erase(it);
+    auto end = std::find_if(scenes_.begin(), scenes_.end(),
+                            [](const auto& s) { return s->Kind() != SceneKind::Regular; });
+    scenes_.insert(end, std::move(owned));
+    scene.loaded_ = true;
+    // Hooks may add or remove roots; the roots present now are the ones being loaded.
+    std::vector<Ref<GameObject>> roots;
+    roots.reserve(scene.roots_.size());
+    for (const auto& root : scene.roots_) roots.emplace_back(root.get());
+    for (const Ref<GameObject>& ref : roots) {
+        GameObject* root = ref.Get();
+        if (root && &root->GetScene() == &scene && root->ActiveInHierarchy()) OnActivated(*root);
+    }
 }
 
 std::vector<Scene*> World::LoadedScenes() const {
@@ -159,10 +181,7 @@ void World::UnloadSceneNow(Scene& scene) {
     owned.reset();
 }
 
-void World::MoveToScene(GameObject& object, Scene& scene) {
-    if (object.Parent()) object.GetTransform().SetParent(nullptr, true);
-    if (&object.GetScene() == &scene) return;
-    const bool wasActive = object.ActiveInHierarchy();
+void World::MoveRoot(GameObject& object, Scene& scene) {
     auto& from = object.scene_->roots_;
     auto it = std::find_if(from.begin(), from.end(), [&](const auto& p) { return p.get() == &object; });
     std::unique_ptr<GameObject> owned = std::move(*it);
@@ -171,9 +190,34 @@ void World::MoveToScene(GameObject& object, Scene& scene) {
     object.CollectTree(tree);
     for (GameObject* o : tree) o->scene_ = &scene;
     scene.roots_.push_back(std::move(owned));
+}
+
+void World::MoveToScene(GameObject& object, Scene& scene) {
+    if (object.Parent()) object.GetTransform().SetParent(nullptr, true);
+    if (&object.GetScene() == &scene) return;
+    const bool wasActive = object.ActiveInHierarchy();
+    MoveRoot(object, scene);
     const bool nowActive = object.ActiveInHierarchy();
     if (wasActive && !nowActive) OnDeactivating(object);
     if (!wasActive && nowActive) OnActivated(object);
+}
+
+void World::MoveToScene(const std::vector<GameObject*>& roots, Scene& scene) {
+    const bool sceneRuns = scene.RunsHooks() && scene.IsLoaded();
+    std::vector<Ref<GameObject>> activated;
+    for (GameObject* object : roots) {
+        if (object->Parent()) object->GetTransform().SetParent(nullptr, true);
+        if (&object->GetScene() == &scene) continue;
+        const bool wasActive = object->ActiveInHierarchy();
+        const bool willBeActive = sceneRuns && object->ActiveSelf();
+        if (wasActive && !willBeActive) OnDeactivating(*object);
+        MoveRoot(*object, scene);
+        if (!wasActive && willBeActive) activated.emplace_back(object);
+    }
+    for (const Ref<GameObject>& ref : activated) {
+        GameObject* object = ref.Get();
+        if (object && object->ActiveInHierarchy()) OnActivated(*object);
+    }
 }
 
 void World::KeepAlive(GameObject& object) {

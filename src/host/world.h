@@ -99,7 +99,14 @@ public:
     // ---- scenes and objects
     // A new, active object at the root of `scene` (the active scene when null).
     GameObject& CreateObject(std::string name, Scene* scene = nullptr);
-    Scene& CreateScene(std::string name, int buildIndex = -1);
+    // With `loaded` false the scene is still being built: its objects read as inactive, run no
+    // hooks and are not found by lookups, and it is not among the loaded scenes, until
+    // FinishSceneLoad. Unloading it frees its objects without any hook.
+    Scene& CreateScene(std::string name, int buildIndex = -1, bool loaded = true);
+    // Marks a scene made with `loaded` false as loaded and last in load order, then runs the
+    // creation and enable hooks of its objects root by root, in hierarchy order; the whole
+    // scene reads as active before the first hook runs.
+    void FinishSceneLoad(Scene& scene);
     Scene& ActiveScene() const { return *activeScene_; }
     void SetActiveScene(Scene& scene);
     // Regular scenes, in load order.
@@ -114,6 +121,9 @@ public:
     void KeepAlive(GameObject& object);
     // Moves a root object (and its tree) to another scene's root.
     void MoveToScene(GameObject& object, Scene& scene);
+    // Moves several root objects at once: all of them are in `scene` before the hooks of
+    // those that became active run, in the given order.
+    void MoveToScene(const std::vector<GameObject*>& roots, Scene& scene);
 
     // Destruction at the end of the current frame (or of the next Step when no frame runs).
     // Destroying an object destroys its children. The Transform cannot be destroyed.
@@ -219,6 +229,8 @@ private:
         return false;
     }
     std::vector<Scene*> SearchOrder() const;
+    // Moves a root object's tree to `scene` without running hooks.
+    void MoveRoot(GameObject& object, Scene& scene);
 
     void RunHooks(FramePhase phase);
     void CreateAndEnable(Component& component);

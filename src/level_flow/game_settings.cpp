@@ -1,8 +1,30 @@
 #include "level_flow/game_settings.h"
 
+#include "host/reflect.h"
+
 namespace duorun {
 
-void GameSettings::Reflect(Fields&) {}
-void GameSettingsExample::Reflect(Fields&) {}
+void GameSettings::Reflect(Fields& f) {
+    f("SplineSpeed", SplineSpeed);
+    f("TurnMuliplier", TurnMuliplier);
+    f("MoveXOffset", MoveXOffset);
+    f("PartsConnectDuration", PartsConnectDuration);
+    f("AddSpeedByStepValue", AddSpeedByStepValue);
+    f("RotationMultiplier", RotationMultiplier);
+    f("JumpPower", JumpPower);
+    f("NumJumps", NumJumps);
+    f("JumpDuration", JumpDuration);
+    f("PickUpTag", PickUpTag);
+    f("FinishTag", FinishTag);
+    f("ObstacleTag", ObstacleTag);
+    f("TrampolineTag", TrampolineTag);
+    f("TrampolineBaseTag", TrampolineBaseTag);
+    f("WinLevelDelay", WinLevelDelay);
+    f("LoseLevelDelay", LoseLevelDelay);
+}
+
+void GameSettingsExample::Reflect(Fields& f) {
+    f("Speed", Speed);
+}
 
 }  // namespace duorun

@@ -1,5 +1,7 @@
 #include "level_flow/game_settings_provider.h"
 
+#include "host/reflect.h"
+
 namespace duorun {
 
 void GameSettingsProvider::OnCreate() {
@@ -7,6 +9,8 @@ void GameSettingsProvider::OnCreate() {
     if (settings) settings->Init(settings);
 }
 
-void GameSettingsProvider::Reflect(Fields&) {}
+void GameSettingsProvider::Reflect(Fields& f) {
+    f("settings", settings);
+}
 
 }  // namespace duorun

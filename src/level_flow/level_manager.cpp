@@ -1,5 +1,7 @@
 #include "level_flow/level_manager.h"
 
+#include "host/reflect.h"
+
 namespace duorun {
 namespace {
 
@@ -111,15 +113,22 @@ void LevelManager::GoToLevelImmediate(int level) {
     shouldCompleteLevelOnLevelComplete = false;
 }
 
-void LevelManager::Reflect(Fields&) {}
+void LevelManager::Reflect(Fields& f) {
+    f("GoToNextLevelOnLevelWin", GoToNextLevelOnLevelWin);
+}
 
 const char* ToString(LevelManager::LevelStateType state) {
     switch (state) {
-        case LevelManager::LevelStateType::Playing: return "Playing";
-        case LevelManager::LevelStateType::Paused: return "Paused";
-        case LevelManager::LevelStateType::Won: return "Won";
-        case LevelManager::LevelStateType::Lost: return "Lost";
-        case LevelManager::LevelStateType::NotPlaying: return "NotPlaying";
+        case LevelManager::LevelStateType::Playing:
+            return "Playing";
+        case LevelManager::LevelStateType::Paused:
+            return "Paused";
+        case LevelManager::LevelStateType::Won:
+            return "Won";
+        case LevelManager::LevelStateType::Lost:
+            return "Lost";
+        case LevelManager::LevelStateType::NotPlaying:
+            return "NotPlaying";
     }
     return "?";
 }

@@ -1,0 +1,56 @@
+#include "host/collider.h"
+
+#include <algorithm>
+
+#include "host/game_object.h"
+#include "host/physics.h"
+#include "host/world.h"
+
+namespace duorun {
+
+Affine Affine::LocalOf(const Transform& transform) {
+    const glm::mat3 rotation = glm::mat3_cast(transform.LocalRotation());
+    const Vector3 scale = transform.LocalScale();
+    Affine a;
+    a.linear = glm::mat3(rotation[0] * scale.x, rotation[1] * scale.y, rotation[2] * scale.z);
+    a.translation = transform.LocalPosition();
+    return a;
+}
+
+Affine Affine::WorldOf(const Transform& transform) {
+    Affine world = LocalOf(transform);
+    for (const Transform* p = transform.Parent(); p; p = p->Parent())
+        world = LocalOf(*p).Then(world);
+    return world;
+}
+
+Collider::~Collider() {
+    if (slot_ < 0) return;
+    if (Physics* physics = GetWorld().TryGet<Physics>()) physics->Remove(*this);
+}
+
+WorldShape Collider::ComputeWorldShape() const {
+    return ShapeThrough(Affine::WorldOf(GetTransform()));
+}
+
+void Collider::OnEnable() {
+    GetWorld().Get<Physics>().Add(*this);
+}
+
+void Collider::OnDisable() {
+    if (slot_ >= 0) GetWorld().Get<Physics>().Remove(*this);
+}
+
+WorldShape BoxCollider::ShapeThrough(const Affine& m) const {
+    const Vector3 half = size_ * 0.5f;
+    return WorldShape::Box(m.ApplyToPoint(center_), m.linear[0] * half.x, m.linear[1] * half.y,
+                           m.linear[2] * half.z);
+}
+
+WorldShape SphereCollider::ShapeThrough(const Affine& m) const {
+    const float scale =
+        std::max({glm::length(m.linear[0]), glm::length(m.linear[1]), glm::length(m.linear[2])});
+    return WorldShape::Sphere(m.ApplyToPoint(center_), radius_ * scale);
+}
+
+}  // namespace duorun

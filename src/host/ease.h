@@ -1,0 +1,54 @@
+// Eases: the curves that map a tween's elapsed fraction (0..1) to its progress. Every curve
+// starts at exactly 0 and ends at exactly 1; Back and Elastic overshoot in between.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace duorun {
+
+enum class Ease : std::uint8_t {
+    Linear,
+    InSine,
+    OutSine,
+    InOutSine,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutCubic,
+    InQuart,
+    OutQuart,
+    InOutQuart,
+    InQuint,
+    OutQuint,
+    InOutQuint,
+    InExpo,
+    OutExpo,
+    InOutExpo,
+    InCirc,
+    OutCirc,
+    InOutCirc,
+    InBack,
+    OutBack,
+    InOutBack,
+    InElastic,
+    OutElastic,
+    InOutElastic,
+    InBounce,
+    OutBounce,
+    InOutBounce,
+    Count,
+};
+
+// The ease of every tween that sets none: quick at first, settling at the end.
+inline constexpr Ease kDefaultEase = Ease::OutQuad;
+
+// The progress at elapsed fraction `t`, clamped to 0..1 first. An ease outside the table
+// evaluates as the default.
+float EaseValue(Ease ease, float t);
+// The ease's name as written above ("OutQuad") / "" for a value outside the table.
+std::string_view EaseName(Ease ease);
+
+}  // namespace duorun

@@ -1,0 +1,34 @@
+#include "host/fracture.h"
+
+#include "host/collider.h"
+#include "host/fracture_mesh_renderer.h"
+#include "host/game_object.h"
+#include "host/world.h"
+
+namespace duorun {
+
+void MeshFracture::Fracture() {
+    Fracture(GetTransform().Position());
+}
+
+void MeshFracture::Fracture(const Vector3& impulseOrigin) {
+    if (broken_) return;
+    broken_ = true;
+    const Transform& t = GetTransform();
+    debris_.pieces = piecesCount_;
+    debris_.seed = seed_;
+    debris_.impulseOrigin = impulseOrigin;
+    debris_.position = t.Position();
+    debris_.rotation = t.Rotation();
+    debris_.scale = t.LossyScale();
+    debris_.brokenAt = GetWorld().GetTime().TimeSinceStart();
+    // Switching a collider off can run hooks that add components to this object: walk by
+    // index and look the list up afresh each time.
+    GameObject& object = GetGameObject();
+    for (std::size_t i = 0; i < object.Components().size(); ++i) {
+        Component* c = object.Components()[i].get();
+        if (dynamic_cast<MeshRenderer*>(c) || dynamic_cast<Collider*>(c)) c->SetEnabled(false);
+    }
+}
+
+}  // namespace duorun

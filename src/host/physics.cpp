@@ -1,0 +1,307 @@
+#include "host/physics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/collider.h"
+#include "host/game_object.h"
+#include "host/world.h"
+
+namespace duorun {
+namespace {
+
+// Bounds that would cover more cells than this are checked against every body instead.
+constexpr std::int64_t kMaxCellsPerCollider = 64;
+// Cell coordinates beyond this are treated as oversized rather than risk overflow.
+constexpr float kMaxCellCoordinate = 1e8f;
+
+bool IsFinite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+std::uint32_t LowOf(std::uint64_t key) {
+    return static_cast<std::uint32_t>(key & 0xffffffffu);
+}
+std::uint32_t HighOf(std::uint64_t key) {
+    return static_cast<std::uint32_t>(key >> 32);
+}
+
+bool ByKey(const auto& a, const auto& b) {
+    return a.key < b.key;
+}
+
+}  // namespace
+
+Physics::Physics(World& world) : world_(world) {
+    world_.AddFrameHook(FramePhase::Physics, this, [this] { DetectContacts(); });
+}
+
+Physics::~Physics() {
+    world_.RemoveFrameHooks(this);
+    // Colliders that outlive the physics state (during the world's tear-down) must not
+    // reach back into it.
+    for (Slot& s : slots_)
+        if (s.collider) s.collider->slot_ = -1;
+}
+
+void Physics::SetCellSize(float size) {
+    if (std::isfinite(size) && size > 0.0f) cellSize_ = size;
+}
+
+// ---- membership -----------------------------------------------------------------------------
+
+void Physics::Add(Collider& collider) {
+    if (collider.slot_ >= 0) return;
+    std::uint32_t index;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& s = slots_[index];
+    s.collider = &collider;
+    s.object = &collider.GetGameObject();
+    s.bodyObject = nullptr;
+    s.queryStamp = 0;
+    collider.slot_ = static_cast<int>(index);
+    ++liveColliders_;
+}
+
+void Physics::Remove(Collider& collider) {
+    if (collider.slot_ < 0) return;
+    const auto index = static_cast<std::uint32_t>(collider.slot_);
+    std::erase_if(touching_, [index](const Pair& p) {
+        return HighOf(p.key) == index || LowOf(p.key) == index;
+    });
+    Slot& s = slots_[index];
+    s.collider = nullptr;
+    s.object = nullptr;
+    s.bodyObject = nullptr;
+    if (++s.generation == 0) s.generation = 1;
+    freeSlots_.push_back(index);
+    collider.slot_ = -1;
+    --liveColliders_;
+}
+
+void Physics::AddBody(const GameObject& object) {
+    bodyObjects_.insert(std::lower_bound(bodyObjects_.begin(), bodyObjects_.end(), &object),
+                        &object);
+}
+
+void Physics::RemoveBody(const GameObject& object) {
+    auto it = std::lower_bound(bodyObjects_.begin(), bodyObjects_.end(), &object);
+    if (it != bodyObjects_.end() && *it == &object) bodyObjects_.erase(it);
+}
+
+bool Physics::IsBodyObject(const GameObject* object) const {
+    return std::binary_search(bodyObjects_.begin(), bodyObjects_.end(), object);
+}
+
+bool Physics::AreTouching(const Collider& a, const Collider& b) const {
+    if (a.slot_ < 0 || b.slot_ < 0) return false;
+    const std::uint64_t key =
+        KeyOf(static_cast<std::uint32_t>(a.slot_), static_cast<std::uint32_t>(b.slot_));
+    auto it = std::lower_bound(touching_.begin(), touching_.end(), key,
+                               [](const Pair& p, std::uint64_t k) { return p.key < k; });
+    return it != touching_.end() && it->key == key;
+}
+
+// ---- placing --------------------------------------------------------------------------------
+
+void Physics::Place(Slot& slot) const {
+    // One walk up the tree yields both the placement and the nearest body.
+    const GameObject* object = slot.object;
+    Affine m = Affine::LocalOf(object->GetTransform());
+    const bool anyBodies = !bodyObjects_.empty();
+    const GameObject* body = anyBodies && IsBodyObject(object) ? object : nullptr;
+    for (const GameObject* p = object->Parent(); p; p = p->Parent()) {
+        m = Affine::LocalOf(p->GetTransform()).Then(m);
+        if (anyBodies && !body && IsBodyObject(p)) body = p;
+    }
+    slot.bodyObject = body;
+    slot.shape = slot.collider->ShapeThrough(m);
+    slot.bounds = slot.shape.Bounds();
+    slot.invalid = !IsFinite(slot.bounds.min) || !IsFinite(slot.bounds.max);
+}
+
+void Physics::PlaceAll() {
+    for (Slot& s : slots_)
+        if (s.collider) Place(s);
+}
+
+// ---- broad phase ----------------------------------------------------------------------------
+
+std::uint32_t Physics::Bucket(const glm::ivec3& cell) const {
+    const std::uint32_t h = static_cast<std::uint32_t>(cell.x) * 73856093u ^
+                            static_cast<std::uint32_t>(cell.y) * 19349663u ^
+                            static_cast<std::uint32_t>(cell.z) * 83492791u;
+    return h & static_cast<std::uint32_t>(buckets_.size() - 1);
+}
+
+void Physics::BuildGrid() {
+    entries_.clear();
+    oversized_.clear();
+    const float inverse = 1.0f / cellSize_;
+    std::size_t total = 0;
+    for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+        Slot& s = slots_[i];
+        if (!s.collider || s.invalid) continue;
+        const Vector3 lo = glm::floor(s.bounds.min * inverse);
+        const Vector3 hi = glm::floor(s.bounds.max * inverse);
+        s.oversized = glm::any(glm::greaterThan(glm::abs(lo), Vector3(kMaxCellCoordinate))) ||
+                      glm::any(glm::greaterThan(glm::abs(hi), Vector3(kMaxCellCoordinate)));
+        if (!s.oversized) {
+            s.cellMin = glm::ivec3(lo);
+            s.cellMax = glm::ivec3(hi);
+            const glm::i64vec3 span = glm::i64vec3(s.cellMax - s.cellMin) + std::int64_t(1);
+            const std::int64_t cells = span.x * span.y * span.z;
+            s.oversized = cells > kMaxCellsPerCollider;
+            if (!s.oversized) total += static_cast<std::size_t>(cells);
+        }
+        if (s.oversized) oversized_.push_back(i);
+    }
+    std::size_t bucketCount = 16;
+    while (bucketCount < total * 2) bucketCount *= 2;
+    if (buckets_.size() < bucketCount) buckets_.resize(bucketCount);
+    std::fill(buckets_.begin(), buckets_.end(), -1);
+    for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+        const Slot& s = slots_[i];
+        if (!s.collider || s.invalid || s.oversized) continue;
+        for (int x = s.cellMin.x; x <= s.cellMax.x; ++x)
+            for (int y = s.cellMin.y; y <= s.cellMax.y; ++y)
+                for (int z = s.cellMin.z; z <= s.cellMax.z; ++z) {
+                    const glm::ivec3 cell(x, y, z);
+                    std::int32_t& head = buckets_[Bucket(cell)];
+                    entries_.push_back({cell, i, head});
+                    head = static_cast<std::int32_t>(entries_.size() - 1);
+                }
+    }
+}
+
+void Physics::QueryPairsOf(std::uint32_t index) {
+    const Slot& s = slots_[index];
+    if (s.oversized) {
+        for (std::uint32_t j = 0; j < slots_.size(); ++j)
+            if (j != index) TryPair(index, j);
+        return;
+    }
+    if (++queryCounter_ == 0) {
+        for (Slot& other : slots_) other.queryStamp = 0;
+        queryCounter_ = 1;
+    }
+    for (int x = s.cellMin.x; x <= s.cellMax.x; ++x)
+        for (int y = s.cellMin.y; y <= s.cellMax.y; ++y)
+            for (int z = s.cellMin.z; z <= s.cellMax.z; ++z) {
+                const glm::ivec3 cell(x, y, z);
+                for (std::int32_t e = buckets_[Bucket(cell)]; e >= 0; e = entries_[e].next) {
+                    const GridEntry& entry = entries_[e];
+                    if (entry.cell != cell || entry.slot == index) continue;
+                    Slot& other = slots_[entry.slot];
+                    if (other.queryStamp == queryCounter_) continue;
+                    other.queryStamp = queryCounter_;
+                    TryPair(index, entry.slot);
+                }
+            }
+    for (std::uint32_t j : oversized_) TryPair(index, j);
+}
+
+void Physics::TryPair(std::uint32_t index, std::uint32_t other) {
+    const Slot& a = slots_[index];
+    const Slot& b = slots_[other];
+    if (!b.collider || b.invalid) return;
+    // Two bodies' colliders find each other twice; the lower slot's query keeps the pair.
+    if (b.bodyObject && other < index) return;
+    if (a.object == b.object || a.bodyObject == b.bodyObject) return;
+    if (!a.bounds.Intersects(b.bounds) || !ShapesOverlap(a.shape, b.shape)) return;
+    const bool aLow = index < other;
+    found_.push_back({KeyOf(index, other), aLow ? a.generation : b.generation,
+                      aLow ? b.generation : a.generation});
+}
+
+// ---- the step -------------------------------------------------------------------------------
+
+void Physics::DetectContacts() {
+    if (detecting_) return;
+    detecting_ = true;
+    found_.clear();
+    if (!bodyObjects_.empty()) {
+        PlaceAll();
+        BuildGrid();
+        for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+            const Slot& s = slots_[i];
+            if (s.collider && s.bodyObject && !s.invalid) QueryPairsOf(i);
+        }
+        std::sort(found_.begin(), found_.end(), ByKey<Pair, Pair>);
+    }
+    started_.clear();
+    std::set_difference(found_.begin(), found_.end(), touching_.begin(), touching_.end(),
+                        std::back_inserter(started_), ByKey<Pair, Pair>);
+    touching_.swap(found_);
+    Deliver();
+    detecting_ = false;
+}
+
+void Physics::Deliver() {
+    auto live = [this](std::uint32_t index, std::uint32_t generation) {
+        return index < slots_.size() && slots_[index].collider &&
+               slots_[index].generation == generation;
+    };
+    // Callbacks may add and remove colliders: slots are looked up afresh for every pair.
+    for (std::size_t k = 0; k < started_.size(); ++k) {
+        const Pair p = started_[k];
+        const std::uint32_t a = HighOf(p.key);
+        const std::uint32_t b = LowOf(p.key);
+        if (!live(a, p.generationA) || !live(b, p.generationB)) continue;
+        const Ref<GameObject> objectA(slots_[a].object);
+        const Ref<GameObject> objectB(slots_[b].object);
+        world_.DeliverContact(*objectA, *objectB);
+        if (objectA && objectB) world_.DeliverContact(*objectB, *objectA);
+    }
+    started_.clear();
+}
+
+// ---- ray casts ------------------------------------------------------------------------------
+
+void Physics::CastRay(const Vector3& origin, const Vector3& direction, std::vector<RayHit>& hits,
+                      float maxDistance, TriggerQuery triggers) {
+    hits.clear();
+    const float length = glm::length(direction);
+    if (!(length > 1e-12f) || !std::isfinite(length) || !(maxDistance >= 0.0f) || !IsFinite(origin))
+        return;
+    const Vector3 dir = direction / length;
+    for (const Slot& s : slots_) {
+        if (!s.collider) continue;
+        if (triggers == TriggerQuery::Exclude && s.collider->IsTrigger()) continue;
+        const WorldShape shape = s.collider->ComputeWorldShape();
+        const Aabb bounds = shape.Bounds();
+        if (!IsFinite(bounds.min) || !IsFinite(bounds.max)) continue;
+        if (!RayHitsAabb(origin, dir, maxDistance, bounds)) continue;
+        RayShapeHit hit;
+        if (!RayHitsShape(origin, dir, maxDistance, shape, hit)) continue;
+        hits.push_back(
+            {Ref<Collider>(s.collider), origin + dir * hit.distance, hit.normal, hit.distance});
+    }
+    std::sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) {
+        if (a.distance != b.distance) return a.distance < b.distance;
+        return a.collider.Handle().index < b.collider.Handle().index;
+    });
+}
+
+std::vector<RayHit> Physics::CastRay(const Vector3& origin, const Vector3& direction,
+                                     float maxDistance, TriggerQuery triggers) {
+    std::vector<RayHit> hits;
+    CastRay(origin, direction, hits, maxDistance, triggers);
+    return hits;
+}
+
+bool Physics::CastRayNearest(const Vector3& origin, const Vector3& direction, RayHit& hit,
+                             float maxDistance, TriggerQuery triggers) {
+    CastRay(origin, direction, rayScratch_, maxDistance, triggers);
+    if (rayScratch_.empty()) return false;
+    hit = rayScratch_.front();
+    return true;
+}
+
+}  // namespace duorun

@@ -1,0 +1,33 @@
+// Button: raises OnClick when clicked (pressed and released over it without dragging), while
+// it is interactable. It needs a RectTransform on its object to be hit.
+#pragma once
+
+#include "host/component.h"
+#include "host/event.h"
+#include "host/ui_pointer_events.h"
+
+namespace duorun {
+
+class Button final : public Component, public IPointerClickHandler {
+public:
+    Button() = default;
+
+    // The button's own flag.
+    bool Interactable() const { return interactable_; }
+    void SetInteractable(bool interactable) { interactable_ = interactable; }
+    // Its own flag, enabled and active, and every canvas group above it interactable.
+    bool IsInteractable() const;
+
+    // Clicks the button as the pointer would: raises OnClick if it is interactable.
+    void Click();
+
+    Event<> OnClick;
+
+    void OnPointerClick(const PointerEventData& eventData) override;
+    std::string_view TypeName() const override { return "Button"; }
+
+private:
+    bool interactable_ = true;
+};
+
+}  // namespace duorun

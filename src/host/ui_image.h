@@ -1,0 +1,45 @@
+// Image: a UI graphic that shows a sprite, optionally filled only up to a fraction.
+#pragma once
+
+#include <string>
+
+#include "host/ui_graphic.h"
+
+namespace duorun {
+
+class Image final : public Graphic {
+public:
+    Image() = default;
+
+    // The image asset shown / "" for none.
+    const std::string& SpriteName() const { return spriteName_; }
+    void SetSpriteName(std::string name) { spriteName_ = std::move(name); }
+    // The drawn fraction, 0..1 (1 draws the whole image).
+    float FillAmount() const { return fillAmount_; }
+    // Clamped to 0..1; not a number counts as 0.
+    void SetFillAmount(float amount);
+
+    std::string_view TypeName() const override { return "Image"; }
+
+private:
+    std::string spriteName_;
+    float fillAmount_ = 1.0f;
+};
+
+// A ring drawn up to a fraction of a full turn: the circular progress image.
+class CircularProgressImage final : public Graphic {
+public:
+    CircularProgressImage() = default;
+
+    // The drawn fraction of the ring, 0..1.
+    float FillFraction() const { return fillFraction_; }
+    // Clamped to 0..1; not a number counts as 0.
+    void SetFillFraction(float fraction);
+
+    std::string_view TypeName() const override { return "CircularProgressImage"; }
+
+private:
+    float fillFraction_ = 1.0f;
+};
+
+}  // namespace duorun

@@ -1,0 +1,42 @@
+// Slider: a value between a minimum and a maximum, shown as a bar. The game sets it; it does
+// not follow the pointer.
+#pragma once
+
+#include "host/component.h"
+#include "host/event.h"
+
+namespace duorun {
+
+class Slider final : public Component {
+public:
+    Slider() = default;
+
+    float Value() const { return value_; }
+    // Clamped to [MinValue, MaxValue]; raises OnValueChanged when the stored value changes.
+    void SetValue(float value);
+    float MinValue() const { return min_; }
+    // The value is clamped into the new range; a minimum above the maximum moves the maximum.
+    void SetMinValue(float min);
+    float MaxValue() const { return max_; }
+    // A maximum below the minimum moves the minimum.
+    void SetMaxValue(float max);
+    // The value's place in the range, 0..1 (0 for an empty range).
+    float NormalizedValue() const;
+    void SetNormalizedValue(float t);
+    bool Interactable() const { return interactable_; }
+    void SetInteractable(bool interactable) { interactable_ = interactable; }
+
+    Event<float> OnValueChanged;
+
+    std::string_view TypeName() const override { return "Slider"; }
+
+private:
+    void Store(float value);
+
+    float value_ = 0.0f;
+    float min_ = 0.0f;
+    float max_ = 1.0f;
+    bool interactable_ = true;
+};
+
+}  // namespace duorun

@@ -1,0 +1,229 @@
+#include <gmock/gmock.h>
+
+#include "host/fracture.h"
+#include "physics_fixture.h"
+
+namespace duorun::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+using Contacts = PhysicsWorld;
+
+TEST_F(Contacts, StartOnceForBothSidesWhileTheyStayOverlapping) {
+    GameObject& runner = Sphere("runner", {0, 0, -3}, 0.5f, /*body=*/true);
+    GameObject& wall = Box("wall", {0, 0, 0}, {4, 4, 1});
+    // Moves through the wall in small steps: overlapping from z = -1 to z = 1.
+    for (int i = 0; i < 30; ++i) {
+        runner.GetTransform().SetPosition({0, 0, -3 + 0.2f * static_cast<float>(i)});
+        StepOnce();
+    }
+    EXPECT_THAT(Heard(runner), ElementsAre("wall"));
+    EXPECT_THAT(Heard(wall), ElementsAre("runner"));
+}
+
+TEST_F(Contacts, PairThatSeparatesAndMeetsAgainStartsAgain) {
+    GameObject& runner = Sphere("runner", {0, 0, 0}, 0.5f, true);
+    Box("gate", {0, 0, 0});
+    const float zs[] = {0, 0, 5, 5, 0, 0.1f, 5, 0};
+    for (float z : zs) {
+        runner.GetTransform().SetPosition({0, 0, z});
+        StepOnce();
+    }
+    EXPECT_EQ(Heard(runner).size(), 3u);
+}
+
+TEST_F(Contacts, NeedABodyOnEitherObjectOrAParent) {
+    struct Case {
+        const char* what;
+        bool bodyOnA;
+        bool bodyOnParentOfA;
+        bool trigger;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"no body", false, false, false, false},
+        {"no body, trigger", false, false, true, false},
+        {"body on the object", true, false, false, true},
+        {"body on a parent", false, true, false, true},
+        {"trigger with a body", true, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        GameObject& holder = w.CreateObject("holder");
+        if (c.bodyOnParentOfA) holder.AddComponent<Body>();
+        GameObject& a = holder.CreateChild("a");
+        a.AddComponent<SphereCollider>().SetIsTrigger(c.trigger);
+        if (c.bodyOnA) a.AddComponent<Body>();
+        auto& heardA = a.AddComponent<ContactRecorder>().others;
+        GameObject& b = w.CreateObject("b");
+        b.AddComponent<BoxCollider>();
+        auto& heardB = b.AddComponent<ContactRecorder>().others;
+        w.Step(w.GetTime().FixedDeltaTime());
+        EXPECT_EQ(heardA.size(), c.expected ? 1u : 0u);
+        EXPECT_EQ(heardB.size(), c.expected ? 1u : 0u);
+    }
+}
+
+TEST_F(Contacts, DisabledCollidersAndInactiveObjectsTakeNoPart) {
+    GameObject& runner = Sphere("runner", {0, 0, 0}, 0.5f, true);
+    GameObject& off = Box("off", {0, 0, 0});
+    off.GetComponent<BoxCollider>()->SetEnabled(false);
+    GameObject& hidden = Box("hidden", {0, 0, 0});
+    hidden.SetActive(false);
+    GameObject& parent = world.CreateObject("parent");
+    parent.SetActive(false);
+    GameObject& child = parent.CreateChild("child");
+    child.AddComponent<BoxCollider>();
+    StepOnce();
+    StepOnce();
+    EXPECT_THAT(Heard(runner), IsEmpty());
+    EXPECT_EQ(physics().ColliderCount(), 1u);
+
+    // Coming back while still overlapping is a new meeting.
+    off.GetComponent<BoxCollider>()->SetEnabled(true);
+    parent.SetActive(true);
+    StepOnce();
+    EXPECT_THAT(Heard(runner), ElementsAre("off", "child"));
+}
+
+TEST_F(Contacts, LeavingTheSimulationEndsThePair) {
+    GameObject& runner = Sphere("runner", {0, 0, 0}, 0.5f, true);
+    GameObject& gate = Box("gate", {0, 0, 0});
+    StepOnce();
+    gate.SetActive(false);
+    StepOnce();
+    gate.SetActive(true);
+    StepOnce();
+    EXPECT_THAT(Heard(runner), ElementsAre("gate", "gate"));
+}
+
+TEST_F(Contacts, BodyThatGoesAwayEndsItsPairs) {
+    GameObject& runner = Sphere("runner", {0, 0, 0}, 0.5f, true);
+    Box("gate", {0, 0, 0});
+    StepOnce();
+    runner.GetComponent<Body>()->SetEnabled(false);
+    StepOnce();
+    EXPECT_EQ(physics().TouchingPairCount(), 0u);
+    runner.GetComponent<Body>()->SetEnabled(true);
+    StepOnce();
+    EXPECT_THAT(Heard(runner), ElementsAre("gate", "gate"));
+}
+
+TEST_F(Contacts, CollidersOfOneBodyOrOneObjectNeverMeet) {
+    GameObject& holder = world.CreateObject("holder");
+    holder.AddComponent<Body>();
+    GameObject& green = holder.CreateChild("green");
+    green.AddComponent<BoxCollider>();
+    auto& heardGreen = green.AddComponent<ContactRecorder>().others;
+    GameObject& yellow = holder.CreateChild("yellow");
+    yellow.AddComponent<BoxCollider>();
+    GameObject& twin = Sphere("twin", {10, 0, 0}, 0.5f, true);
+    twin.AddComponent<BoxCollider>();
+    StepOnce();
+    EXPECT_THAT(heardGreen, IsEmpty());
+    EXPECT_THAT(Heard(twin), IsEmpty());
+}
+
+TEST_F(Contacts, TwoBodiesMeetOnceNotTwice) {
+    GameObject& a = Sphere("a", {0, 0, 0}, 0.5f, true);
+    GameObject& b = Sphere("b", {0.5f, 0, 0}, 0.5f, true);
+    StepOnce();
+    EXPECT_THAT(Heard(a), ElementsAre("b"));
+    EXPECT_THAT(Heard(b), ElementsAre("a"));
+}
+
+TEST_F(Contacts, BothSidesHearEvenWhenTheFirstBreaksItsCollider) {
+    GameObject& half = Sphere("half", {0, 0, 0}, 0.5f, true);
+    GameObject& obstacle = world.CreateObject("obstacle");
+    obstacle.AddComponent<BoxCollider>();
+    auto& fracture = obstacle.AddComponent<MeshFracture>();
+    auto& recorder = obstacle.AddComponent<ContactRecorder>();
+    recorder.then = [&](GameObject&) { fracture.Fracture(); };
+    // Both break the obstacle when they hear of it; whichever side goes first, the other
+    // still hears of the meeting.
+    half.GetComponent<ContactRecorder>()->then = [&](GameObject&) { fracture.Fracture(); };
+    StepOnce();
+    EXPECT_THAT(Heard(half), ElementsAre("obstacle"));
+    EXPECT_THAT(recorder.others, ElementsAre("half"));
+    EXPECT_TRUE(fracture.IsBroken());
+    EXPECT_FALSE(obstacle.GetComponent<BoxCollider>()->Enabled());
+}
+
+TEST_F(Contacts, ColliderSwitchedOffByAnEarlierContactOfTheStepIsSkipped) {
+    GameObject& half = Sphere("half", {0, 0, 0}, 0.5f, true);
+    GameObject& first = Box("first", {0, 0, 0});
+    GameObject& second = Box("second", {0.2f, 0, 0});
+    // Whichever of the two is heard first switches the other off.
+    auto switchOffOther = [&](GameObject& other) {
+        GameObject& target = &other == &first ? second : first;
+        target.GetComponent<BoxCollider>()->SetEnabled(false);
+    };
+    half.GetComponent<ContactRecorder>()->then = switchOffOther;
+    StepOnce();
+    EXPECT_EQ(Heard(half).size(), 1u);
+    EXPECT_EQ(Heard(first).size() + Heard(second).size(), 1u);
+}
+
+TEST_F(Contacts, DestroyedObjectsLeaveAtTheEndOfTheFrame) {
+    GameObject& runner = Sphere("runner", {0, 0, 0}, 0.5f, true);
+    GameObject& pickUp = Box("pickUp", {0, 0, 0});
+    world.Destroy(pickUp);
+    StepOnce();  // still there during this frame's step
+    EXPECT_THAT(Heard(runner), ElementsAre("pickUp"));
+    EXPECT_EQ(physics().ColliderCount(), 1u);
+    EXPECT_EQ(physics().TouchingPairCount(), 0u);
+}
+
+TEST_F(Contacts, ShapesFollowScaleAndRotation) {
+    // A unit box scaled 10 wide reaches x = 5; rotated 90 degrees about y it reaches z = 5.
+    GameObject& runner = Sphere("runner", {4.8f, 0, 0}, 0.1f, true);
+    GameObject& plank = Box("plank", {0, 0, 0});
+    plank.GetTransform().SetLocalScale({10, 1, 1});
+    StepOnce();
+    EXPECT_EQ(Heard(runner).size(), 1u);
+
+    plank.GetTransform().SetLocalEulerAngles({0, 90, 0});
+    StepOnce();
+    EXPECT_EQ(physics().TouchingPairCount(), 0u);
+    runner.GetTransform().SetPosition({0, 0, 4.8f});
+    StepOnce();
+    EXPECT_EQ(Heard(runner).size(), 2u);
+}
+
+TEST_F(Contacts, BroadPhaseFindsNeighboursAcrossCellsOnly) {
+    physics().SetCellSize(1.0f);
+    // A long row of small static boxes, one very large floor, and a body spanning cells.
+    for (int i = 0; i < 200; ++i)
+        Box("post" + std::to_string(i), {0, 0, static_cast<float>(i) * 2.0f}, {0.5f, 0.5f, 0.5f});
+    Box("floor", {0, -1, 0}, {1000, 0.5f, 1000});
+    GameObject& runner = Box("runner", {0, 0, 100.5f}, {0.6f, 2.2f, 3.0f}, true);
+    StepOnce();
+    EXPECT_THAT(Heard(runner), ElementsAre("post50", "post51", "floor"));
+    EXPECT_EQ(physics().TouchingPairCount(), 3u);
+}
+
+TEST_F(Contacts, SameSceneSameOrderOfContacts) {
+    auto run = [] {
+        World w;
+        GameObject& runner = w.CreateObject("runner");
+        runner.AddComponent<SphereCollider>(Vector3(0, 0, 0), 2.0f);
+        runner.AddComponent<Body>();
+        auto& heard = runner.AddComponent<ContactRecorder>().others;
+        for (int i = 0; i < 5; ++i) {
+            GameObject& o = w.CreateObject("o" + std::to_string(i));
+            o.GetTransform().SetPosition({static_cast<float>(i % 3) - 1.0f, 0, 0});
+            o.AddComponent<BoxCollider>();
+        }
+        w.Step(w.GetTime().FixedDeltaTime());
+        return heard;
+    };
+    const auto first = run();
+    EXPECT_EQ(first.size(), 5u);
+    EXPECT_EQ(run(), first);
+}
+
+}  // namespace
+}  // namespace duorun::testing

@@ -1,0 +1,104 @@
+#include <gmock/gmock.h>
+
+#include "physics_fixture.h"
+
+namespace duorun::testing {
+namespace {
+
+using RayCasts = PhysicsWorld;
+
+std::vector<std::string> Names(const std::vector<RayHit>& hits) {
+    std::vector<std::string> out;
+    for (const RayHit& h : hits) out.push_back(h.collider->GetGameObject().Name());
+    return out;
+}
+
+TEST_F(RayCasts, DownwardRayReturnsEveryHitNearestFirst) {
+    // Made out of order on purpose.
+    Box("ground", {0, -5, 0}, {10, 1, 10});
+    Sphere("ball", {0.2f, 2, 0}, 0.5f);
+    Box("step", {0, 0, 0}, {2, 1, 2});
+    Box("aside", {5, 0, 0});
+    std::vector<RayHit> hits;
+    physics().CastRay({0, 10, 0}, {0, -1, 0}, hits);
+    ASSERT_THAT(Names(hits), ::testing::ElementsAre("ball", "step", "ground"));
+    EXPECT_NEAR(hits[1].distance, 9.5f, 1e-5f);
+    EXPECT_NEAR(hits[1].point.y, 0.5f, 1e-5f);
+    EXPECT_NEAR(hits[2].point.y, -4.5f, 1e-5f);
+    EXPECT_NEAR(hits[2].normal.y, 1.0f, 1e-5f);
+    EXPECT_LT(hits[0].distance, hits[1].distance);
+}
+
+TEST_F(RayCasts, AnyDirectionAndTurnedShapes) {
+    GameObject& box = Box("box", {10, 0, 0}, {2, 2, 2});
+    box.GetTransform().SetLocalEulerAngles({0, 45, 0});
+    RayHit hit;
+    ASSERT_TRUE(physics().CastRayNearest({0, 0, 0}, {3, 0, 0}, hit));
+    // The corner of a turned 2 x 2 square points at the ray: sqrt(2) from its centre.
+    EXPECT_NEAR(hit.distance, 10.0f - std::sqrt(2.0f), 1e-4f);
+
+    Sphere("ball", {0, 0, 10}, 1.0f);
+    const Vector3 diagonal = glm::normalize(Vector3(0, 1, 1));
+    ASSERT_TRUE(physics().CastRayNearest(Vector3(0, 0, 10) - diagonal * 5.0f, diagonal, hit));
+    EXPECT_NEAR(hit.distance, 4.0f, 1e-4f);
+    EXPECT_NEAR(glm::dot(hit.normal, -diagonal), 1.0f, 1e-4f);
+}
+
+TEST_F(RayCasts, LimitsAndExclusions) {
+    GameObject& near = Box("near", {0, 0, 3});
+    GameObject& trigger = Box("trigger", {0, 0, 6});
+    trigger.GetComponent<BoxCollider>()->SetIsTrigger(true);
+    Box("far", {0, 0, 9});
+    Box("around", {0, 0, 0}, {2, 2, 2});  // the ray starts inside it
+    const Vector3 o(0, 0, 0);
+    const Vector3 ahead(0, 0, 1);
+    struct Case {
+        const char* what;
+        float maxDistance;
+        TriggerQuery triggers;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"everything ahead", kInfiniteDistance, TriggerQuery::Include, {"near", "trigger", "far"}},
+        {"triggers left out", kInfiniteDistance, TriggerQuery::Exclude, {"near", "far"}},
+        {"short ray", 5.0f, TriggerQuery::Include, {"near"}},
+        {"ends on a face", 5.5f, TriggerQuery::Include, {"near", "trigger"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Names(physics().CastRay(o, ahead, c.maxDistance, c.triggers)), c.expected);
+    }
+    EXPECT_TRUE(physics().CastRay(o, {0, 0, 0}).empty());
+    EXPECT_TRUE(physics().CastRay(o, ahead, -1.0f).empty());
+
+    near.GetComponent<BoxCollider>()->SetEnabled(false);
+    trigger.SetActive(false);
+    EXPECT_EQ(Names(physics().CastRay(o, ahead)), std::vector<std::string>{"far"});
+}
+
+TEST_F(RayCasts, SeeCollidersWhereTheyStandNow) {
+    GameObject& ground = Box("ground", {0, -1, 0}, {4, 1, 4});
+    RayHit hit;
+    ASSERT_TRUE(physics().CastRayNearest({0, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.point.y, -0.5f, 1e-5f);
+    ground.GetTransform().SetPosition({0, 2, 0});  // no physics step in between
+    ASSERT_TRUE(physics().CastRayNearest({0, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.point.y, 2.5f, 1e-5f);
+    ground.GetTransform().SetPosition({20, 2, 0});
+    EXPECT_FALSE(physics().CastRayNearest({0, 5, 0}, {0, -1, 0}, hit));
+}
+
+TEST_F(RayCasts, FlatBoxUnderAScaledParent) {
+    GameObject& piece = world.CreateObject("piece");
+    piece.GetTransform().SetLocalScale({2, 3, 2});
+    piece.GetTransform().SetPosition({0, 1, 0});
+    GameObject& floor = piece.CreateChild("floor");
+    floor.AddComponent<BoxCollider>(Vector3(0, 0.5f, 0), Vector3(1, 0, 1));
+    RayHit hit;
+    ASSERT_TRUE(physics().CastRayNearest({0.9f, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.point.y, 2.5f, 1e-5f);  // 1 + 3 * 0.5
+    EXPECT_FALSE(physics().CastRayNearest({1.1f, 10, 0}, {0, -1, 0}, hit));
+}
+
+}  // namespace
+}  // namespace duorun::testing

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "host/spline.h"
+#include "host/world.h"
+
+namespace duorun {
+namespace {
+
+class Splines : public ::testing::Test {
+protected:
+    Spline& Make(std::vector<Vector3> nodes) {
+        return world.CreateObject("path").AddComponent<Spline>(std::move(nodes));
+    }
+    World world;
+};
+
+void ExpectNear(const Vector3& a, const Vector3& b, float tolerance = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, tolerance);
+    EXPECT_NEAR(a.y, b.y, tolerance);
+    EXPECT_NEAR(a.z, b.z, tolerance);
+}
+
+TEST_F(Splines, StraightLineMeasuresItsTrueLength) {
+    struct Case {
+        const char* what;
+        std::vector<Vector3> nodes;
+        float length;
+    };
+    const Case cases[] = {
+        {"two nodes", {{0, 0, 0}, {0, 0, 20}}, 20.0f},
+        {"evenly spaced", {{0, 0, 0}, {0, 0, 5}, {0, 0, 10}, {0, 0, 15}, {0, 0, 20}}, 20.0f},
+        {"unevenly spaced", {{1, 2, 0}, {1, 2, 1}, {1, 2, 7}, {1, 2, 8}}, 8.0f},
+        {"diagonal", {{0, 0, 0}, {3, 0, 4}, {6, 0, 8}}, 10.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Spline& s = Make(c.nodes);
+        EXPECT_FLOAT_EQ(s.Length(), c.length);
+        EXPECT_EQ(s.NodeCount(), static_cast<int>(c.nodes.size()));
+    }
+}
+
+TEST_F(Splines, SamplingByDistanceOnAStraightLine) {
+    Spline& s = Make({{0, 0, 0}, {0, 0, 5}, {0, 0, 10}, {0, 0, 15}, {0, 0, 20}});
+    for (float d : {0.0f, 2.5f, 10.0f, 13.7f, 20.0f}) {
+        const SplineSample sample = s.SampleAtDistance(d);
+        ExpectNear(sample.location, {0, 0, d});
+        ExpectNear(sample.tangent, {0, 0, 1});
+        EXPECT_LT(math::Angle(sample.rotation, math::Identity()), 0.1f);
+    }
+    // Beyond the ends the sample stays at the end.
+    ExpectNear(s.SampleAtDistance(-3).location, {0, 0, 0});
+    ExpectNear(s.SampleAtDistance(25).location, {0, 0, 20});
+}
+
+TEST_F(Splines, SamplingByNodeRate) {
+    Spline& s = Make({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}});
+    // Integer rates land on the nodes; the last rate is the last node.
+    for (int i = 0; i < 4; ++i)
+        ExpectNear(s.SampleAtNodeRate(static_cast<float>(i)).location, s.Node(i));
+    ExpectNear(s.SampleAtNodeRate(9.0f).location, {0, 0, 10});
+    // The rotation looks along the direction of travel, Y up: heading +z through the middle
+    // of the second segment.
+    const SplineSample mid = s.SampleAtNodeRate(1.5f);
+    EXPECT_GT(mid.location.x, 10.0f);  // the curve bulges out past the corner nodes
+    ExpectNear(mid.tangent, {0, 0, 1}, 1e-3f);
+    ExpectNear(mid.rotation * Vector3(0, 0, 1), mid.tangent, 1e-3f);
+    ExpectNear(mid.rotation * Vector3(0, 1, 0), {0, 1, 0}, 1e-3f);
+}
+
+TEST_F(Splines, DistanceAndNodeRateAgree) {
+    Spline& s = Make({{0, 0, 0}, {4, 1, 3}, {9, 0, 2}, {12, -2, 8}, {15, 0, 15}});
+    EXPECT_FLOAT_EQ(s.DistanceAtNode(0), 0.0f);
+    EXPECT_FLOAT_EQ(s.DistanceAtNode(4), s.Length());
+    for (float rate : {0.0f, 0.3f, 1.0f, 2.71f, 3.999f, 4.0f}) {
+        SCOPED_TRACE(rate);
+        const float d = s.DistanceAtNodeRate(rate);
+        EXPECT_NEAR(s.NodeRateAtDistance(d), rate, 1e-4f);
+        ExpectNear(s.SampleAtDistance(d).location, s.SampleAtNodeRate(rate).location, 1e-3f);
+    }
+}
+
+TEST_F(Splines, CurvedLengthFromTheTable) {
+    // Nodes on a quarter circle of radius 10: the curve is close to the arc.
+    std::vector<Vector3> nodes;
+    for (int i = 0; i <= 6; ++i) {
+        const float a = math::kPi * 0.5f * static_cast<float>(i) / 6.0f;
+        nodes.push_back({10 * std::cos(a), 0, 10 * std::sin(a)});
+    }
+    Spline& s = Make(nodes);
+    EXPECT_NEAR(s.Length(), 5.0f * math::kPi, 0.02f);
+    // Moving along by distance moves evenly along the curve.
+    const Vector3 a = s.SampleAtDistance(3.0f).location;
+    const Vector3 b = s.SampleAtDistance(3.5f).location;
+    EXPECT_NEAR(glm::length(b - a), 0.5f, 1e-3f);
+}
+
+TEST_F(Splines, DegenerateNodesGiveFiniteSamples) {
+    Spline& empty = Make({});
+    EXPECT_EQ(empty.Length(), 0.0f);
+    ExpectNear(empty.SampleAtDistance(1).location, {0, 0, 0});
+
+    Spline& single = Make({{1, 2, 3}});
+    EXPECT_EQ(single.Length(), 0.0f);
+    ExpectNear(single.SampleAtNodeRate(0.5f).location, {1, 2, 3});
+
+    Spline& repeated = Make({{0, 0, 0}, {0, 0, 0}, {0, 0, 4}, {0, 0, 4}});
+    EXPECT_FLOAT_EQ(repeated.Length(), 4.0f);
+    for (float rate : {0.0f, 0.5f, 1.5f, 2.5f, 3.0f}) {
+        const SplineSample sample = repeated.SampleAtNodeRate(rate);
+        EXPECT_TRUE(std::isfinite(sample.location.z));
+        ExpectNear(sample.tangent, {0, 0, 1});
+    }
+    repeated.SetNode(3, {0, 0, 10});
+    EXPECT_FLOAT_EQ(repeated.Length(), 10.0f);
+}
+
+}  // namespace
+}  // namespace duorun

@@ -1,0 +1,412 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "host/behaviour.h"
+#include "host/game_object.h"
+#include "host/transform.h"
+#include "host/tween_runner.h"
+#include "host/ui_rect_transform.h"
+#include "host/world.h"
+
+// Counts heap allocations, so a test can show that stepping tweens allocates nothing.
+namespace {
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace duorun {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class TweenTest : public ::testing::Test {
+protected:
+    World world;
+    TweenRunner& runner = world.Get<TweenRunner>();
+
+    void Steps(int n, float dt = kFrame) {
+        for (int i = 0; i < n; ++i) world.Step(dt);
+    }
+    // Steps whole frames until `seconds` have passed (plus one frame for rounding).
+    void Run(float seconds, float dt = kFrame) { Steps(static_cast<int>(seconds / dt) + 2, dt); }
+};
+
+TEST_F(TweenTest, EveryEaseEndsExactlyOnTheEndValue) {
+    for (int e = 0; e < static_cast<int>(Ease::Count); ++e) {
+        float value = -1.0f;
+        bool finite = true;
+        runner
+            .Float(0.0f, 0.3f, 0.7f,
+                   [&](float v) {
+                       value = v;
+                       finite = finite && std::isfinite(v);
+                   })
+            .SetEase(static_cast<Ease>(e));
+        Run(0.7f);
+        EXPECT_EQ(value, 0.3f) << EaseName(static_cast<Ease>(e));
+        EXPECT_TRUE(finite) << EaseName(static_cast<Ease>(e));
+    }
+    EXPECT_EQ(runner.ActiveCount(), 0u);
+}
+
+TEST_F(TweenTest, ShapedTweensLandExactly) {
+    GameObject& o = world.CreateObject("o");
+    Transform& t = o.GetTransform();
+    t.SetLocalPosition({1, 2, 3});
+    runner.LocalMove(t, {4.25f, -1.5f, 7}, 0.33f);
+    Run(0.33f);
+    EXPECT_EQ(t.LocalPosition(), Vector3(4.25f, -1.5f, 7));
+
+    runner.LocalJump(t, {0, 0.5f, 2}, 3.0f, 2, 0.41f);
+    Run(0.41f);
+    EXPECT_EQ(t.LocalPosition(), Vector3(0, 0.5f, 2));
+
+    t.SetLocalScale({1, 2, 1});
+    runner.Scale(t, 1.7f, 0.29f);
+    Run(0.29f);
+    EXPECT_EQ(t.LocalScale(), Vector3(1.7f, 1.7f, 1.7f));
+
+    runner.PunchScale(t, {0.1f, 0.1f, 0.1f}, 0.37f, 6, 1.0f);
+    Run(0.37f);
+    EXPECT_EQ(t.LocalScale(), Vector3(1.7f, 1.7f, 1.7f));
+
+    int shown = 0;
+    runner.Int([&] { return shown; }, [&](int v) { shown = v; }, 17, 0.31f);
+    Run(0.31f);
+    EXPECT_EQ(shown, 17);
+
+    GameObject& ui = world.CreateObject("ui");
+    auto& rect = ui.AddComponent<RectTransform>();
+    rect.SetAnchoredPosition({10, 10});
+    runner.AnchorPos(rect, {-3.5f, 250}, 0.43f);
+    Run(0.43f);
+    EXPECT_EQ(rect.AnchoredPosition(), Vector2(-3.5f, 250));
+}
+
+TEST_F(TweenTest, JumpRisesByItsPowerBetweenHops) {
+    Transform& t = world.CreateObject("o").GetTransform();
+    float peak = 0.0f;
+    runner.LocalJump(t, {0, 0, 0}, 2.0f, 1, 1.0f).SetEase(Ease::Linear).OnUpdate([&] {
+        peak = std::max(peak, t.LocalPosition().y);
+    });
+    Steps(100, 0.01f);
+    EXPECT_NEAR(peak, 2.0f, 1e-3f);
+    EXPECT_EQ(t.LocalPosition().y, 0.0f);
+}
+
+TEST_F(TweenTest, PunchSwingsWithinItsStrengthAndDiesAway) {
+    Transform& t = world.CreateObject("o").GetTransform();
+    float high = 1.0f;
+    float low = 1.0f;
+    runner.PunchScale(t, {0.5f, 0.5f, 0.5f}, 1.0f, 4, 0.5f).SetEase(Ease::Linear).OnUpdate([&] {
+        high = std::max(high, t.LocalScale().x);
+        low = std::min(low, t.LocalScale().x);
+    });
+    Steps(100, 0.01f);
+    EXPECT_GT(high, 1.3f);
+    EXPECT_LE(high, 1.5f);
+    // Elasticity 0.5: the swings below the start reach at most half as far.
+    EXPECT_LT(low, 1.0f);
+    EXPECT_GE(low, 1.0f - 0.25f);
+}
+
+TEST_F(TweenTest, UpdateAndCompletionCallbacksRunInOrderAndCompletionOnce) {
+    std::vector<std::string> log;
+    runner.Float(0.0f, 1.0f, 0.05f, [&](float v) { log.push_back("set " + std::to_string(v)); })
+        .SetEase(Ease::Linear)
+        .OnUpdate([&] { log.push_back("update"); })
+        .OnComplete([&] { log.push_back("complete"); });
+    Steps(10, 0.02f);
+    ASSERT_EQ(log.size(), 7u);
+    EXPECT_EQ(log[4], "set 1.000000");
+    EXPECT_EQ(log[5], "update");
+    EXPECT_EQ(log[6], "complete");
+}
+
+TEST_F(TweenTest, KillWithoutCompletingKeepsTheShownValue) {
+    float value = 0.0f;
+    int completions = 0;
+    Tween tween = runner.Float(0.0f, 10.0f, 1.0f, [&](float v) { value = v; })
+                      .SetEase(Ease::Linear)
+                      .OnComplete([&] { ++completions; });
+    Steps(1, 0.25f);
+    tween.Kill();
+    Steps(10, 0.25f);
+    EXPECT_FLOAT_EQ(value, 2.5f);
+    EXPECT_EQ(completions, 0);
+    EXPECT_FALSE(tween.IsActive());
+}
+
+TEST_F(TweenTest, KillWithCompletingJumpsToTheEndOnce) {
+    float value = 0.0f;
+    int completions = 0;
+    Tween tween = runner.Float(0.0f, 10.0f, 1.0f, [&](float v) { value = v; }).OnComplete([&] {
+        ++completions;
+    });
+    Steps(1, 0.25f);
+    tween.Kill(true);
+    tween.Kill(true);
+    Steps(10, 0.25f);
+    EXPECT_EQ(value, 10.0f);
+    EXPECT_EQ(completions, 1);
+}
+
+TEST_F(TweenTest, KillingAKeptCompletedTweenDoesNotCompleteAgain) {
+    int completions = 0;
+    Tween tween = runner.Float(0.0f, 1.0f, 0.1f, [](float) {}).SetAutoKill(false).OnComplete([&] {
+        ++completions;
+    });
+    Steps(10);
+    EXPECT_TRUE(tween.IsComplete());
+    tween.Kill(true);
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(tween.IsActive());
+}
+
+TEST_F(TweenTest, RetargetContinuesFromTheShownValue) {
+    // A count from 10 to 15, re-targeted to 20 part-way from whatever it shows.
+    int shown = 10;
+    std::vector<int> seen;
+    int completions = 0;
+    Tween tween = runner
+                      .Int([&] { return shown; },
+                           [&](int v) {
+                               shown = v;
+                               seen.push_back(v);
+                           },
+                           15, 0.3f)
+                      .SetAutoKill(false)
+                      .OnComplete([&] { ++completions; });
+    Steps(6);
+    const int atRetarget = shown;
+    EXPECT_GT(atRetarget, 10);
+    EXPECT_LT(atRetarget, 15);
+    seen.clear();
+    tween.ChangeValues(atRetarget, 20, 0.3f);
+    EXPECT_FLOAT_EQ(tween.Elapsed(), 0.0f);
+    Run(0.3f);
+    ASSERT_FALSE(seen.empty());
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_GE(seen[i], atRetarget);
+        if (i > 0) {
+            EXPECT_GE(seen[i], seen[i - 1]);
+        }
+    }
+    EXPECT_EQ(shown, 20);
+    EXPECT_EQ(completions, 1);
+    // Kept for reuse: a completed tween plays again when re-targeted.
+    EXPECT_TRUE(tween.IsComplete());
+    tween.ChangeValues(20, 25, 0.1f);
+    EXPECT_TRUE(tween.IsPlaying());
+    Run(0.1f);
+    EXPECT_EQ(shown, 25);
+    EXPECT_EQ(completions, 2);
+}
+
+TEST_F(TweenTest, TweenOnADestroyedObjectDiesWithoutCompleting) {
+    GameObject& o = world.CreateObject("o");
+    int completions = 0;
+    Tween move =
+        runner.LocalMove(o.GetTransform(), {5, 0, 0}, 1.0f).OnComplete([&] { ++completions; });
+    float value = 0.0f;
+    Tween bound =
+        runner.Float(0.0f, 1.0f, 1.0f, [&](float v) { value = v; }).BindTo(&o).OnComplete([&] {
+            ++completions;
+        });
+    Steps(3);
+    world.Destroy(o);
+    Steps(1);
+    const float lastValue = value;
+    Run(1.0f);
+    EXPECT_FALSE(move.IsActive());
+    EXPECT_FALSE(bound.IsActive());
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(value, lastValue);
+    EXPECT_EQ(runner.ActiveCount(), 0u);
+}
+
+TEST_F(TweenTest, TimeScaleZeroFreezesScaledTweensButNotUnscaledOnes) {
+    float scaled = 0.0f;
+    float unscaled = 0.0f;
+    int calls = 0;
+    runner.Float(0.0f, 1.0f, 0.5f, [&](float v) { scaled = v; }).SetEase(Ease::Linear);
+    runner.Float(0.0f, 1.0f, 0.5f, [&](float v) { unscaled = v; })
+        .SetEase(Ease::Linear)
+        .SetIgnoreTimeScale();
+    Tween delayed = runner.DelayedCall(0.2f, [&] { ++calls; });
+    Steps(3, 0.05f);
+    world.GetTime().SetTimeScale(0.0f);
+    const float frozen = scaled;
+    Steps(20, 0.05f);
+    EXPECT_EQ(scaled, frozen);
+    EXPECT_EQ(unscaled, 1.0f);
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(delayed.IsActive());
+    world.GetTime().SetTimeScale(1.0f);
+    Steps(20, 0.05f);
+    EXPECT_EQ(scaled, 1.0f);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(TweenTest, DelayHoldsTheStartAndCountsAgainOnRestart) {
+    float value = -1.0f;
+    Tween tween = runner.Float(0.0f, 1.0f, 0.2f, [&](float v) { value = v; })
+                      .SetEase(Ease::Linear)
+                      .SetDelay(0.3f)
+                      .SetAutoKill(false);
+    Steps(5, 0.05f);
+    EXPECT_EQ(value, -1.0f);
+    Steps(3, 0.05f);
+    EXPECT_NEAR(value, 0.5f, 1e-5f);
+    Steps(4, 0.05f);
+    EXPECT_EQ(value, 1.0f);
+    tween.Restart();
+    value = -1.0f;
+    Steps(5, 0.05f);
+    EXPECT_EQ(value, -1.0f);
+}
+
+TEST_F(TweenTest, PausedTweensHoldUntilPlayed) {
+    float value = 0.0f;
+    Tween tween = runner.Float(0.0f, 1.0f, 1.0f, [&](float v) { value = v; }).SetEase(Ease::Linear);
+    Steps(1, 0.25f);
+    tween.Pause();
+    Steps(8, 0.25f);
+    EXPECT_FLOAT_EQ(value, 0.25f);
+    tween.Play();
+    Steps(1, 0.25f);
+    EXPECT_FLOAT_EQ(value, 0.5f);
+}
+
+TEST_F(TweenTest, StaleHandlesNeverReachANewTweenInTheirSlot) {
+    float a = 0.0f;
+    float b = 0.0f;
+    Tween first = runner.Float(0.0f, 1.0f, 1.0f, [&](float v) { a = v; });
+    first.Kill();
+    Steps(1);
+    Tween second = runner.Float(0.0f, 1.0f, 1.0f, [&](float v) { b = v; });
+    ASSERT_EQ(first.Index(), second.Index());
+    EXPECT_NE(first, second);
+    first.Kill();
+    first.Pause();
+    first.ChangeValues(5.0f, 6.0f, 1.0f);
+    Steps(1);
+    EXPECT_TRUE(second.IsPlaying());
+    EXPECT_GT(b, 0.0f);
+    EXPECT_LT(b, 1.0f);
+    EXPECT_EQ(a, 0.0f);
+    EXPECT_FALSE(Tween().IsActive());
+}
+
+TEST_F(TweenTest, CompletionMayChainANewTweenAndKillOthers) {
+    // The reward flight: when the scatter move ends, a second move starts from there.
+    Transform& t = world.CreateObject("icon").GetTransform();
+    float other = 0.0f;
+    Tween victim = runner.Float(0.0f, 1.0f, 10.0f, [&](float v) { other = v; });
+    bool arrived = false;
+    runner.LocalMove(t, {10, 0, 0}, 0.1f).OnComplete([&] {
+        victim.Kill();
+        runner.LocalMove(t, {0, 0, 0}, 0.1f).OnComplete([&] { arrived = true; });
+    });
+    Run(0.1f);
+    EXPECT_FALSE(victim.IsActive());
+    Run(0.1f);
+    EXPECT_TRUE(arrived);
+    EXPECT_EQ(t.LocalPosition(), Vector3(0, 0, 0));
+}
+
+TEST_F(TweenTest, ATweenMayKillItselfFromItsOwnCallbacks) {
+    Tween self;
+    int updates = 0;
+    self = runner.Float(0.0f, 1.0f, 1.0f, [](float) {}).OnUpdate([&] {
+        ++updates;
+        self.Kill();
+    });
+    Steps(5);
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(runner.ActiveCount(), 0u);
+}
+
+TEST_F(TweenTest, ATweenMadeBetweenFramesAdvancesByTheWholeNextFrame) {
+    float value = 0.0f;
+    runner.Float(0.0f, 1.0f, 1.0f, [&](float v) { value = v; }).SetEase(Ease::Linear);
+    world.Step(0.25f);
+    EXPECT_FLOAT_EQ(value, 0.25f);
+}
+
+TEST_F(TweenTest, ZeroDurationCompletesAtTheFirstStep) {
+    float value = 1.0f;
+    int completions = 0;
+    runner.Float([] { return 1.0f; }, [&](float v) { value = v; }, 0.0f, 0.0f).OnComplete([&] {
+        ++completions;
+    });
+    world.Step(kFrame);
+    EXPECT_EQ(value, 0.0f);
+    EXPECT_EQ(completions, 1);
+}
+
+TEST_F(TweenTest, KillTweensOfAnObjectTakesItsTransformTweens) {
+    GameObject& o = world.CreateObject("o");
+    GameObject& other = world.CreateObject("other");
+    runner.LocalMove(o.GetTransform(), {1, 0, 0}, 1.0f);
+    runner.Scale(o.GetTransform(), 2.0f, 1.0f);
+    runner.Scale(other.GetTransform(), 2.0f, 1.0f);
+    EXPECT_EQ(runner.KillTweensOf(o), 2);
+    EXPECT_EQ(runner.ActiveCount(), 1u);
+}
+
+TEST_F(TweenTest, SteadyStateSteppingAllocatesNothing) {
+    std::vector<float> values(500);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        runner.Float(0.0f, 1.0f, 100.0f, [&values, i](float v) { values[i] = v; });
+    Steps(3);
+    const long before = g_allocations.load();
+    for (int i = 0; i < 50; ++i) runner.Update(kFrame, kFrame);
+    EXPECT_EQ(g_allocations.load() - before, 0);
+}
+
+TEST_F(TweenTest, KilledRecordsAreReused) {
+    for (int round = 0; round < 5; ++round) {
+        for (int i = 0; i < 100; ++i) runner.DelayedCall(0.01f, [] {});
+        Steps(2);
+    }
+    EXPECT_EQ(runner.ActiveCount(), 0u);
+    EXPECT_LE(runner.PoolSize(), 100u);
+}
+
+TEST(Ease, EveryCurveRunsFromZeroToOneAndTheDefaultIsDocumented) {
+    for (int e = 0; e < static_cast<int>(Ease::Count); ++e) {
+        const auto ease = static_cast<Ease>(e);
+        EXPECT_EQ(EaseValue(ease, 0.0f), 0.0f) << EaseName(ease);
+        EXPECT_EQ(EaseValue(ease, 1.0f), 1.0f) << EaseName(ease);
+        EXPECT_EQ(EaseValue(ease, -3.0f), 0.0f) << EaseName(ease);
+        EXPECT_EQ(EaseValue(ease, 7.0f), 1.0f) << EaseName(ease);
+        EXPECT_FALSE(EaseName(ease).empty());
+    }
+    EXPECT_EQ(EaseValue(Ease::Linear, 0.25f), 0.25f);
+    EXPECT_EQ(EaseValue(Ease::InQuad, 0.5f), 0.25f);
+    EXPECT_EQ(EaseValue(Ease::OutQuad, 0.5f), 0.75f);
+    EXPECT_EQ(kDefaultEase, Ease::OutQuad);
+    EXPECT_EQ(EaseValue(Ease::Count, 0.5f), EaseValue(kDefaultEase, 0.5f));
+    EXPECT_EQ(EaseValue(Ease::Linear, std::nanf("")), 0.0f);
+}
+
+}  // namespace
+}  // namespace duorun
