@@ -29,6 +29,7 @@ struct Operation {
     int buildNumber = -1;
     // unload of a given scene: that scene / null
     Scene* unloadTarget = nullptr;
+    LoadSceneMode mode = LoadSceneMode::Additive;
 
     float progress = 0.0f;
     bool done = false;
@@ -130,19 +131,20 @@ std::string_view SceneManager::NameOf(int buildNumber) const {
     return buildList_[static_cast<std::size_t>(buildNumber)].name;
 }
 
-AsyncOperation SceneManager::LoadSceneAsync(std::string_view name) {
-    return Load(BuildNumberOf(name),
+AsyncOperation SceneManager::LoadSceneAsync(std::string_view name, LoadSceneMode mode) {
+    return Load(BuildNumberOf(name), mode,
                 "no scene named \"" + std::string(name) + "\" in the build list");
 }
 
-AsyncOperation SceneManager::LoadSceneAsync(int buildNumber) {
-    return Load(buildNumber,
+AsyncOperation SceneManager::LoadSceneAsync(int buildNumber, LoadSceneMode mode) {
+    return Load(buildNumber, mode,
                 "no scene with build number " + std::to_string(buildNumber) + " in the build list");
 }
 
-AsyncOperation SceneManager::Load(int buildNumber, std::string unknown) {
+AsyncOperation SceneManager::Load(int buildNumber, LoadSceneMode mode, std::string unknown) {
     auto op = std::make_shared<Operation>();
     op->kind = Operation::Kind::Load;
+    op->mode = mode;
     op->world = &world_;
     if (buildNumber < 0 || buildNumber >= SceneCountInBuildList())
         return Failed(std::move(op), "cannot load the scene: " + unknown);
@@ -252,6 +254,11 @@ bool SceneManager::Advance(Operation& op, std::size_t& budget) {
     op.scene = &staging;
     op.loader.reset();
     world_.FinishSceneLoad(staging);
+    if (op.mode == LoadSceneMode::Single && IsLoaded(world_, &staging)) {
+        world_.SetActiveScene(staging);
+        for (Scene* other : world_.LoadedScenes())
+            if (other != &staging) world_.UnloadSceneNow(*other);
+    }
     Complete(op, {});
     return true;
 }
