@@ -22,8 +22,9 @@ struct Operation {
     };
 
     Kind kind = Kind::Load;
-    // null once the world (and its scene manager) is gone
     World* world = nullptr;
+    // expires with the scene manager, and so with the world: `world` is not read after that
+    std::weak_ptr<const int> lifetime;
     std::string sceneName;
     // build number of the scene to load or unload / -1 for "by name" or "by scene"
     int buildNumber = -1;
@@ -75,7 +76,7 @@ const std::string& AsyncOperation::Error() const {
 }
 
 Scene* AsyncOperation::GetScene() const {
-    if (!state_ || !state_->done || !state_->world) return nullptr;
+    if (!state_ || !state_->done || state_->lifetime.expired()) return nullptr;
     return IsLoaded(*state_->world, state_->scene) ? state_->scene : nullptr;
 }
 
@@ -104,7 +105,6 @@ SceneManager::~SceneManager() {
     world_.RemoveFrameHooks(this);
     // The world's scenes are gone by now; pending work is dropped without touching them.
     for (const auto& op : queue_) {
-        op->world = nullptr;
         op->staging = nullptr;
         op->loader.reset();
     }
@@ -146,6 +146,7 @@ AsyncOperation SceneManager::Load(int buildNumber, LoadSceneMode mode, std::stri
     op->kind = Operation::Kind::Load;
     op->mode = mode;
     op->world = &world_;
+    op->lifetime = lifetime_;
     if (buildNumber < 0 || buildNumber >= SceneCountInBuildList())
         return Failed(std::move(op), "cannot load the scene: " + unknown);
     const Entry& entry = buildList_[static_cast<std::size_t>(buildNumber)];
@@ -180,6 +181,7 @@ AsyncOperation SceneManager::UnloadSceneAsync(Scene& scene) {
 AsyncOperation SceneManager::Unload(std::shared_ptr<Operation> op) {
     op->kind = Operation::Kind::Unload;
     op->world = &world_;
+    op->lifetime = lifetime_;
     queue_.push_back(op);
     return AsyncOperation(std::move(op));
 }

@@ -142,6 +142,8 @@ private:
     std::vector<Entry> buildList_;
     std::deque<std::shared_ptr<scene_detail::Operation>> queue_;
     std::size_t workPerFrame_ = 256;
+    // handed to operations as a weak handle, so that they can tell when the world is gone
+    std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
 };
 
 }  // namespace duorun

@@ -136,6 +136,20 @@ TEST_F(SceneManagerTest, AFailedLoadLeavesNothingBehind) {
     EXPECT_TRUE(Lines().empty());
 }
 
+TEST(SceneOperation, OutlivesItsWorld) {
+    AsyncOperation load;
+    {
+        World world;
+        SceneManager& scenes = world.Get<SceneManager>();
+        scenes.AddScene("Solo", [](Scene&) {});
+        load = scenes.LoadSceneAsync("Solo");
+        world.Step(0.016f);
+        ASSERT_NE(load.GetScene(), nullptr);
+    }
+    EXPECT_TRUE(load.IsDone());
+    EXPECT_EQ(load.GetScene(), nullptr);
+}
+
 TEST_F(SceneManagerTest, RequestsRunInTheOrderTheyWereMade) {
     auto sink = std::make_shared<CapturingLogSink>();
     world.GetLog().SetSink(sink);
