@@ -22,13 +22,15 @@ struct Operation {
     };
 
     Kind kind = Kind::Load;
-    // null once the world (and its scene manager) is gone
     World* world = nullptr;
+    // expires with the scene manager, and so with the world: `world` is not read after that
+    std::weak_ptr<const int> lifetime;
     std::string sceneName;
     // build number of the scene to load or unload / -1 for "by name" or "by scene"
     int buildNumber = -1;
     // unload of a given scene: that scene / null
     Scene* unloadTarget = nullptr;
+    LoadSceneMode mode = LoadSceneMode::Additive;
 
     float progress = 0.0f;
     bool done = false;
@@ -74,7 +76,7 @@ const std::string& AsyncOperation::Error() const {
 }
 
 Scene* AsyncOperation::GetScene() const {
-    if (!state_ || !state_->done || !state_->world) return nullptr;
+    if (!state_ || !state_->done || state_->lifetime.expired()) return nullptr;
     return IsLoaded(*state_->world, state_->scene) ? state_->scene : nullptr;
 }
 
@@ -103,7 +105,6 @@ SceneManager::~SceneManager() {
     world_.RemoveFrameHooks(this);
     // The world's scenes are gone by now; pending work is dropped without touching them.
     for (const auto& op : queue_) {
-        op->world = nullptr;
         op->staging = nullptr;
         op->loader.reset();
     }
@@ -130,20 +131,22 @@ std::string_view SceneManager::NameOf(int buildNumber) const {
     return buildList_[static_cast<std::size_t>(buildNumber)].name;
 }
 
-AsyncOperation SceneManager::LoadSceneAsync(std::string_view name) {
-    return Load(BuildNumberOf(name),
+AsyncOperation SceneManager::LoadSceneAsync(std::string_view name, LoadSceneMode mode) {
+    return Load(BuildNumberOf(name), mode,
                 "no scene named \"" + std::string(name) + "\" in the build list");
 }
 
-AsyncOperation SceneManager::LoadSceneAsync(int buildNumber) {
-    return Load(buildNumber,
+AsyncOperation SceneManager::LoadSceneAsync(int buildNumber, LoadSceneMode mode) {
+    return Load(buildNumber, mode,
                 "no scene with build number " + std::to_string(buildNumber) + " in the build list");
 }
 
-AsyncOperation SceneManager::Load(int buildNumber, std::string unknown) {
+AsyncOperation SceneManager::Load(int buildNumber, LoadSceneMode mode, std::string unknown) {
     auto op = std::make_shared<Operation>();
     op->kind = Operation::Kind::Load;
+    op->mode = mode;
     op->world = &world_;
+    op->lifetime = lifetime_;
     if (buildNumber < 0 || buildNumber >= SceneCountInBuildList())
         return Failed(std::move(op), "cannot load the scene: " + unknown);
     const Entry& entry = buildList_[static_cast<std::size_t>(buildNumber)];
@@ -178,6 +181,7 @@ AsyncOperation SceneManager::UnloadSceneAsync(Scene& scene) {
 AsyncOperation SceneManager::Unload(std::shared_ptr<Operation> op) {
     op->kind = Operation::Kind::Unload;
     op->world = &world_;
+    op->lifetime = lifetime_;
     queue_.push_back(op);
     return AsyncOperation(std::move(op));
 }
@@ -252,6 +256,11 @@ bool SceneManager::Advance(Operation& op, std::size_t& budget) {
     op.scene = &staging;
     op.loader.reset();
     world_.FinishSceneLoad(staging);
+    if (op.mode == LoadSceneMode::Single && IsLoaded(world_, &staging)) {
+        world_.SetActiveScene(staging);
+        for (Scene* other : world_.LoadedScenes())
+            if (other != &staging) world_.UnloadSceneNow(*other);
+    }
     Complete(op, {});
     return true;
 }

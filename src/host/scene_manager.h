@@ -42,6 +42,15 @@ namespace scene_detail {
 struct Operation;
 }
 
+enum class LoadSceneMode {
+    // next to the loaded scenes
+    Additive,
+    // in place of them: once the new scene is loaded (its creation hooks have run) it becomes
+    // the active scene and every other loaded scene is unloaded; the keep-alive set stays.
+    // This is how the program starts its first scene.
+    Single,
+};
+
 // A scene load or unload under way. Copies share one operation; a default-made one is none.
 class AsyncOperation {
 public:
@@ -89,8 +98,9 @@ public:
     int SceneCountInBuildList() const { return static_cast<int>(buildList_.size()); }
 
     // ---- loading and unloading
-    AsyncOperation LoadSceneAsync(std::string_view name);
-    AsyncOperation LoadSceneAsync(int buildNumber);
+    AsyncOperation LoadSceneAsync(std::string_view name,
+                                  LoadSceneMode mode = LoadSceneMode::Additive);
+    AsyncOperation LoadSceneAsync(int buildNumber, LoadSceneMode mode = LoadSceneMode::Additive);
     // The first loaded scene of that name, or build number, when the unload is worked on.
     AsyncOperation UnloadSceneAsync(std::string_view name);
     AsyncOperation UnloadSceneAsync(int buildNumber);
@@ -119,7 +129,7 @@ private:
         SceneBuilder build;
     };
 
-    AsyncOperation Load(int buildNumber, std::string requested);
+    AsyncOperation Load(int buildNumber, LoadSceneMode mode, std::string unknown);
     AsyncOperation Unload(std::shared_ptr<scene_detail::Operation> op);
     AsyncOperation Failed(std::shared_ptr<scene_detail::Operation> op, std::string error);
     void Process();
@@ -132,6 +142,8 @@ private:
     std::vector<Entry> buildList_;
     std::deque<std::shared_ptr<scene_detail::Operation>> queue_;
     std::size_t workPerFrame_ = 256;
+    // handed to operations as a weak handle, so that they can tell when the world is gone
+    std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
 };
 
 }  // namespace duorun
