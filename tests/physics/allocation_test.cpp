@@ -1,25 +1,6 @@
 // The contact pass and ray casts allocate nothing once their buffers have grown to the scene.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "allocation_counter.h"
 #include "physics_fixture.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace duorun::testing {
 namespace {
@@ -57,9 +38,9 @@ TEST(SteadyPlay, StepsAndRayCastsAllocateNothing) {
     };
     play(200);  // one lap grows every buffer
     const int heardBefore = heard;
-    const long before = g_allocations.load();
+    const long before = AllocationCount();
     play(400);
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(AllocationCount() - before, 0);
     EXPECT_GT(heard - heardBefore, 50);
 }
 
