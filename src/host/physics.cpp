@@ -31,6 +31,16 @@ bool ByKey(const auto& a, const auto& b) {
     return a.key < b.key;
 }
 
+// Where a transform's local space lands, given where its parent's lands. Most objects are
+// neither turned nor scaled against their parent: they only move the parent's map.
+Affine PlacedUnder(const Affine& parent, const Transform& t) {
+    const Quaternion q = t.LocalRotation();
+    const Vector3 scale = t.LocalScale();
+    if (q.w == 1.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && scale == Vector3(1.0f))
+        return {parent.linear, parent.ApplyToPoint(t.LocalPosition())};
+    return parent.Then(Affine::LocalOf(t));
+}
+
 }  // namespace
 
 Physics::Physics(World& world) : world_(world) {
@@ -122,15 +132,13 @@ void Physics::PlaceAll() {
     for (Slot& s : slots_) {
         if (!s.collider) continue;
         const GameObject* object = s.object;
-        const GameObject* parent = object->Parent();
-        const Affine local = Affine::LocalOf(object->GetTransform());
         const GameObject* body = anyBodies && IsBodyObject(object) ? object : nullptr;
-        if (parent) {
-            const Ancestor above = AncestorOf(*parent);
-            s.world = above.world.Then(local);
+        if (const GameObject* parent = object->Parent()) {
+            const Ancestor& above = AncestorOf(*parent);
+            s.world = PlacedUnder(above.world, object->GetTransform());
             if (!body) body = above.body;
         } else {
-            s.world = local;
+            s.world = Affine::LocalOf(object->GetTransform());
         }
         s.bodyObject = body;
         s.bounds = s.collider->BoundsThrough(s.world);
@@ -138,7 +146,7 @@ void Physics::PlaceAll() {
     }
 }
 
-Physics::Ancestor Physics::AncestorOf(const GameObject& object) {
+const Physics::Ancestor& Physics::AncestorOf(const GameObject& object) {
     const auto address = reinterpret_cast<std::uintptr_t>(&object);
     const std::size_t index = ((address >> 4) ^ (address >> 12)) & (ancestors_.size() - 1);
     if (ancestors_[index].object == &object && ancestors_[index].pass == pass_)
@@ -146,18 +154,18 @@ Physics::Ancestor Physics::AncestorOf(const GameObject& object) {
     Ancestor a;
     a.object = &object;
     a.pass = pass_;
-    const Affine local = Affine::LocalOf(object.GetTransform());
     const bool isBody = !bodyObjects_.empty() && IsBodyObject(&object);
     if (const GameObject* parent = object.Parent()) {
-        const Ancestor above = AncestorOf(*parent);
-        a.world = above.world.Then(local);
+        // Read before this entry is written: the parent may share its place in the cache.
+        const Ancestor& above = AncestorOf(*parent);
+        a.world = PlacedUnder(above.world, object.GetTransform());
         a.body = isBody ? &object : above.body;
     } else {
-        a.world = local;
+        a.world = Affine::LocalOf(object.GetTransform());
         a.body = isBody ? &object : nullptr;
     }
     ancestors_[index] = a;
-    return a;
+    return ancestors_[index];
 }
 
 const WorldShape& Physics::ShapeOf(Slot& slot) {

@@ -5,12 +5,13 @@
 // Contacts. Once per physics step, after the behaviours' OnPhysicsStep, every collider is
 // placed through its object's current transform. A pair of colliders that overlaps now but
 // did not at the previous step starts a contact when at least one of the two belongs to a
-// body (a Body on its object or on a parent); both objects then get OnContact(other), in a
-// fixed order. A pair that stays overlapping reports nothing more until it has separated and
-// meets again; a collider that leaves the simulation (disabled, its object deactivated or
-// destroyed) ends its pairs. Colliders on one object, or under one body, never meet each other.
-// A pair is skipped when one of its colliders left the simulation, in a callback of the same
-// step, before the pair's turn came; once its turn has begun, both objects hear of it.
+// body (a Body on its object or on a parent); the two colliders' own objects then get
+// OnContact(other), in a fixed order (a body on a parent hears nothing of its own). A pair that
+// stays overlapping reports nothing more until it has separated and meets again; a collider that
+// leaves the simulation (disabled, its object deactivated or destroyed) ends its pairs. Colliders
+// on one object, or under one body, never meet each other. A pair is skipped when one of its
+// colliders left the simulation, in a callback of the same step, before the pair's turn came; once
+// its turn has begun, both objects hear of it.
 //
 // The broad phase is a uniform grid, hashed by cell, of the bodies' colliders; every other
 // collider is placed (a matrix and bounds, parents shared between siblings) and asks the grid
@@ -145,7 +146,8 @@ private:
 
     bool IsBodyObject(const GameObject* object) const;
     void PlaceAll();
-    Ancestor AncestorOf(const GameObject& object);
+    // The entry stays valid until the next call.
+    const Ancestor& AncestorOf(const GameObject& object);
     const WorldShape& ShapeOf(Slot& slot);
     bool CellRange(const Aabb& bounds, glm::ivec3& lo, glm::ivec3& hi) const;
     std::uint32_t Bucket(const glm::ivec3& cell) const;
