@@ -33,6 +33,10 @@ WorldShape Collider::ComputeWorldShape() const {
     return ShapeThrough(Affine::WorldOf(GetTransform()));
 }
 
+Aabb Collider::WorldBounds() const {
+    return BoundsThrough(Affine::WorldOf(GetTransform()));
+}
+
 void Collider::OnEnable() {
     GetWorld().Get<Physics>().Add(*this);
 }
@@ -47,10 +51,28 @@ WorldShape BoxCollider::ShapeThrough(const Affine& m) const {
                            m.linear[2] * half.z);
 }
 
-WorldShape SphereCollider::ShapeThrough(const Affine& m) const {
+Aabb BoxCollider::BoundsThrough(const Affine& m) const {
+    const Vector3 half = glm::abs(size_ * 0.5f);
+    const Vector3 c = m.ApplyToPoint(center_);
+    const Vector3 extent = glm::abs(m.linear[0]) * half.x + glm::abs(m.linear[1]) * half.y +
+                           glm::abs(m.linear[2]) * half.z;
+    return {c - extent, c + extent};
+}
+
+float SphereCollider::WorldRadius(const Affine& m) const {
     const float scale =
         std::max({glm::length(m.linear[0]), glm::length(m.linear[1]), glm::length(m.linear[2])});
-    return WorldShape::Sphere(m.ApplyToPoint(center_), radius_ * scale);
+    return std::abs(radius_) * scale;
+}
+
+WorldShape SphereCollider::ShapeThrough(const Affine& m) const {
+    return WorldShape::Sphere(m.ApplyToPoint(center_), WorldRadius(m));
+}
+
+Aabb SphereCollider::BoundsThrough(const Affine& m) const {
+    const Vector3 c = m.ApplyToPoint(center_);
+    const Vector3 extent(WorldRadius(m));
+    return {c - extent, c + extent};
 }
 
 }  // namespace duorun

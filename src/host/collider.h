@@ -43,9 +43,10 @@ public:
 
     // The shape where the object stands now.
     WorldShape ComputeWorldShape() const;
-    Aabb WorldBounds() const { return ComputeWorldShape().Bounds(); }
-    // The shape placed through `localToWorld`.
+    Aabb WorldBounds() const;
+    // The shape, and its bounds, placed through `localToWorld`.
     virtual WorldShape ShapeThrough(const Affine& localToWorld) const = 0;
+    virtual Aabb BoundsThrough(const Affine& localToWorld) const = 0;
 
 protected:
     Collider() = default;
@@ -72,6 +73,7 @@ public:
     void SetSize(const Vector3& size) { size_ = size; }
 
     WorldShape ShapeThrough(const Affine& localToWorld) const override;
+    Aabb BoundsThrough(const Affine& localToWorld) const override;
     std::string_view TypeName() const override { return "BoxCollider"; }
 
 private:
@@ -91,9 +93,12 @@ public:
     void SetRadius(float radius) { radius_ = radius; }
 
     WorldShape ShapeThrough(const Affine& localToWorld) const override;
+    Aabb BoundsThrough(const Affine& localToWorld) const override;
     std::string_view TypeName() const override { return "SphereCollider"; }
 
 private:
+    float WorldRadius(const Affine& localToWorld) const;
+
     Vector3 center_{0, 0, 0};
     float radius_ = 0.5f;
 };

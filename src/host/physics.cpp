@@ -10,9 +10,10 @@
 namespace duorun {
 namespace {
 
-// Bounds that would cover more cells than this are checked against every body instead.
+// Bounds that would cover more cells than this skip the grid and meet every body's collider
+// directly.
 constexpr std::int64_t kMaxCellsPerCollider = 64;
-// Cell coordinates beyond this are treated as oversized rather than risk overflow.
+// Cell coordinates beyond this skip the grid too, rather than risk overflow.
 constexpr float kMaxCellCoordinate = 1e8f;
 
 bool IsFinite(const Vector3& v) {
@@ -28,6 +29,16 @@ std::uint32_t HighOf(std::uint64_t key) {
 
 bool ByKey(const auto& a, const auto& b) {
     return a.key < b.key;
+}
+
+// Where a transform's local space lands, given where its parent's lands. Most objects are
+// neither turned nor scaled against their parent: they only move the parent's map.
+Affine PlacedUnder(const Affine& parent, const Transform& t) {
+    const Quaternion q = t.LocalRotation();
+    const Vector3 scale = t.LocalScale();
+    if (q.w == 1.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && scale == Vector3(1.0f))
+        return {parent.linear, parent.ApplyToPoint(t.LocalPosition())};
+    return parent.Then(Affine::LocalOf(t));
 }
 
 }  // namespace
@@ -65,6 +76,7 @@ void Physics::Add(Collider& collider) {
     s.object = &collider.GetGameObject();
     s.bodyObject = nullptr;
     s.queryStamp = 0;
+    s.shapePass = 0;
     collider.slot_ = static_cast<int>(index);
     ++liveColliders_;
 }
@@ -110,28 +122,74 @@ bool Physics::AreTouching(const Collider& a, const Collider& b) const {
 
 // ---- placing --------------------------------------------------------------------------------
 
-void Physics::Place(Slot& slot) const {
-    // One walk up the tree yields both the placement and the nearest body.
-    const GameObject* object = slot.object;
-    Affine m = Affine::LocalOf(object->GetTransform());
-    const bool anyBodies = !bodyObjects_.empty();
-    const GameObject* body = anyBodies && IsBodyObject(object) ? object : nullptr;
-    for (const GameObject* p = object->Parent(); p; p = p->Parent()) {
-        m = Affine::LocalOf(p->GetTransform()).Then(m);
-        if (anyBodies && !body && IsBodyObject(p)) body = p;
+void Physics::PlaceAll() {
+    if (++pass_ == 0) {
+        for (Ancestor& a : ancestors_) a.pass = 0;
+        for (Slot& s : slots_) s.shapePass = 0;
+        pass_ = 1;
     }
-    slot.bodyObject = body;
-    slot.shape = slot.collider->ShapeThrough(m);
-    slot.bounds = slot.shape.Bounds();
-    slot.invalid = !IsFinite(slot.bounds.min) || !IsFinite(slot.bounds.max);
+    const bool anyBodies = !bodyObjects_.empty();
+    for (Slot& s : slots_) {
+        if (!s.collider) continue;
+        const GameObject* object = s.object;
+        const GameObject* body = anyBodies && IsBodyObject(object) ? object : nullptr;
+        if (const GameObject* parent = object->Parent()) {
+            const Ancestor& above = AncestorOf(*parent);
+            s.world = PlacedUnder(above.world, object->GetTransform());
+            if (!body) body = above.body;
+        } else {
+            s.world = Affine::LocalOf(object->GetTransform());
+        }
+        s.bodyObject = body;
+        s.bounds = s.collider->BoundsThrough(s.world);
+        s.invalid = !IsFinite(s.bounds.min) || !IsFinite(s.bounds.max);
+    }
 }
 
-void Physics::PlaceAll() {
-    for (Slot& s : slots_)
-        if (s.collider) Place(s);
+const Physics::Ancestor& Physics::AncestorOf(const GameObject& object) {
+    const auto address = reinterpret_cast<std::uintptr_t>(&object);
+    const std::size_t index = ((address >> 4) ^ (address >> 12)) & (ancestors_.size() - 1);
+    if (ancestors_[index].object == &object && ancestors_[index].pass == pass_)
+        return ancestors_[index];
+    Ancestor a;
+    a.object = &object;
+    a.pass = pass_;
+    const bool isBody = !bodyObjects_.empty() && IsBodyObject(&object);
+    if (const GameObject* parent = object.Parent()) {
+        // Read before this entry is written: the parent may share its place in the cache.
+        const Ancestor& above = AncestorOf(*parent);
+        a.world = PlacedUnder(above.world, object.GetTransform());
+        a.body = isBody ? &object : above.body;
+    } else {
+        a.world = Affine::LocalOf(object.GetTransform());
+        a.body = isBody ? &object : nullptr;
+    }
+    ancestors_[index] = a;
+    return ancestors_[index];
+}
+
+const WorldShape& Physics::ShapeOf(Slot& slot) {
+    if (slot.shapePass != pass_) {
+        slot.shape = slot.collider->ShapeThrough(slot.world);
+        slot.shapePass = pass_;
+    }
+    return slot.shape;
 }
 
 // ---- broad phase ----------------------------------------------------------------------------
+
+bool Physics::CellRange(const Aabb& bounds, glm::ivec3& lo, glm::ivec3& hi) const {
+    const float inverse = 1.0f / cellSize_;
+    const Vector3 a = glm::floor(bounds.min * inverse);
+    const Vector3 b = glm::floor(bounds.max * inverse);
+    if (glm::any(glm::greaterThan(glm::abs(a), Vector3(kMaxCellCoordinate))) ||
+        glm::any(glm::greaterThan(glm::abs(b), Vector3(kMaxCellCoordinate))))
+        return false;
+    lo = glm::ivec3(a);
+    hi = glm::ivec3(b);
+    const glm::i64vec3 span = glm::i64vec3(hi - lo) + std::int64_t(1);
+    return span.x * span.y * span.z <= kMaxCellsPerCollider;
+}
 
 std::uint32_t Physics::Bucket(const glm::ivec3& cell) const {
     const std::uint32_t h = static_cast<std::uint32_t>(cell.x) * 73856093u ^
@@ -140,38 +198,38 @@ std::uint32_t Physics::Bucket(const glm::ivec3& cell) const {
     return h & static_cast<std::uint32_t>(buckets_.size() - 1);
 }
 
-void Physics::BuildGrid() {
+void Physics::BuildBodyGrid() {
     entries_.clear();
-    oversized_.clear();
-    const float inverse = 1.0f / cellSize_;
+    bodySlots_.clear();
+    wideBodySlots_.clear();
+    bodyBounds_ = {Vector3(kInfiniteDistance), Vector3(-kInfiniteDistance)};
     std::size_t total = 0;
     for (std::uint32_t i = 0; i < slots_.size(); ++i) {
-        Slot& s = slots_[i];
-        if (!s.collider || s.invalid) continue;
-        const Vector3 lo = glm::floor(s.bounds.min * inverse);
-        const Vector3 hi = glm::floor(s.bounds.max * inverse);
-        s.oversized = glm::any(glm::greaterThan(glm::abs(lo), Vector3(kMaxCellCoordinate))) ||
-                      glm::any(glm::greaterThan(glm::abs(hi), Vector3(kMaxCellCoordinate)));
-        if (!s.oversized) {
-            s.cellMin = glm::ivec3(lo);
-            s.cellMax = glm::ivec3(hi);
-            const glm::i64vec3 span = glm::i64vec3(s.cellMax - s.cellMin) + std::int64_t(1);
-            const std::int64_t cells = span.x * span.y * span.z;
-            s.oversized = cells > kMaxCellsPerCollider;
-            if (!s.oversized) total += static_cast<std::size_t>(cells);
+        const Slot& s = slots_[i];
+        if (!s.collider || !s.bodyObject || s.invalid) continue;
+        bodySlots_.push_back(i);
+        bodyBounds_.min = glm::min(bodyBounds_.min, s.bounds.min);
+        bodyBounds_.max = glm::max(bodyBounds_.max, s.bounds.max);
+        glm::ivec3 lo;
+        glm::ivec3 hi;
+        if (!CellRange(s.bounds, lo, hi)) {
+            wideBodySlots_.push_back(i);
+            continue;
         }
-        if (s.oversized) oversized_.push_back(i);
+        const glm::ivec3 span = hi - lo + 1;
+        total += static_cast<std::size_t>(span.x * span.y * span.z);
     }
     std::size_t bucketCount = 16;
     while (bucketCount < total * 2) bucketCount *= 2;
     if (buckets_.size() < bucketCount) buckets_.resize(bucketCount);
     std::fill(buckets_.begin(), buckets_.end(), -1);
-    for (std::uint32_t i = 0; i < slots_.size(); ++i) {
-        const Slot& s = slots_[i];
-        if (!s.collider || s.invalid || s.oversized) continue;
-        for (int x = s.cellMin.x; x <= s.cellMax.x; ++x)
-            for (int y = s.cellMin.y; y <= s.cellMax.y; ++y)
-                for (int z = s.cellMin.z; z <= s.cellMax.z; ++z) {
+    for (std::uint32_t i : bodySlots_) {
+        glm::ivec3 lo;
+        glm::ivec3 hi;
+        if (!CellRange(slots_[i].bounds, lo, hi)) continue;
+        for (int x = lo.x; x <= hi.x; ++x)
+            for (int y = lo.y; y <= hi.y; ++y)
+                for (int z = lo.z; z <= hi.z; ++z) {
                     const glm::ivec3 cell(x, y, z);
                     std::int32_t& head = buckets_[Bucket(cell)];
                     entries_.push_back({cell, i, head});
@@ -180,43 +238,44 @@ void Physics::BuildGrid() {
     }
 }
 
-void Physics::QueryPairsOf(std::uint32_t index) {
-    const Slot& s = slots_[index];
-    if (s.oversized) {
-        for (std::uint32_t j = 0; j < slots_.size(); ++j)
-            if (j != index) TryPair(index, j);
+void Physics::QueryBodies(std::uint32_t index) {
+    const Aabb& bounds = slots_[index].bounds;
+    glm::ivec3 lo;
+    glm::ivec3 hi;
+    if (!CellRange(bounds, lo, hi)) {
+        for (std::uint32_t j : bodySlots_) TryPair(index, j);
         return;
     }
     if (++queryCounter_ == 0) {
         for (Slot& other : slots_) other.queryStamp = 0;
         queryCounter_ = 1;
     }
-    for (int x = s.cellMin.x; x <= s.cellMax.x; ++x)
-        for (int y = s.cellMin.y; y <= s.cellMax.y; ++y)
-            for (int z = s.cellMin.z; z <= s.cellMax.z; ++z) {
+    for (int x = lo.x; x <= hi.x; ++x)
+        for (int y = lo.y; y <= hi.y; ++y)
+            for (int z = lo.z; z <= hi.z; ++z) {
                 const glm::ivec3 cell(x, y, z);
                 for (std::int32_t e = buckets_[Bucket(cell)]; e >= 0; e = entries_[e].next) {
                     const GridEntry& entry = entries_[e];
-                    if (entry.cell != cell || entry.slot == index) continue;
+                    if (entry.cell != cell) continue;
                     Slot& other = slots_[entry.slot];
                     if (other.queryStamp == queryCounter_) continue;
                     other.queryStamp = queryCounter_;
                     TryPair(index, entry.slot);
                 }
             }
-    for (std::uint32_t j : oversized_) TryPair(index, j);
+    for (std::uint32_t j : wideBodySlots_) TryPair(index, j);
 }
 
-void Physics::TryPair(std::uint32_t index, std::uint32_t other) {
-    const Slot& a = slots_[index];
-    const Slot& b = slots_[other];
-    if (!b.collider || b.invalid) return;
+void Physics::TryPair(std::uint32_t index, std::uint32_t body) {
+    if (index == body) return;
+    Slot& a = slots_[index];
+    Slot& b = slots_[body];
     // Two bodies' colliders find each other twice; the lower slot's query keeps the pair.
-    if (b.bodyObject && other < index) return;
+    if (a.bodyObject && body < index) return;
     if (a.object == b.object || a.bodyObject == b.bodyObject) return;
-    if (!a.bounds.Intersects(b.bounds) || !ShapesOverlap(a.shape, b.shape)) return;
-    const bool aLow = index < other;
-    found_.push_back({KeyOf(index, other), aLow ? a.generation : b.generation,
+    if (!a.bounds.Intersects(b.bounds) || !ShapesOverlap(ShapeOf(a), ShapeOf(b))) return;
+    const bool aLow = index < body;
+    found_.push_back({KeyOf(index, body), aLow ? a.generation : b.generation,
                       aLow ? b.generation : a.generation});
 }
 
@@ -228,10 +287,11 @@ void Physics::DetectContacts() {
     found_.clear();
     if (!bodyObjects_.empty()) {
         PlaceAll();
-        BuildGrid();
+        BuildBodyGrid();
         for (std::uint32_t i = 0; i < slots_.size(); ++i) {
             const Slot& s = slots_[i];
-            if (s.collider && s.bodyObject && !s.invalid) QueryPairsOf(i);
+            if (!s.collider || s.invalid || !s.bounds.Intersects(bodyBounds_)) continue;
+            QueryBodies(i);
         }
         std::sort(found_.begin(), found_.end(), ByKey<Pair, Pair>);
     }
@@ -271,15 +331,13 @@ void Physics::CastRay(const Vector3& origin, const Vector3& direction, std::vect
     if (!(length > 1e-12f) || !std::isfinite(length) || !(maxDistance >= 0.0f) || !IsFinite(origin))
         return;
     const Vector3 dir = direction / length;
-    for (const Slot& s : slots_) {
-        if (!s.collider) continue;
+    PlaceAll();
+    for (Slot& s : slots_) {
+        if (!s.collider || s.invalid) continue;
         if (triggers == TriggerQuery::Exclude && s.collider->IsTrigger()) continue;
-        const WorldShape shape = s.collider->ComputeWorldShape();
-        const Aabb bounds = shape.Bounds();
-        if (!IsFinite(bounds.min) || !IsFinite(bounds.max)) continue;
-        if (!RayHitsAabb(origin, dir, maxDistance, bounds)) continue;
+        if (!RayHitsAabb(origin, dir, maxDistance, s.bounds)) continue;
         RayShapeHit hit;
-        if (!RayHitsShape(origin, dir, maxDistance, shape, hit)) continue;
+        if (!RayHitsShape(origin, dir, maxDistance, ShapeOf(s), hit)) continue;
         hits.push_back(
             {Ref<Collider>(s.collider), origin + dir * hit.distance, hit.normal, hit.distance});
     }

@@ -5,24 +5,30 @@
 // Contacts. Once per physics step, after the behaviours' OnPhysicsStep, every collider is
 // placed through its object's current transform. A pair of colliders that overlaps now but
 // did not at the previous step starts a contact when at least one of the two belongs to a
-// body (a Body on its object or on a parent); both objects then get OnContact(other), in a
-// fixed order. A pair that stays overlapping reports nothing more until it has separated and
-// meets again; a collider that leaves the simulation (disabled, its object deactivated or
-// destroyed) ends its pairs. Colliders on one object, or under one body, never meet each other.
-// A pair is skipped when one of its colliders left the simulation, in a callback of the same
-// step, before the pair's turn came; once its turn has begun, both objects hear of it.
+// body (a Body on its object or on a parent); the two colliders' own objects then get
+// OnContact(other), in a fixed order (a body on a parent hears nothing of its own). A pair that
+// stays overlapping reports nothing more until it has separated and meets again; a collider that
+// leaves the simulation (disabled, its object deactivated or destroyed) ends its pairs. Colliders
+// on one object, or under one body, never meet each other. A pair is skipped when one of its
+// colliders left the simulation, in a callback of the same step, before the pair's turn came; once
+// its turn has begun, both objects hear of it.
 //
-// The broad phase is a uniform grid hashed by cell: only colliders of bodies query it, so the
-// cost of a step follows the number of colliders plus the pairs that lie near a body, never
-// the number of all pairs. The step allocates nothing once its buffers have grown to the scene.
+// The broad phase is a uniform grid, hashed by cell, of the bodies' colliders; every other
+// collider is placed (a matrix and bounds, parents shared between siblings) and asks the grid
+// only when it lies within the bodies' reach. Exact shapes are built only for pairs whose
+// bounds meet. So a step costs a cheap pass over the colliders plus the pairs that lie near a
+// body, never the number of all pairs. It allocates nothing once its buffers have grown to
+// the scene.
 //
 // Ray casts see every collider where its object stands at the moment of the cast.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "host/collider.h"
 #include "host/math.h"
 #include "host/physics_shapes.h"
 #include "host/ref.h"
@@ -101,17 +107,25 @@ private:
         std::uint32_t generation = 1;
         // the nearest object at or above the collider's own that carries a body / null
         const GameObject* bodyObject = nullptr;
-        WorldShape shape;
+        // where the collider's object stood at the last placing pass, and the bounds there
+        Affine world;
         Aabb bounds;
-        // first and last grid cell covered by `bounds`
-        glm::ivec3 cellMin{0};
-        glm::ivec3 cellMax{0};
-        // the bounds span too many cells (or are not finite) to go into the grid
-        bool oversized = false;
         // the bounds are not finite: the collider meets nothing
         bool invalid = false;
+        // the placing pass whose exact shape `shape` holds / 0 for none
+        std::uint32_t shapePass = 0;
+        WorldShape shape;
         // number of the last grid query that reported this slot
         std::uint32_t queryStamp = 0;
+    };
+    // A parent placed during the current pass, kept so that siblings share the work.
+    struct Ancestor {
+        const GameObject* object = nullptr;
+        // the placing pass this entry belongs to / 0 for an empty entry
+        std::uint32_t pass = 0;
+        Affine world;
+        // the nearest object at or above this one that carries a body / null
+        const GameObject* body = nullptr;
     };
     struct Pair {
         std::uint64_t key;
@@ -131,12 +145,15 @@ private:
     void RemoveBody(const GameObject& object);
 
     bool IsBodyObject(const GameObject* object) const;
-    void Place(Slot& slot) const;
     void PlaceAll();
-    void BuildGrid();
+    // The entry stays valid until the next call.
+    const Ancestor& AncestorOf(const GameObject& object);
+    const WorldShape& ShapeOf(Slot& slot);
+    bool CellRange(const Aabb& bounds, glm::ivec3& lo, glm::ivec3& hi) const;
     std::uint32_t Bucket(const glm::ivec3& cell) const;
-    void QueryPairsOf(std::uint32_t index);
-    void TryPair(std::uint32_t index, std::uint32_t other);
+    void BuildBodyGrid();
+    void QueryBodies(std::uint32_t index);
+    void TryPair(std::uint32_t index, std::uint32_t body);
     void Deliver();
 
     static std::uint64_t KeyOf(std::uint32_t a, std::uint32_t b) {
@@ -153,9 +170,18 @@ private:
     // listed twice
     std::vector<const GameObject*> bodyObjects_;
 
+    // number of the current placing pass; never 0
+    std::uint32_t pass_ = 1;
+    std::array<Ancestor, 256> ancestors_{};
+
+    // The grid holds the colliders of bodies only: everything else asks it for neighbours.
     std::vector<std::int32_t> buckets_;
     std::vector<GridEntry> entries_;
-    std::vector<std::uint32_t> oversized_;
+    // colliders of bodies this step, and those among them too large for the grid
+    std::vector<std::uint32_t> bodySlots_;
+    std::vector<std::uint32_t> wideBodySlots_;
+    // bounds around every collider of a body this step
+    Aabb bodyBounds_;
     std::uint32_t queryCounter_ = 0;
 
     // pairs overlapping at the last step, sorted by key

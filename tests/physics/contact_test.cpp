@@ -197,7 +197,8 @@ TEST_F(Contacts, BroadPhaseFindsNeighboursAcrossCellsOnly) {
     physics().SetCellSize(1.0f);
     // A long row of small static boxes, one very large floor, and a body spanning cells.
     for (int i = 0; i < 200; ++i)
-        Box("post" + std::to_string(i), {0, 0, static_cast<float>(i) * 2.0f}, {0.5f, 0.5f, 0.5f});
+        Box(std::to_string(i).insert(0, "post"), {0, 0, static_cast<float>(i) * 2.0f},
+            {0.5f, 0.5f, 0.5f});
     Box("floor", {0, -1, 0}, {1000, 0.5f, 1000});
     GameObject& runner = Box("runner", {0, 0, 100.5f}, {0.6f, 2.2f, 3.0f}, true);
     StepOnce();
@@ -212,8 +213,9 @@ TEST_F(Contacts, SameSceneSameOrderOfContacts) {
         runner.AddComponent<SphereCollider>(Vector3(0, 0, 0), 2.0f);
         runner.AddComponent<Body>();
         auto& heard = runner.AddComponent<ContactRecorder>().others;
+        const char* names[] = {"o0", "o1", "o2", "o3", "o4"};
         for (int i = 0; i < 5; ++i) {
-            GameObject& o = w.CreateObject("o" + std::to_string(i));
+            GameObject& o = w.CreateObject(names[i]);
             o.GetTransform().SetPosition({static_cast<float>(i % 3) - 1.0f, 0, 0});
             o.AddComponent<BoxCollider>();
         }

@@ -102,3 +102,42 @@ TEST_F(RayCasts, FlatBoxUnderAScaledParent) {
 
 }  // namespace
 }  // namespace duorun::testing
+
+namespace duorun::testing {
+namespace {
+
+TEST_F(RayCasts, CollidersDeepInTurnedAndScaledTreesStandWhereTheirObjectsDo) {
+    GameObject& level = world.CreateObject("level");
+    level.GetTransform().SetPosition({10, 0, 0});
+    level.GetTransform().SetEulerAngles({0, 90, 0});
+    GameObject& piece = level.CreateChild("piece");
+    piece.GetTransform().SetLocalPosition({0, 1, 5});
+    piece.GetTransform().SetLocalScale({2, 2, 2});
+    // Siblings share the piece's placement; the second one is turned against it.
+    GameObject& first = piece.CreateChild("first");
+    first.GetTransform().SetLocalPosition({1, 0, 0});
+    first.AddComponent<BoxCollider>();
+    GameObject& second = piece.CreateChild("second");
+    second.GetTransform().SetLocalPosition({-2, 0, 0});
+    second.GetTransform().SetLocalEulerAngles({0, 0, 45});
+    second.AddComponent<BoxCollider>();
+    for (GameObject* o : {&first, &second}) {
+        SCOPED_TRACE(o->Name());
+        const Transform& t = o->GetTransform();
+        const Vector3 top = t.TransformPoint({0, 0.5f, 0});
+        RayHit hit;
+        ASSERT_TRUE(physics().CastRayNearest(t.Position() + Vector3(0, 10, 0), {0, -1, 0}, hit));
+        EXPECT_EQ(hit.collider->GetGameObject().Name(), o->Name());
+        if (o == &first) {
+            EXPECT_NEAR(hit.point.y, top.y, 1e-4f);
+        }
+        // Just inside and just outside the face that points along the object's own z.
+        const Vector3 forward = t.TransformDirection({0, 0, 1});
+        const Vector3 above = t.Position() + Vector3(0, 10, 0);
+        EXPECT_TRUE(physics().CastRayNearest(above + forward * 0.95f, {0, -1, 0}, hit));
+        EXPECT_FALSE(physics().CastRayNearest(above + forward * 1.05f, {0, -1, 0}, hit));
+    }
+}
+
+}  // namespace
+}  // namespace duorun::testing

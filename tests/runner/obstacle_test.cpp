@@ -124,7 +124,7 @@ TEST(Obstacles, DisableShattersEveryPieceStillThere) {
     std::vector<MeshFracture*> pieces;
     std::vector<Ref<MeshFracture>> refs;
     for (int i = 0; i < 3; ++i) {
-        GameObject& piece = o.CreateChild("piece" + std::to_string(i));
+        GameObject& piece = o.CreateChild(std::to_string(i).insert(0, "piece"));
         piece.AddComponent<MeshRenderer>();
         pieces.push_back(&piece.AddComponent<MeshFracture>());
         refs.push_back(pieces.back());

@@ -1,0 +1,111 @@
+// Contact detection and ray casts on a level-sized track: about 2,000 static colliders in
+// pieces along z (ground, obstacles, pick-ups) and one runner body with two halves moving
+// down the track at cruising speed.
+#include <benchmark/benchmark.h>
+
+#include "host/body.h"
+#include "host/collider.h"
+#include "host/game_object.h"
+#include "host/physics.h"
+#include "host/world.h"
+
+namespace duorun {
+namespace {
+
+constexpr float kPieceLength = 10.0f;
+constexpr int kCollidersPerPiece = 10;
+constexpr float kSpeed = 8.0f;
+
+struct TrackScene {
+    explicit TrackScene(int colliders) {
+        GameObject& level = world.CreateObject("level");
+        pieces = colliders / kCollidersPerPiece;
+        for (int p = 0; p < pieces; ++p) {
+            GameObject& piece = level.CreateChild("piece");
+            piece.GetTransform().SetLocalPosition({0, 0, static_cast<float>(p) * kPieceLength});
+            GameObject& ground = piece.CreateChild("ground");
+            ground.SetTag("TrampolineBase");
+            ground.AddComponent<BoxCollider>(Vector3(0, -0.25f, kPieceLength * 0.5f),
+                                             Vector3(5, 0.5f, kPieceLength));
+            for (int k = 1; k < kCollidersPerPiece; ++k) {
+                GameObject& thing = piece.CreateChild("thing");
+                const float side = k % 2 == 0 ? -1.0f : 1.0f;
+                thing.GetTransform().SetLocalPosition({side, 0.5f, static_cast<float>(k)});
+                if (k % 3 == 0) {
+                    thing.AddComponent<SphereCollider>(Vector3(0, 0, 0), 0.3f).SetIsTrigger(true);
+                } else {
+                    thing.AddComponent<BoxCollider>(Vector3(0, 0, 0), Vector3(1, 1, 0.3f));
+                }
+            }
+        }
+        GameObject& body = level.CreateChild("runner");
+        body.AddComponent<Body>();
+        for (float side : {-0.5f, 0.5f}) {
+            GameObject& half = body.CreateChild("half");
+            half.GetTransform().SetLocalPosition({side, 0.5f, 0});
+            half.AddComponent<SphereCollider>(Vector3(0, 0, 0), 0.4f);
+        }
+        runner = &body.GetTransform();
+    }
+
+    // Moves the runner by one physics step, starting over at the end of the track.
+    void Advance(float dt) {
+        z += kSpeed * dt;
+        if (z > static_cast<float>(pieces) * kPieceLength) z = 0.0f;
+        runner->SetLocalPosition({0, 0, z});
+    }
+
+    World world;
+    Transform* runner = nullptr;
+    int pieces = 0;
+    float z = 0.0f;
+};
+
+// A whole frame that runs exactly one physics step.
+void BM_FrameWithOnePhysicsStep(benchmark::State& state) {
+    TrackScene scene(static_cast<int>(state.range(0)));
+    const float dt = scene.world.GetTime().FixedDeltaTime();
+    for (int i = 0; i < 100; ++i) {
+        scene.Advance(dt);
+        scene.world.Step(dt);
+    }
+    for (auto _ : state) {
+        scene.Advance(dt);
+        scene.world.Step(dt);
+    }
+    state.counters["colliders"] = static_cast<double>(scene.world.Get<Physics>().ColliderCount());
+}
+BENCHMARK(BM_FrameWithOnePhysicsStep)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+
+// The contact pass alone.
+void BM_DetectContacts(benchmark::State& state) {
+    TrackScene scene(static_cast<int>(state.range(0)));
+    Physics& physics = scene.world.Get<Physics>();
+    const float dt = scene.world.GetTime().FixedDeltaTime();
+    for (auto _ : state) {
+        scene.Advance(dt);
+        physics.DetectContacts();
+    }
+}
+BENCHMARK(BM_DetectContacts)->Arg(200)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+
+// The runner's height check: one downward ray of unlimited length, every hit.
+void BM_DownwardRayCast(benchmark::State& state) {
+    TrackScene scene(static_cast<int>(state.range(0)));
+    Physics& physics = scene.world.Get<Physics>();
+    std::vector<RayHit> hits;
+    const float dt = scene.world.GetTime().FixedDeltaTime();
+    std::size_t total = 0;
+    for (auto _ : state) {
+        scene.Advance(dt);
+        physics.CastRay(scene.runner->Position() + Vector3(0, 1, 0), Vector3(0, -1, 0), hits);
+        total += hits.size();
+    }
+    benchmark::DoNotOptimize(total);
+}
+BENCHMARK(BM_DownwardRayCast)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace duorun
+
+BENCHMARK_MAIN();
