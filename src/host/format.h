@@ -1,0 +1,93 @@
+// Composite formatting for UI texts: Format("Level {0}", 3) == "Level 3".
+//
+// A format item is {index[,alignment][:format]}:
+// - index: the argument's number, from 0;
+// - alignment: the minimum width, padded with spaces on the left (positive) or right
+//   (negative);
+// - format, for numbers (strings and booleans ignore it):
+//   - empty, or G/R: the number as written (integers in full; floats and doubles in their
+//     shortest form that reads back the same, switching to E notation below 1e-5 and from
+//     1e15); Gn rounds to n significant digits;
+//   - standard: Dn (integers, at least n digits), Fn (n decimals, default 2), Nn (F with
+//     thousands separators), Pn (times 100, n decimals, then " %"), En (one digit, n decimals
+//     (default 6), "E+ddd"), Xn (integers in hexadecimal, at least n digits);
+//   - anything else is a custom format: 0 (a digit, or 0), # (a digit if any), . (the decimal
+//     point, shown only when decimals follow), , (thousands separators between digit
+//     placeholders; directly left of the point it divides by 1000), % (times 100, shown),
+//     \x and 'text' or "text" (literals); other characters show as themselves. Sections
+//     (;) are not supported: ';' shows as itself.
+// - Braces are written doubled: {{ and }}.
+// Numbers round half away from zero in the decimal form of their value as written (so 0.15f
+// with "0.0" gives "0.2", 2.5 with "0" gives "3"); a value that rounds to zero shows no minus
+// sign. NaN and infinities read "NaN", "Infinity" and "-Infinity". The invariant form is used:
+// '.' for the decimal point, ',' between thousands.
+//
+// A malformed format string (an unmatched brace, a missing or out-of-range index, a bad
+// alignment, an unknown standard format, D or X on a non-integer) is never read out of
+// bounds: Format logs one warning to the current world's log and returns the format string
+// unchanged.
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace duorun {
+
+class FormatArg {
+public:
+    enum class Kind { Signed, Unsigned, Float, Double, Bool, Text };
+
+    template <std::signed_integral T>
+    requires(!std::same_as<T, char>) FormatArg(T v) : kind_(Kind::Signed), i_(v) {}
+    template <std::unsigned_integral T>
+    requires(!std::same_as<T, bool>) FormatArg(T v) : kind_(Kind::Unsigned), u_(v) {}
+    FormatArg(bool v) : kind_(Kind::Bool), b_(v) {}
+    FormatArg(char c) : kind_(Kind::Text), text_(&c_, 1), c_(c) {}
+    FormatArg(float v) : kind_(Kind::Float), f_(v) {}
+    FormatArg(double v) : kind_(Kind::Double), d_(v) {}
+    FormatArg(const char* s) : kind_(Kind::Text), text_(s ? s : "") {}
+    FormatArg(std::string_view s) : kind_(Kind::Text), text_(s) {}
+    FormatArg(const std::string& s) : kind_(Kind::Text), text_(s) {}
+    // A view of its argument (and of itself, for a char): made and used within one call.
+    FormatArg(const FormatArg&) = delete;
+    FormatArg& operator=(const FormatArg&) = delete;
+
+    Kind GetKind() const { return kind_; }
+    std::int64_t Signed() const { return i_; }
+    std::uint64_t Unsigned() const { return u_; }
+    float Float() const { return f_; }
+    double Double() const { return d_; }
+    bool Bool() const { return b_; }
+    std::string_view Text() const { return text_; }
+
+private:
+    Kind kind_;
+    std::string_view text_;
+    char c_ = 0;
+    std::uint64_t u_ = 0;
+    std::int64_t i_ = 0;
+    float f_ = 0.0f;
+    double d_ = 0.0;
+    bool b_ = false;
+};
+
+// The formatted text; see the top of this file.
+std::string FormatList(std::string_view format, const FormatArg* args, std::size_t count);
+
+template <class... Args>
+std::string Format(std::string_view format, const Args&... args) {
+    if constexpr (sizeof...(Args) == 0) {
+        return FormatList(format, nullptr, 0);
+    } else {
+        const FormatArg list[] = {FormatArg(args)...};
+        return FormatList(format, list, sizeof...(Args));
+    }
+}
+
+// One value with one format (the part after the colon), as a format item would show it;
+// false when the format does not apply to the value.
+bool FormatValue(const FormatArg& value, std::string_view format, std::string& out);
+
+}  // namespace duorun

@@ -1,0 +1,32 @@
+#include "input/input_manager.h"
+
+#include "host/world.h"
+
+namespace duorun {
+
+duorun::InputPanel* InputManager::InputPanel() {
+    if (!_inputPanel) _inputPanel = GetWorld().FindFirstObjectOfType<duorun::InputPanel>();
+    return _inputPanel.Get();
+}
+
+void InputManager::OnEnable() {
+    OnInputStart().Add(this, &InputManager::OnPanelInputStart);
+    OnInputEnd().Add(this, &InputManager::OnPanelInputEnd);
+}
+
+void InputManager::OnDisable() {
+    duorun::InputPanel* panel = _inputPanel.Get();
+    if (!panel) return;
+    panel->OnInputStart.Remove(this, &InputManager::OnPanelInputStart);
+    panel->OnInputEnd.Remove(this, &InputManager::OnPanelInputEnd);
+}
+
+void InputManager::OnPanelInputStart(Vector2) {
+    _hasInputStarted = true;
+}
+
+void InputManager::OnPanelInputEnd(Vector2) {
+    _hasInputStarted = false;
+}
+
+}  // namespace duorun

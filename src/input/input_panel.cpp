@@ -1,0 +1,69 @@
+#include "input/input_panel.h"
+
+#include <glm/geometric.hpp>
+
+#include "host/screen_input.h"
+
+namespace duorun {
+
+Vector2 InputPanel::CurrentScreenPosition() {
+    if (Input::TouchCount() > 0) return Input::GetTouch(0).position;
+    return Input::MousePosition();
+}
+
+Vector2 InputPanel::CurrentInchPosition() {
+    return CurrentScreenPosition() / Screen::EffectiveDpi();
+}
+
+void InputPanel::OnPointerDown(const PointerEventData&) {
+    OnInputStart.Raise(CurrentInchPosition());
+    isInputActive = true;
+    startingInputPosition = CurrentInchPosition();
+    previousInputPosition = startingInputPosition;
+    isSwipeDetected = false;
+}
+
+void InputPanel::OnUpdate() {
+    if (!isInputActive) return;
+    const Vector2 position = CurrentInchPosition();
+    const Vector2 movement = position - previousInputPosition;
+    previousInputPosition = position;
+    if (riseOnInputMoveEvent) OnInputMove.Raise(movement);
+    if (riseOnInputMovePositionEvent) OnInputMovePosition.Raise(position);
+    if (riseCheckForSwipesEvent) CheckForSwipes();
+}
+
+void InputPanel::CheckForSwipes() {
+    if (isSwipeDetected) return;
+    const Vector2 d = previousInputPosition - startingInputPosition;
+    if (!(glm::length(d) > swipeDistance)) return;
+    isSwipeDetected = true;
+    SwipeDirection direction = SwipeDirection::Undefined;
+    if (std::abs(d.x) >= std::abs(d.y)) {
+        if (d.x >= swipeDistance) {
+            direction = SwipeDirection::Right;
+        } else if (d.x < -swipeDistance) {
+            direction = SwipeDirection::Left;
+        }
+    } else {
+        if (d.y >= swipeDistance) {
+            direction = SwipeDirection::Up;
+        } else if (d.y < -swipeDistance) {
+            direction = SwipeDirection::Down;
+        }
+    }
+    OnSwipe.Raise(CurrentScreenPosition(), direction);
+}
+
+void InputPanel::OnPointerUp(const PointerEventData&) {
+    isInputActive = false;
+    OnInputEnd.Raise(CurrentInchPosition());
+    if (isSwipeDetected) {
+        if (glm::length(previousInputPosition - startingInputPosition) > swipeDistance)
+            OnSwipeCompleteWithPointerUp.Raise(CurrentScreenPosition());
+        return;
+    }
+    OnTap.Raise(CurrentScreenPosition());
+}
+
+}  // namespace duorun

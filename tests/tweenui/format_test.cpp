@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "host/format.h"
+#include "host/world.h"
+
+namespace duorun {
+namespace {
+
+struct Case {
+    std::string expected;
+    std::string actual;
+};
+
+TEST(Format, Table) {
+    const Case cases[] = {
+        // placeholders
+        {"Level 3", Format("Level {0}", 3)},
+        {"7 / 8", Format("{0} / {1}", 7, 8)},
+        {"b a b", Format("{1} {0} {1}", "a", "b")},
+        {"no items", Format("no items")},
+        {"{0}", Format("{{0}}", 5)},
+        {"{5}", Format("{{{0}}}", 5)},
+        {"} and {", Format("}} and {{")},
+        {"Best: 12", Format("Best: {0}", 12)},
+        {"40%", Format("{0}%", 40)},
+        // the timer's format
+        {"1:15", Format("{0:0}:{1:00}", 1, 15.2f)},
+        {"0:60", Format("{0:0}:{1:00}", 0, 59.7f)},
+        {"0:05", Format("{0:0}:{1:00}", 0, 4.5f)},
+        {"12:00", Format("{0:0}:{1:00}", 12, 0.0f)},
+        // custom numeric formats, halves away from zero
+        {"3", Format("{0:0}", 2.5f)},
+        {"-3", Format("{0:0}", -2.5)},
+        {"0.2", Format("{0:0.0}", 0.15f)},
+        {"2.68", Format("{0:0.00}", 2.675)},
+        {"1.5", Format("{0:0.##}", 1.5f)},
+        {"1", Format("{0:0.##}", 1.0f)},
+        {"1.23", Format("{0:0.##}", 1.234f)},
+        {"0.01", Format("{0:0.##}", 0.005f)},
+        {"007", Format("{0:000}", 7)},
+        {"1234", Format("{0:00}", 1234)},
+        {"0", Format("{0:0}", -0.4f)},
+        {"0.0", Format("{0:0.0}", -0.04)},
+        {"", Format("{0:#}", 0)},
+        {"1,234,567", Format("{0:#,##0}", 1234567)},
+        {"1,235", Format("{0:#,0}", 1234.5)},
+        {"1235", Format("{0:0,}", 1234567)},
+        {"45%", Format("{0:0%}", 0.45f)},
+        {"12-34", Format("{0:00-00}", 1234)},
+        {"#5 pts", Format("{0:\\#0 'pts'}", 5)},
+        {"$ 10", Format("{0:$ 0}", 10)},
+        {"a;b", Format("{0:a;b}", 3)},
+        // standard formats
+        {"0042", Format("{0:D4}", 42)},
+        {"-42", Format("{0:D}", -42)},
+        {"3.14", Format("{0:F}", 3.14159)},
+        {"3.1", Format("{0:F1}", 3.14159f)},
+        {"4", Format("{0:F0}", 3.5)},
+        {"1,234.50", Format("{0:N}", 1234.5)},
+        {"12.50 %", Format("{0:P}", 0.125)},
+        {"1.234500E+003", Format("{0:E}", 1234.5)},
+        {"1.2e-005", Format("{0:e1}", 0.0000123)},
+        {"FF", Format("{0:X}", 255)},
+        {"00ff", Format("{0:x4}", 255)},
+        {"FFFFFFFF", Format("{0:X}", -1)},
+        {"1.2346", Format("{0:G5}", 1.23456)},
+        // the number as written
+        {"0.1", Format("{0}", 0.1f)},
+        {"0.1", Format("{0}", 0.1)},
+        {"1E+20", Format("{0}", 1e20)},
+        {"1.5E-06", Format("{0}", 1.5e-6)},
+        {"123456789012", Format("{0}", 123456789012LL)},
+        {"18446744073709551615", Format("{0}", std::numeric_limits<std::uint64_t>::max())},
+        {"-9223372036854775808", Format("{0}", std::numeric_limits<std::int64_t>::min())},
+        {"0", Format("{0}", -0.0f)},
+        {"NaN", Format("{0:0.0}", std::nan(""))},
+        {"-Infinity", Format("{0}", -std::numeric_limits<double>::infinity())},
+        {"True False", Format("{0} {1}", true, false)},
+        {"x", Format("{0}", 'x')},
+        {"text", Format("{0:0.00}", std::string("text"))},
+        // alignment
+        {"   42|", Format("{0,5}|", 42)},
+        {"42   |", Format("{0,-5}|", 42)},
+        {"  3.5|", Format("{0,5:0.0}|", 3.5f)},
+        {"7", Format("{0 }", 7)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected);
+}
+
+TEST(Format, MalformedStringsWarnOnceAndComeBackUnchanged) {
+    World world;
+    auto sink = std::make_shared<CapturingLogSink>();
+    world.GetLog().SetSink(sink);
+    const std::string malformed[] = {
+        "{",     "}",       "Level {0",      "Level {0:0",    "{}",    "{a}",
+        "{1}",   "{0} {1}", "{-1}",          "{0,}",          "{0,x}", "{0:{0}}",
+        "{0:Q}", "{0:D2}",  "{99999999999}", "{0,999999999}", "}{",    "{0:X}",
+    };
+    int expectedWarnings = 0;
+    for (const std::string& f : malformed) {
+        // D and X apply only to integers, so those two get a float; the rest get one int.
+        const bool floatArg = f == "{0:D2}" || f == "{0:X}";
+        const std::string out = floatArg ? Format(f, 1.5f) : Format(f, 1);
+        EXPECT_EQ(out, f);
+        ++expectedWarnings;
+        EXPECT_EQ(sink->Count(LogLevel::Warning), expectedWarnings) << f;
+    }
+    EXPECT_TRUE(sink->Contains(LogLevel::Warning, "malformed format string \"{1}\""));
+}
+
+TEST(Format, WorksWithoutAWorld) {
+    EXPECT_EQ(Format("{0"), "{0");
+}
+
+TEST(Format, FormatValueReportsFormatsThatDoNotApply) {
+    std::string out;
+    EXPECT_TRUE(FormatValue(FormatArg(12), "00.0", out));
+    EXPECT_EQ(out, "12.0");
+    EXPECT_FALSE(FormatValue(FormatArg(1.5), "D", out));
+}
+
+}  // namespace
+}  // namespace duorun

@@ -1,0 +1,455 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/game_object.h"
+#include "host/screen_input.h"
+#include "host/transform.h"
+#include "host/ui_button.h"
+#include "host/ui_canvas_group.h"
+#include "host/ui_event_system.h"
+#include "host/ui_image.h"
+#include "host/ui_rect_transform.h"
+#include "host/ui_slider.h"
+#include "host/ui_text_label.h"
+#include "host/world.h"
+
+namespace duorun {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Writes every event it hears, with its object's name, to a shared log.
+class Recorder final : public Component,
+                       public IPointerDownHandler,
+                       public IPointerUpHandler,
+                       public IPointerClickHandler,
+                       public IBeginDragHandler,
+                       public IDragHandler,
+                       public IEndDragHandler {
+public:
+    explicit Recorder(std::vector<std::string>& log) : log_(log) {}
+    void OnPointerDown(const PointerEventData& e) override { Write("down", e); }
+    void OnPointerUp(const PointerEventData& e) override { Write("up", e); }
+    void OnPointerClick(const PointerEventData& e) override { Write("click", e); }
+    void OnBeginDrag(const PointerEventData& e) override { Write("begin", e); }
+    void OnDrag(const PointerEventData& e) override {
+        Write("drag " + std::to_string(static_cast<int>(e.delta.x)) + "," +
+                  std::to_string(static_cast<int>(e.delta.y)),
+              e);
+    }
+    void OnEndDrag(const PointerEventData& e) override { Write("end", e); }
+    std::vector<PointerEventData> data;
+
+private:
+    void Write(const std::string& what, const PointerEventData& e) {
+        log_.push_back(Name() + " " + what);
+        data.push_back(e);
+    }
+    std::vector<std::string>& log_;
+};
+
+class UiTest : public ::testing::Test {
+protected:
+    UiTest() { input.SetScreen(1000, 2000, 100); }
+
+    // An element laid out from the bottom-left corner of its parent.
+    RectTransform& Element(const std::string& name, Vector2 position, Vector2 size,
+                           GameObject* parent = nullptr) {
+        GameObject& o = parent ? parent->CreateChild(name) : world.CreateObject(name);
+        auto& rect = o.AddComponent<RectTransform>();
+        rect.SetAnchorMin({0, 0});
+        rect.SetAnchorMax({0, 0});
+        rect.SetPivot({0, 0});
+        rect.SetSizeDelta(size);
+        rect.SetAnchoredPosition(position);
+        return rect;
+    }
+    Recorder& Listen(RectTransform& rect) {
+        return rect.GetGameObject().AddComponent<Recorder>(log);
+    }
+    void Tap(Vector2 at) {
+        input.BeginTouch(1, at);
+        input.EndTouch(1);
+        world.Step(kFrame);
+    }
+
+    World world;
+    InputState& input = world.Get<InputState>();
+    std::vector<std::string> log;
+};
+
+TEST_F(UiTest, TheLastHitElementInHierarchyOrderIsOnTop) {
+    RectTransform& back = Element("back", {0, 0}, {500, 500});
+    RectTransform& front = Element("front", {100, 100}, {200, 200});
+    RectTransform& child = Element("child", {0, 0}, {50, 50}, &back.GetGameObject());
+    Listen(back);
+    Listen(front);
+    Listen(child);
+    EXPECT_EQ(world.Get<UiEventSystem>().Raycast({150, 150}), &front.GetGameObject());
+    // The child is drawn after its parent but before the parent's later sibling.
+    EXPECT_EQ(world.Get<UiEventSystem>().Raycast({10, 10}), &child.GetGameObject());
+    EXPECT_EQ(world.Get<UiEventSystem>().Raycast({400, 400}), &back.GetGameObject());
+    EXPECT_EQ(world.Get<UiEventSystem>().Raycast({600, 600}), nullptr);
+    Tap({150, 150});
+    EXPECT_EQ(log, (std::vector<std::string>{"front down", "front up", "front click"}));
+}
+
+TEST_F(UiTest, EventsGoToTheNearestHandlerAboveTheHitElement) {
+    RectTransform& button = Element("button", {0, 0}, {300, 100});
+    RectTransform& label = Element("label", {10, 10}, {100, 50}, &button.GetGameObject());
+    label.GetGameObject().AddComponent<TextLabel>();
+    Listen(button);
+    Tap({20, 20});
+    EXPECT_EQ(log, (std::vector<std::string>{"button down", "button up", "button click"}));
+}
+
+TEST_F(UiTest, AGroupThatDoesNotBlockLetsPointerHitsThrough) {
+    RectTransform& below = Element("below", {0, 0}, {500, 500});
+    RectTransform& cover = Element("cover", {0, 0}, {500, 500});
+    Element("inner", {0, 0}, {500, 500}, &cover.GetGameObject())
+        .GetGameObject()
+        .AddComponent<Image>();
+    Listen(below);
+    Listen(cover);
+    auto& group = cover.GetGameObject().AddComponent<CanvasGroup>();
+    Tap({50, 50});
+    // The image inside the cover takes the hit; the cover handles it.
+    EXPECT_EQ(log.front(), "cover down");
+    log.clear();
+    group.SetBlocksRaycasts(false);
+    Tap({50, 50});
+    EXPECT_EQ(log.front(), "below down");
+    // A disabled group has no say.
+    log.clear();
+    group.SetEnabled(false);
+    Tap({50, 50});
+    EXPECT_EQ(log.front(), "cover down");
+}
+
+TEST_F(UiTest, APressBecomesADragPastTheThreshold) {
+    RectTransform& panel = Element("panel", {0, 0}, {1000, 2000});
+    Recorder& r = Listen(panel);
+    input.BeginTouch(3, {100, 100});
+    world.Step(kFrame);
+    input.MoveTouch(3, {105, 100});  // below the 10-pixel threshold
+    world.Step(kFrame);
+    input.MoveTouch(3, {130, 90});
+    world.Step(kFrame);
+    world.Step(kFrame);  // no movement, no drag event
+    input.MoveTouch(3, {130, 70});
+    world.Step(kFrame);
+    input.EndTouch(3, {140, 70});
+    world.Step(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"panel down", "panel begin", "panel drag 25,-10",
+                                             "panel drag 0,-20", "panel drag 10,0", "panel up",
+                                             "panel end"}));
+    for (const PointerEventData& e : r.data) {
+        EXPECT_EQ(e.pointerId, 3);
+        EXPECT_EQ(e.pressPosition, Vector2(100, 100));
+        EXPECT_EQ(e.pointerPress.Get(), &panel.GetGameObject());
+    }
+    EXPECT_EQ(r.data.back().position, Vector2(140, 70));
+    EXPECT_FALSE(world.Get<UiEventSystem>().IsPointerDown(3));
+}
+
+TEST_F(UiTest, DragAndPressTargetsAreFoundSeparatelyAndKeptForThePress) {
+    // A drag-only panel behind a tap-only child, as a steering panel with a button on it.
+    class DragOnly final : public Component, public IDragHandler {
+    public:
+        explicit DragOnly(int& drags) : drags_(drags) {}
+        void OnDrag(const PointerEventData&) override { ++drags_; }
+
+    private:
+        int& drags_;
+    };
+    RectTransform& panel = Element("panel", {0, 0}, {1000, 2000});
+    int drags = 0;
+    panel.GetGameObject().AddComponent<DragOnly>(drags);
+    RectTransform& rect = Element("button", {0, 0}, {100, 100}, &panel.GetGameObject());
+    auto& button = rect.GetGameObject().AddComponent<Button>();
+    int clicks = 0;
+    button.OnClick.Add(static_cast<const void*>(&clicks), [&] { ++clicks; });
+    input.BeginTouch(0, {50, 50});
+    world.Step(kFrame);
+    input.MoveTouch(0, {500, 50});
+    world.Step(kFrame);
+    input.EndTouch(0);
+    world.Step(kFrame);
+    EXPECT_EQ(drags, 1);
+    EXPECT_EQ(clicks, 0);
+    // Without the drag, the same press clicks the button.
+    input.BeginTouch(0, {50, 50});
+    input.EndTouch(0, {55, 50});
+    world.Step(kFrame);
+    EXPECT_EQ(drags, 1);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiTest, AClickNeedsTheReleaseOverThePressTarget) {
+    RectTransform& a = Element("a", {0, 0}, {100, 100});
+    RectTransform& b = Element("b", {200, 0}, {100, 100});
+    Listen(a);
+    Listen(b);
+    world.Get<UiEventSystem>().SetDragThreshold(1000);
+    input.BeginTouch(0, {50, 50});
+    world.Step(kFrame);
+    input.EndTouch(0, {250, 50});
+    world.Step(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"a down", "a up"}));
+}
+
+TEST_F(UiTest, ButtonsClickOnlyWhileInteractable) {
+    RectTransform& rect = Element("button", {0, 0}, {100, 100});
+    auto& button = rect.GetGameObject().AddComponent<Button>();
+    int clicks = 0;
+    button.OnClick.Add(static_cast<const void*>(&clicks), [&] { ++clicks; });
+    Tap({50, 50});
+    EXPECT_EQ(clicks, 1);
+    button.SetInteractable(false);
+    Tap({50, 50});
+    EXPECT_EQ(clicks, 1);
+    button.SetInteractable(true);
+    auto& group = rect.GetGameObject().AddComponent<CanvasGroup>();
+    group.SetInteractable(false);
+    Tap({50, 50});
+    button.Click();
+    EXPECT_EQ(clicks, 1);
+    group.SetInteractable(true);
+    button.Click();
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(UiTest, TheMouseIsAPointerToo) {
+    RectTransform& rect = Element("panel", {0, 0}, {1000, 2000});
+    Recorder& r = Listen(rect);
+    input.SetMousePosition({10, 20});
+    input.SetMouseButton(0, true);
+    world.Step(kFrame);
+    input.SetMousePosition({40, 20});
+    world.Step(kFrame);
+    input.SetMouseButton(0, false);
+    world.Step(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"panel down", "panel begin", "panel drag 30,0",
+                                             "panel up", "panel end"}));
+    EXPECT_EQ(r.data.front().pointerId, kMousePointerId);
+}
+
+TEST_F(UiTest, AVanishedOrCanceledTouchReleasesWithoutAClick) {
+    RectTransform& rect = Element("panel", {0, 0}, {1000, 2000});
+    Listen(rect);
+    input.BeginTouch(0, {10, 10});
+    world.Step(kFrame);
+    input.ClearTouches();
+    world.Step(kFrame);
+    input.BeginTouch(1, {10, 10});
+    world.Step(kFrame);
+    input.CancelTouch(1);
+    world.Step(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"panel down", "panel up", "panel down", "panel up"}));
+}
+
+TEST_F(UiTest, InactiveOrDisabledElementsAreNotHit) {
+    RectTransform& below = Element("below", {0, 0}, {100, 100});
+    RectTransform& above = Element("above", {0, 0}, {100, 100});
+    Listen(below);
+    Recorder& r = Listen(above);
+    r.SetEnabled(false);
+    Tap({5, 5});
+    EXPECT_EQ(log.front(), "below down");
+    log.clear();
+    r.SetEnabled(true);
+    above.GetGameObject().SetActive(false);
+    Tap({5, 5});
+    EXPECT_EQ(log.front(), "below down");
+    // A graphic with its raycast target off does not take the hit either.
+    log.clear();
+    above.GetGameObject().SetActive(true);
+    r.SetEnabled(false);
+    auto& image = above.GetGameObject().AddComponent<Image>();
+    Tap({5, 5});
+    EXPECT_TRUE(log.empty());
+    image.SetRaycastTarget(false);
+    Tap({5, 5});
+    EXPECT_EQ(log.front(), "below down");
+}
+
+// ---- layout -------------------------------------------------------------------------------
+
+TEST_F(UiTest, StretchedAnchorsFollowTheParentAndOffsetsAreTheEdges) {
+    RectTransform& root = Element("root", {0, 0}, {1000, 2000});
+    RectTransform& r = Element("r", {0, 0}, {0, 0}, &root.GetGameObject());
+    r.SetAnchorMin({0, 0});
+    r.SetAnchorMax({1, 1});
+    r.SetPivot({0.5f, 0.5f});
+    r.SetSizeDelta({0, 0});
+    r.SetAnchoredPosition({0, 0});
+    EXPECT_EQ(r.ScreenRect(), (Rect{{0, 0}, {1000, 2000}}));
+    r.SetOffsetMin({10, 20});
+    r.SetOffsetMax({-30, -40});
+    EXPECT_EQ(r.ScreenRect(), (Rect{{10, 20}, {970, 1960}}));
+    EXPECT_EQ(r.OffsetMin(), Vector2(10, 20));
+    EXPECT_EQ(r.OffsetMax(), Vector2(-30, -40));
+    EXPECT_EQ(r.SizeDelta(), Vector2(-40, -60));
+    EXPECT_EQ(r.Size(), Vector2(960, 1940));
+    EXPECT_EQ(r.AnchoredPosition(), Vector2(-10, -10));
+}
+
+TEST_F(UiTest, AnchoredPositionIsThePivotsOffsetFromItsAnchor) {
+    // A 200 x 100 element anchored at its parent's top-right corner, pivot at its centre.
+    RectTransform& root = Element("root", {0, 0}, {1000, 2000});
+    RectTransform& r = Element("r", {0, 0}, {200, 100}, &root.GetGameObject());
+    r.SetAnchorMin({1, 1});
+    r.SetAnchorMax({1, 1});
+    r.SetPivot({0.5f, 0.5f});
+    r.SetAnchoredPosition({-100, -50});
+    EXPECT_EQ(r.ScreenRect(), (Rect{{800, 1900}, {1000, 2000}}));
+    EXPECT_EQ(r.GetTransform().Position(), Vector3(900, 1950, 0));
+    // The pivot and anchors may change without moving the anchored position.
+    r.SetPivot({1, 1});
+    EXPECT_EQ(r.AnchoredPosition(), Vector2(-100, -50));
+    EXPECT_EQ(r.ScreenRect(), (Rect{{700, 1850}, {900, 1950}}));
+}
+
+TEST_F(UiTest, ReparentingWithTheWorldPositionKeptKeepsTheElementInPlace) {
+    // An icon placed in one container moves under a counter elsewhere and stays put.
+    RectTransform& container = Element("container", {0, 0}, {1000, 2000});
+    RectTransform& counter = Element("counter", {800, 1800}, {100, 100});
+    counter.SetPivot({0.5f, 0.5f});
+    counter.SetAnchoredPosition({850, 1850});
+    RectTransform& icon = Element("icon", {0, 0}, {10, 10}, &container.GetGameObject());
+    icon.SetAnchorMin({0.5f, 0.5f});
+    icon.SetAnchorMax({0.5f, 0.5f});
+    icon.SetPivot({0.5f, 0.5f});
+    icon.SetAnchoredPosition({0, 0});
+    EXPECT_EQ(icon.GetTransform().Position(), Vector3(500, 1000, 0));
+    icon.GetTransform().SetParent(&counter.GetTransform(), true);
+    EXPECT_EQ(icon.GetTransform().Position(), Vector3(500, 1000, 0));
+    EXPECT_EQ(icon.AnchoredPosition(), Vector2(-350, -850));
+    // Setting a world position is placing the pivot at that pixel.
+    icon.GetTransform().SetPosition({860, 1840, 0});
+    EXPECT_EQ(icon.AnchoredPosition(), Vector2(10, -10));
+}
+
+TEST_F(UiTest, ElementsWithoutAParentRectangleMeasureAgainstTheScreen) {
+    GameObject& o = world.CreateObject("full");
+    auto& r = o.AddComponent<RectTransform>();
+    r.SetAnchorMin({0, 0});
+    r.SetAnchorMax({1, 1});
+    r.SetSizeDelta({0, 0});
+    r.SetAnchoredPosition({0, 0});
+    EXPECT_EQ(r.ScreenRect(), (Rect{{0, 0}, {1000, 2000}}));
+    EXPECT_EQ(o.GetTransform().Position(), Vector3(500, 1000, 0));
+}
+
+// ---- elements -----------------------------------------------------------------------------
+
+TEST(UiElements, ValuesStayInTheirRanges) {
+    World world;
+    GameObject& o = world.CreateObject("o");
+    auto& image = o.AddComponent<Image>();
+    image.SetFillAmount(1.5f);
+    EXPECT_EQ(image.FillAmount(), 1.0f);
+    image.SetFillAmount(std::nanf(""));
+    EXPECT_EQ(image.FillAmount(), 0.0f);
+    auto& ring = o.AddComponent<CircularProgressImage>();
+    ring.SetFillFraction(-2.0f);
+    EXPECT_EQ(ring.FillFraction(), 0.0f);
+    auto& group = o.AddComponent<CanvasGroup>();
+    group.SetAlpha(3.0f);
+    EXPECT_EQ(group.Alpha(), 1.0f);
+
+    auto& slider = o.AddComponent<Slider>();
+    std::vector<float> changes;
+    slider.OnValueChanged.Add(static_cast<const void*>(&changes),
+                              [&](float v) { changes.push_back(v); });
+    slider.SetValue(0.5f);
+    slider.SetValue(0.5f);
+    slider.SetValue(7.0f);
+    slider.SetMaxValue(0.25f);
+    EXPECT_EQ(slider.Value(), 0.25f);
+    EXPECT_EQ(changes, (std::vector<float>{0.5f, 1.0f, 0.25f}));
+    slider.SetMinValue(-0.25f);
+    EXPECT_EQ(slider.NormalizedValue(), 1.0f);
+}
+
+TEST(UiElements, NestedGroupsMultiplyAlphaAndAnyNonInteractableGroupWins) {
+    World world;
+    GameObject& parent = world.CreateObject("parent");
+    GameObject& child = parent.CreateChild("child");
+    parent.AddComponent<CanvasGroup>().SetAlpha(0.5f);
+    auto& inner = child.AddComponent<CanvasGroup>();
+    inner.SetAlpha(0.5f);
+    EXPECT_EQ(CanvasGroup::EffectiveAlpha(child), 0.25f);
+    EXPECT_TRUE(CanvasGroup::InteractableInHierarchy(child));
+    parent.GetComponent<CanvasGroup>()->SetInteractable(false);
+    EXPECT_FALSE(CanvasGroup::InteractableInHierarchy(child));
+}
+
+TEST(UiElements, LabelsKeepTextColourAlphaAndAnEightBitOutline) {
+    World world;
+    auto& label = world.CreateObject("label").AddComponent<TextLabel>();
+    label.SetText("Level 3");
+    label.SetColor(Color::Red());
+    label.SetAlpha(0.5f);
+    EXPECT_EQ(label.Text(), "Level 3");
+    EXPECT_EQ(label.GetColor(), Color(1, 0, 0, 0.5f));
+    // 127.5 rounds to the even 128; channels outside 0..1 are clamped.
+    EXPECT_EQ(Color32::FromColor({0.5f, 0.5f, 0.5f, 1}), Color32(128, 128, 128, 255));
+    EXPECT_EQ(Color32::FromColor({1.2f, -0.1f, 0.25f, 1}), Color32(255, 0, 64, 255));
+}
+
+// ---- screen and touches -------------------------------------------------------------------
+
+TEST(ScreenInput, TouchesAgeAtTheEndOfEachFrame) {
+    World world;
+    InputState& input = world.Get<InputState>();
+    input.BeginTouch(7, {10, 10});
+    input.BeginTouch(8, {50, 50});
+    EXPECT_EQ(Input::TouchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    world.Step(kFrame);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+    input.MoveTouch(7, {15, 10});
+    input.MoveTouch(7, {20, 12});
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
+    EXPECT_EQ(Input::GetTouch(0).deltaPosition, Vector2(10, 2));
+    input.EndTouch(8);
+    world.Step(kFrame);
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 7);
+    EXPECT_EQ(Input::GetTouch(0).deltaPosition, Vector2(0, 0));
+    EXPECT_EQ(Input::GetTouch(5).fingerId, 0);
+}
+
+TEST(ScreenInput, MouseButtonEdgesLastOneFrame) {
+    World world;
+    InputState& input = world.Get<InputState>();
+    input.SetMouseButton(0, true);
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    world.Step(kFrame);
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    EXPECT_FALSE(Input::GetMouseButtonDown(0));
+    input.SetMouseButton(0, false);
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    world.Step(kFrame);
+    EXPECT_FALSE(Input::GetMouseButtonUp(0));
+    EXPECT_FALSE(Input::GetMouseButton(9));
+}
+
+TEST(ScreenInput, AMissingDensityFallsBackAndSizesStayPositive) {
+    World world;
+    InputState& input = world.Get<InputState>();
+    EXPECT_EQ(Screen::Dpi(), 0.0f);
+    EXPECT_EQ(Screen::EffectiveDpi(), InputState::kFallbackDpi);
+    input.SetScreen(0, -5, std::nanf(""));
+    EXPECT_EQ(Screen::Width(), 1);
+    EXPECT_EQ(Screen::Height(), 1);
+    EXPECT_EQ(Screen::EffectiveDpi(), 160.0f);
+    input.SetDpi(440);
+    EXPECT_EQ(Screen::EffectiveDpi(), 440.0f);
+}
+
+}  // namespace
+}  // namespace duorun
