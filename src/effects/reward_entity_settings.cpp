@@ -1,0 +1,14 @@
+#include "effects/reward_entity_settings.h"
+
+#include "effects/range_float_fields.h"
+
+namespace duorun {
+
+void RewardEntitySettings::Reflect(Fields& f) {
+    f("BurstRadiusMultiplier", BurstRadiusMultiplier);
+    f("TimeToScatterPoint", TimeToScatterPoint);
+    f("TimeToFinalPoint", TimeToFinalPoint);
+    f("DisableAfterSeconds", DisableAfterSeconds);
+}
+
+}  // namespace duorun
