@@ -91,13 +91,27 @@ void World::AddFrameHook(FramePhase phase, const void* key, std::function<void()
 }
 
 void World::RemoveFrameHooks(const void* key) {
+    for (auto& list : hooks_) {
+        for (FrameHook& h : list)
+            if (h.key == key) h.key = nullptr;
+    }
+    CompactHooks();
+}
+
+void World::CompactHooks() {
+    // Entries stay in place while a phase runs; removed ones go afterwards.
+    if (runningHooks_ > 0) return;
     for (auto& list : hooks_)
-        std::erase_if(list, [key](const FrameHook& h) { return h.key == key; });
+        std::erase_if(list, [](const FrameHook& h) { return h.key == nullptr; });
 }
 
 void World::RunHooks(FramePhase phase) {
     auto& list = hooks_[static_cast<int>(phase)];
-    for (std::size_t i = 0; i < list.size(); ++i) list[i].hook();
+    ++runningHooks_;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].key) list[i].hook();
+    --runningHooks_;
+    CompactHooks();
 }
 
 // ---- scenes -------------------------------------------------------------------------------
@@ -142,12 +156,6 @@ std::vector<Scene*> World::LoadedScenes() const {
     std::vector<Scene*> out;
     for (const auto& s : scenes_)
         if (s->Kind() == SceneKind::Regular && s->IsLoaded()) out.push_back(s.get());
-    return out;
-}
-
-std::vector<Scene*> World::SearchOrder() const {
-    std::vector<Scene*> out = LoadedScenes();
-    out.push_back(keepAlive_);
     return out;
 }
 

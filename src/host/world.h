@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -73,7 +74,8 @@ public:
     PreferencesStore& Prefs() { return *prefs_; }
     void SetPreferences(std::unique_ptr<PreferencesStore> prefs);
 
-    // Engine modules hook into the frame at the phases above; `key` removes them again.
+    // Engine modules hook into the frame at the phases above; `key` (never null) removes them
+    // again.
     void AddFrameHook(FramePhase phase, const void* key, std::function<void()> hook);
     void RemoveFrameHooks(const void* key);
 
@@ -214,11 +216,15 @@ private:
 
     template <class F>
     void VisitActiveObjects(F&& visit) {
-        for (Scene* scene : SearchOrder()) {
-            for (const auto& root : scene->Roots()) {
+        // Regular scenes in load order, then the keep-alive set; no list is built, so lookups
+        // allocate nothing.
+        for (const auto& scene : scenes_) {
+            if (scene->Kind() != SceneKind::Regular || !scene->IsLoaded()) continue;
+            for (const auto& root : scene->Roots())
                 if (VisitTree(*root, visit)) return;
-            }
         }
+        for (const auto& root : keepAlive_->Roots())
+            if (VisitTree(*root, visit)) return;
     }
     template <class F>
     static bool VisitTree(GameObject& object, F& visit) {
@@ -228,11 +234,11 @@ private:
             if (VisitTree(*child, visit)) return true;
         return false;
     }
-    std::vector<Scene*> SearchOrder() const;
     // Moves a root object's tree to `scene` without running hooks.
     void MoveRoot(GameObject& object, Scene& scene);
 
     void RunHooks(FramePhase phase);
+    void CompactHooks();
     void CreateAndEnable(Component& component);
     void EnableHook(Component& component);
     void DisableHook(Component& component);
@@ -273,7 +279,9 @@ private:
     std::vector<Ref<Behaviour>> pendingStart_;
     std::vector<Ref<Behaviour>> startingNow_;
     std::vector<Ref<Object>> pendingDestroy_;
-    std::vector<FrameHook> hooks_[static_cast<int>(FramePhase::Count)];
+    // a deque, so that a hook added while the phase runs leaves the running one in place
+    std::deque<FrameHook> hooks_[static_cast<int>(FramePhase::Count)];
+    int runningHooks_ = 0;
     std::vector<GameObject*> scratchTree_;
 
     bool quitRequested_ = false;

@@ -1,0 +1,135 @@
+#include "game/play_narrator.h"
+
+#include <cstdio>
+
+#include "game/level_spawner.h"
+#include "host/fracture.h"
+#include "host/world.h"
+#include "level_flow/level_manager.h"
+#include "level_flow/score_manager.h"
+#include "runner/finish_multiplier_component.h"
+#include "runner/obstacle_behaviour.h"
+#include "runner/player_behaviour.h"
+
+namespace duorun {
+namespace {
+
+using State = LevelManager::LevelStateType;
+
+bool Shattered(const GameObject& object) {
+    const MeshFracture* fracture = object.GetComponent<MeshFracture>();
+    return fracture && fracture->IsBroken();
+}
+
+const char* ColourName(ColorPartType type) {
+    return type == ColorPartType::Green ? "green" : "yellow";
+}
+
+}  // namespace
+
+PlayNarrator::PlayNarrator(World& world, Sink sink) : world_(world), sink_(std::move(sink)) {
+    LevelManager* manager = LevelManager::Instance();
+    if (!manager) return;
+    manager->OnLevelStateChanged.Add(this,
+                                     [this](State s) { HandleStateChanged(static_cast<int>(s)); });
+    manager->OnLevelComplete.Add(this, &PlayNarrator::HandleComplete);
+    manager->OnLevelInit.Add(this, [this] {
+        Say("level " + std::to_string(LevelManager::Instance()->Level()) + " prepared");
+    });
+    manager->OnLevelStart.Add(this, [this] {
+        tally_ = {};
+        lastScore_ = 0;
+        Say("level started");
+    });
+    if (ScoreManager* score = ScoreManager::Instance())
+        score->OnScoreChange.Add(this, &PlayNarrator::HandleScoreChange);
+}
+
+PlayNarrator::~PlayNarrator() {
+    if (LevelManager* manager = LevelManager::Instance()) {
+        manager->OnLevelStateChanged.Remove(this);
+        manager->OnLevelComplete.Remove(this, &PlayNarrator::HandleComplete);
+        manager->OnLevelInit.Remove(this);
+        manager->OnLevelStart.Remove(this);
+    }
+    if (ScoreManager* score = ScoreManager::Instance())
+        score->OnScoreChange.Remove(this, &PlayNarrator::HandleScoreChange);
+}
+
+void PlayNarrator::Say(const std::string& line) {
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "[%7.2fs] ", world_.GetTime().TimeSinceStart());
+    sink_(stamp + line);
+}
+
+void PlayNarrator::Follow(const GameObject* level) {
+    level_ = level;
+    obstacles_.clear();
+    blocks_.clear();
+    if (!level) return;
+    for (ObstacleBehaviour* o : level->GetComponentsInChildren<ObstacleBehaviour>(true))
+        if (!o->GetGameObject().GetComponent<FinishMultiplierComponent>())
+            obstacles_.push_back({&o->GetGameObject(), false});
+    for (FinishMultiplierComponent* b : level->GetComponentsInChildren<FinishMultiplierComponent>(true))
+        blocks_.push_back({&b->GetGameObject(), false});
+}
+
+void PlayNarrator::AfterStep() {
+    const LevelSpawner* spawner = world_.FindFirstObjectOfType<LevelSpawner>();
+    const GameObject* level = spawner ? spawner->CurrentLevel() : nullptr;
+    if (level != level_) Follow(level);
+    if (!level_) return;
+    for (Watched& w : obstacles_) {
+        if (w.done || !Shattered(*w.object)) continue;
+        w.done = true;
+        const auto* obstacle = w.object->GetComponent<ObstacleBehaviour>();
+        const auto* player = world_.FindFirstObjectOfType<PlayerBehaviour>();
+        if (player && player->InGame()) {
+            ++tally_.obstaclesPassed;
+            Say(std::string("passed a ") + ColourName(obstacle->Type()) + " obstacle");
+        } else if (w.object->CompareTag("Obstacle") && !player) {
+            Say("the finish body ran into a wall");
+        } else {
+            Say(std::string("a ") + ColourName(obstacle->Type()) +
+                " obstacle met the wrong half: the body breaks");
+        }
+    }
+    for (Watched& w : blocks_) {
+        if (w.done || !Shattered(*w.object)) continue;
+        w.done = true;
+        const auto* block = w.object->GetComponent<FinishMultiplierComponent>();
+        ++tally_.blocksHit;
+        tally_.lastFactor = block->Multiplier();
+        const ScoreManager* score = ScoreManager::Instance();
+        Say("finish block X" + std::to_string(block->Multiplier()) + " hit: score " +
+            std::to_string(score ? score->Score() : 0));
+    }
+}
+
+void PlayNarrator::HandleScoreChange() {
+    const ScoreManager* score = ScoreManager::Instance();
+    const auto* player = world_.FindFirstObjectOfType<PlayerBehaviour>();
+    if (score && player && player->InGame() && score->Score() == lastScore_ + 1) {
+        ++tally_.pickUps;
+        Say("pick-up: score " + std::to_string(score->Score()));
+    }
+    if (score) lastScore_ = score->Score();
+}
+
+void PlayNarrator::HandleStateChanged(int state) {
+    switch (static_cast<State>(state)) {
+        case State::Won:
+            ++won_;
+            Say("level won");
+            break;
+        case State::Lost: Say("level lost"); break;
+        default: break;
+    }
+}
+
+void PlayNarrator::HandleComplete() {
+    ++completed_;
+    Say("level completed");
+}
+
+}  // namespace duorun

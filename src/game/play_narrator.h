@@ -1,0 +1,66 @@
+// PlayNarrator: tells, as a level goes, what happens in it: level events, pick-ups, obstacles
+// passed or hit, finish blocks hit and the result. It watches the world after every frame and
+// writes one line per happening to a sink; watching allocates nothing in steady play.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace duorun {
+
+class World;
+class GameObject;
+class ObstacleBehaviour;
+class FinishMultiplierComponent;
+
+class PlayNarrator {
+public:
+    using Sink = std::function<void(const std::string& line)>;
+
+    struct Tally {
+        int pickUps = 0;
+        int obstaclesPassed = 0;
+        int blocksHit = 0;
+        // factor of the last finish block hit / 0 for none
+        int lastFactor = 0;
+    };
+
+    PlayNarrator(World& world, Sink sink);
+    ~PlayNarrator();
+    PlayNarrator(const PlayNarrator&) = delete;
+    PlayNarrator& operator=(const PlayNarrator&) = delete;
+
+    // Looks at the world once; call after every Step.
+    void AfterStep();
+
+    // What happened in the level being played (or the last one).
+    const Tally& Current() const { return tally_; }
+    int LevelsCompleted() const { return completed_; }
+    int LevelsWon() const { return won_; }
+
+private:
+    struct Watched {
+        const GameObject* object;
+        bool done;
+    };
+
+    void Say(const std::string& line);
+    void Follow(const GameObject* level);
+    void HandleStateChanged(int state);
+    void HandleComplete();
+    void HandleScoreChange();
+
+    World& world_;
+    Sink sink_;
+    const GameObject* level_ = nullptr;
+    std::vector<Watched> obstacles_;
+    std::vector<Watched> blocks_;
+    Tally tally_;
+    int lastScore_ = 0;
+    int completed_ = 0;
+    int won_ = 0;
+};
+
+}  // namespace duorun

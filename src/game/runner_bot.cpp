@@ -1,0 +1,183 @@
+#include "game/runner_bot.h"
+
+#include <cmath>
+
+#include "game/level_spawner.h"
+#include "host/collider.h"
+#include "host/screen_input.h"
+#include "host/world.h"
+#include "level_flow/game_settings_provider.h"
+#include "level_flow/level_manager.h"
+#include "runner/finish_multiplier_component.h"
+#include "runner/finish_player_behaviour.h"
+#include "runner/obstacle_behaviour.h"
+#include "runner/player_behaviour.h"
+#include "runner/ui_events_broadcast.h"
+
+namespace duorun {
+namespace {
+
+using State = LevelManager::LevelStateType;
+
+// How far ahead the bot looks, in track units.
+constexpr float kLookAhead = 30.0f;
+// An obstacle this far behind the body's centre counts as passed.
+constexpr float kPassed = -0.6f;
+// Lanes are within this distance of the track's centre line.
+constexpr float kLaneWidth = 2.0f;
+// Turn errors below this many degrees are not worth a drag.
+constexpr float kAngleTolerance = 0.5f;
+// Sideways errors below this many units are not worth a drag.
+constexpr float kOffsetTolerance = 0.02f;
+
+bool StillStanding(const GameObject& object) {
+    const Collider* collider = object.GetComponent<Collider>();
+    return object.ActiveInHierarchy() && collider && collider->InSimulation();
+}
+
+float WrapDegrees(float degrees) {
+    float d = std::fmod(degrees + 180.0f, 360.0f);
+    if (d < 0) d += 360.0f;
+    return d - 180.0f;
+}
+
+}  // namespace
+
+RunnerBot::RunnerBot(World& world, Options options) : world_(world), options_(options) {}
+
+void RunnerBot::BeforeStep() {
+    LevelManager* manager = LevelManager::Instance();
+    if (!manager) return;
+    const double now = world_.GetTime().UnscaledTimeSinceStart();
+    FollowTheLevel();
+
+    switch (manager->LevelState()) {
+        case State::NotPlaying:
+            endedAt_ = -1.0;
+            if (!level_) break;
+            if (preparedAt_ < 0) preparedAt_ = now;
+            // The first touch on the start panel.
+            if (now - preparedAt_ >= options_.startDelay) manager->StartLevel();
+            break;
+        case State::Won:
+        case State::Lost:
+            preparedAt_ = -1.0;
+            LiftFinger();
+            if (endedAt_ < 0) endedAt_ = now;
+            // The continue button of the end screen.
+            if (options_.endScreenSeconds >= 0 && now - endedAt_ >= options_.endScreenSeconds)
+                manager->CompleteLevel();
+            break;
+        case State::Playing: {
+            preparedAt_ = -1.0;
+            const float pixels = options_.skill == Skill::Good ? SteerTrack() + SteerFinish() : 0.0f;
+            Drag(pixels);
+            break;
+        }
+        case State::Paused: break;
+    }
+}
+
+void RunnerBot::FollowTheLevel() {
+    const LevelSpawner* spawner = world_.FindFirstObjectOfType<LevelSpawner>();
+    const GameObject* level = spawner ? spawner->CurrentLevel() : nullptr;
+    if (level == level_) return;
+    level_ = level;
+    obstacles_.clear();
+    blocks_.clear();
+    if (!level) return;
+    level->GetComponentsInChildren(obstacles_, true);
+    level->GetComponentsInChildren(blocks_, true);
+    std::erase_if(obstacles_, [](ObstacleBehaviour* o) {
+        return o->GetGameObject().GetComponent<FinishMultiplierComponent>() != nullptr;
+    });
+}
+
+float RunnerBot::SteerTrack() {
+    auto* player = world_.FindFirstObjectOfType<PlayerBehaviour>();
+    if (!player || !player->InGame() || !player->PartsParent()) return 0.0f;
+    const Transform& body = player->GetTransform();
+
+    // The nearest obstacle ahead that still stands in a lane.
+    const ObstacleBehaviour* next = nullptr;
+    Vector3 nextLocal{0, 0, kLookAhead};
+    for (const ObstacleBehaviour* o : obstacles_) {
+        if (!StillStanding(o->GetGameObject())) continue;
+        const Vector3 local = body.InverseTransformPoint(o->GetTransform().Position());
+        if (local.z < kPassed || local.z > nextLocal.z || std::abs(local.x) > kLaneWidth) continue;
+        next = o;
+        nextLocal = local;
+    }
+    if (!next) return 0.0f;
+
+    // At no turn the green half rides on the left, the yellow one on the right.
+    const bool leftLane = nextLocal.x < 0.0f;
+    const bool greenFacesIt = (next->Type() == ColorPartType::Green) == leftLane;
+    const float wanted = greenFacesIt ? 0.0f : 180.0f;
+    const float error = WrapDegrees(wanted - player->PartsParent()->LocalEulerAngles().y);
+    if (std::abs(error) < kAngleTolerance) return 0.0f;
+
+    auto settings = GameSettingsProvider::GetSettings<GameSettings>();
+    const float perPixel =
+        UIEventsBroadcast::ReferenceScreenCorelation().x * (settings ? settings->RotationMultiplier : 0.0f);
+    return perPixel > 0.0f ? error / perPixel : 0.0f;
+}
+
+float RunnerBot::SteerFinish() {
+    auto* finish = world_.FindFirstObjectOfType<FinishPlayerBehaviour>();
+    if (!finish || !finish->IsActive()) return 0.0f;
+    Transform* holder = finish->GetTransform().Parent();
+    Transform* rig = holder ? holder->Parent() : nullptr;
+    if (!holder || !rig) return 0.0f;
+
+    float target = 0.0f;
+    if (options_.finishSteerX) {
+        target = *options_.finishSteerX;
+    } else {
+        float nearest = kLookAhead;
+        for (const FinishMultiplierComponent* block : blocks_) {
+            if (!StillStanding(block->GetGameObject())) continue;
+            const Vector3 local = rig->InverseTransformPoint(block->GetTransform().Position());
+            if (local.z < kPassed || local.z > nearest) continue;
+            nearest = local.z;
+            target = local.x;
+        }
+    }
+    const float error = target - holder->LocalPosition().x;
+    if (std::abs(error) < kOffsetTolerance) return 0.0f;
+    auto settings = GameSettingsProvider::GetSettings<GameSettings>();
+    const float perPixel =
+        UIEventsBroadcast::ReferenceScreenCorelation().x * (settings ? settings->TurnMuliplier : 0.0f);
+    return perPixel > 0.0f ? error / perPixel : 0.0f;
+}
+
+void RunnerBot::Drag(float pixels) {
+    InputState& input = world_.Get<InputState>();
+    const float width = static_cast<float>(input.ScreenWidth());
+    const Vector2 centre(width / 2.0f, static_cast<float>(input.ScreenHeight()) / 3.0f);
+    if (!fingerDown_) {
+        // A finger rests on the screen for the whole run.
+        finger_ = centre;
+        input.BeginTouch(0, finger_);
+        fingerDown_ = true;
+        return;
+    }
+    if (pixels == 0.0f) return;
+    const float step = math::Clamp(pixels, -options_.maxDragPixelsPerFrame,
+                                   options_.maxDragPixelsPerFrame);
+    // A finger that reaches the edge of the screen is lifted and put down again.
+    if (finger_.x + step < 1.0f || finger_.x + step > width - 1.0f) {
+        LiftFinger();
+        return;
+    }
+    finger_.x += step;
+    input.MoveTouch(0, finger_);
+}
+
+void RunnerBot::LiftFinger() {
+    if (!fingerDown_) return;
+    world_.Get<InputState>().EndTouch(0, finger_);
+    fingerDown_ = false;
+}
+
+}  // namespace duorun

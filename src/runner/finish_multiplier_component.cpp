@@ -1,0 +1,37 @@
+#include "runner/finish_multiplier_component.h"
+
+#include <string>
+
+#include "host/fracture.h"
+#include "host/reflect.h"
+#include "host/transform.h"
+#include "host/ui_text_label.h"
+#include "host/world.h"
+#include "runner/obstacle_behaviour.h"
+
+namespace duorun {
+
+void FinishMultiplierComponent::OnEnable() {
+    if (TextLabel* label = _multiplierText.Get()) label->SetText("X" + std::to_string(_multiplier));
+    if (Transform* body = _multiplierBody.Get()) {
+        Vector3 local = body->LocalPosition();
+        local.x = GetWorld().GetRandom().Range(_positionXOffset.x, _positionXOffset.y);
+        body->SetLocalPosition(local);
+    }
+}
+
+void FinishMultiplierComponent::Disable() {
+    if (ObstacleBehaviour* obstacle = _obstacleBehaviour.Get()) obstacle->Disable();
+    if (MeshFracture* fracture = _fractureGeometry.Get()) fracture->Fracture();
+}
+
+void FinishMultiplierComponent::Reflect(Fields& f) {
+    f("_multiplier", _multiplier);
+    f("_multiplierText", _multiplierText);
+    f("_fractureGeometry", _fractureGeometry);
+    f("_obstacleBehaviour", _obstacleBehaviour);
+    f("_multiplierBody", _multiplierBody);
+    f("_positionXOffset", _positionXOffset);
+}
+
+}  // namespace duorun

@@ -1,0 +1,30 @@
+// LevelBehaviour: the component on the root of each level's content. It starts the finish
+// stage when the runner reaches the end of the track, and owns the game camera and the chest.
+#pragma once
+
+#include "host/animation.h"
+#include "host/behaviour.h"
+#include "host/math.h"
+#include "host/ref.h"
+#include "host/virtual_camera.h"
+
+namespace duorun {
+
+class LevelBehaviour : public Behaviour {
+public:
+    Animation* ChestAnimation() const { return _chestAnimation.Get(); }
+    VirtualCamera* GameCamera() const { return _gameCamera.Get(); }
+
+    // Hands the run over to the finish body: the halves' world positions and the speed.
+    void FinishStage(const Vector3& yellowPartPosition, const Vector3& greenPartPosition,
+                     float currentSpeed);
+
+    void Reflect(Fields& fields) override;
+    std::string_view TypeName() const override { return "LevelBehaviour"; }
+
+private:
+    Ref<VirtualCamera> _gameCamera;
+    Ref<Animation> _chestAnimation;
+};
+
+}  // namespace duorun
