@@ -48,10 +48,14 @@ public:
     virtual WorldShape ShapeThrough(const Affine& localToWorld) const = 0;
     virtual Aabb BoundsThrough(const Affine& localToWorld) const = 0;
 
+    // Counts changes of the shape's own parameters (centre, size, radius).
+    std::uint32_t ShapeVersion() const { return shapeVersion_; }
+
 protected:
     Collider() = default;
     void OnEnable() override;
     void OnDisable() override;
+    void ShapeChanged() { ++shapeVersion_; }
 
 private:
     friend class Physics;
@@ -59,6 +63,7 @@ private:
     bool isTrigger_ = false;
     // index of the collider's slot in the world's physics state / -1 while it takes no part
     int slot_ = -1;
+    std::uint32_t shapeVersion_ = 0;
 };
 
 class BoxCollider final : public Collider {
@@ -67,10 +72,16 @@ public:
     BoxCollider(const Vector3& center, const Vector3& size) : center_(center), size_(size) {}
 
     Vector3 Center() const { return center_; }
-    void SetCenter(const Vector3& center) { center_ = center; }
+    void SetCenter(const Vector3& center) {
+        center_ = center;
+        ShapeChanged();
+    }
     // Edge lengths in local units; a zero edge makes a flat box.
     Vector3 Size() const { return size_; }
-    void SetSize(const Vector3& size) { size_ = size; }
+    void SetSize(const Vector3& size) {
+        size_ = size;
+        ShapeChanged();
+    }
 
     WorldShape ShapeThrough(const Affine& localToWorld) const override;
     Aabb BoundsThrough(const Affine& localToWorld) const override;
@@ -87,10 +98,16 @@ public:
     SphereCollider(const Vector3& center, float radius) : center_(center), radius_(radius) {}
 
     Vector3 Center() const { return center_; }
-    void SetCenter(const Vector3& center) { center_ = center; }
+    void SetCenter(const Vector3& center) {
+        center_ = center;
+        ShapeChanged();
+    }
     // Radius in local units, scaled by the largest axis of the object's scale.
     float Radius() const { return radius_; }
-    void SetRadius(float radius) { radius_ = radius; }
+    void SetRadius(float radius) {
+        radius_ = radius;
+        ShapeChanged();
+    }
 
     WorldShape ShapeThrough(const Affine& localToWorld) const override;
     Aabb BoundsThrough(const Affine& localToWorld) const override;

@@ -77,6 +77,7 @@ void Physics::Add(Collider& collider) {
     s.bodyObject = nullptr;
     s.queryStamp = 0;
     s.shapePass = 0;
+    s.placed = false;
     collider.slot_ = static_cast<int>(index);
     ++liveColliders_;
 }
@@ -98,11 +99,13 @@ void Physics::Remove(Collider& collider) {
 }
 
 void Physics::AddBody(const GameObject& object) {
+    ++bodyVersion_;
     bodyObjects_.insert(std::lower_bound(bodyObjects_.begin(), bodyObjects_.end(), &object),
                         &object);
 }
 
 void Physics::RemoveBody(const GameObject& object) {
+    ++bodyVersion_;
     auto it = std::lower_bound(bodyObjects_.begin(), bodyObjects_.end(), &object);
     if (it != bodyObjects_.end() && *it == &object) bodyObjects_.erase(it);
 }
@@ -125,13 +128,26 @@ bool Physics::AreTouching(const Collider& a, const Collider& b) const {
 void Physics::PlaceAll() {
     if (++pass_ == 0) {
         for (Ancestor& a : ancestors_) a.pass = 0;
-        for (Slot& s : slots_) s.shapePass = 0;
+        for (Slot& s : slots_) {
+            s.shapePass = 0;
+            s.placed = false;
+        }
         pass_ = 1;
     }
     const bool anyBodies = !bodyObjects_.empty();
+    const std::uint64_t hierarchy = world_.HierarchyVersion();
     for (Slot& s : slots_) {
         if (!s.collider) continue;
         const GameObject* object = s.object;
+        // Most colliders stand still: when nothing up their chain of parents changed, the
+        // placement, bounds and exact shape of the last pass still hold.
+        std::uint64_t chain = 0;
+        for (const GameObject* o = object; o; o = o->Parent()) chain += o->GetTransform().Version();
+        if (s.placed && s.chainVersion == chain && s.hierarchyVersion == hierarchy &&
+            s.shapeVersion == s.collider->ShapeVersion() && s.bodyVersion == bodyVersion_) {
+            if (s.shapePass == pass_ - 1) s.shapePass = pass_;
+            continue;
+        }
         const GameObject* body = anyBodies && IsBodyObject(object) ? object : nullptr;
         if (const GameObject* parent = object->Parent()) {
             const Ancestor& above = AncestorOf(*parent);
@@ -143,6 +159,11 @@ void Physics::PlaceAll() {
         s.bodyObject = body;
         s.bounds = s.collider->BoundsThrough(s.world);
         s.invalid = !IsFinite(s.bounds.min) || !IsFinite(s.bounds.max);
+        s.chainVersion = chain;
+        s.hierarchyVersion = hierarchy;
+        s.shapeVersion = s.collider->ShapeVersion();
+        s.bodyVersion = bodyVersion_;
+        s.placed = true;
     }
 }
 

@@ -117,6 +117,15 @@ private:
         WorldShape shape;
         // number of the last grid query that reported this slot
         std::uint32_t queryStamp = 0;
+        // What the placement above was computed from: the sum of the transform versions up
+        // the object's chain of parents, the collider's shape version, and the world's
+        // hierarchy version and this module's body version then / placed == false forces a
+        // new placement.
+        std::uint64_t chainVersion = 0;
+        std::uint64_t hierarchyVersion = 0;
+        std::uint32_t shapeVersion = 0;
+        std::uint32_t bodyVersion = 0;
+        bool placed = false;
     };
     // A parent placed during the current pass, kept so that siblings share the work.
     struct Ancestor {
@@ -166,6 +175,8 @@ private:
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::size_t liveColliders_ = 0;
+    // bumped when a body comes or goes, which changes the body above a collider
+    std::uint32_t bodyVersion_ = 1;
     // objects that carry an enabled body, sorted by address; an object with two bodies is
     // listed twice
     std::vector<const GameObject*> bodyObjects_;

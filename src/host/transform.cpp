@@ -38,6 +38,7 @@ Vector3 Transform::Position() const {
 void Transform::SetPosition(const Vector3& p) {
     const Transform* parent = Parent();
     localPosition_ = parent ? parent->InverseTransformPoint(p) : p;
+    ++version_;
 }
 
 Quaternion Transform::Rotation() const {
@@ -48,6 +49,7 @@ Quaternion Transform::Rotation() const {
 void Transform::SetRotation(const Quaternion& q) {
     const Transform* parent = Parent();
     localRotation_ = parent ? glm::normalize(glm::inverse(parent->Rotation()) * q) : glm::normalize(q);
+    ++version_;
 }
 
 Vector3 Transform::LossyScale() const {
@@ -94,6 +96,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
     Scene& scene = newParent ? newParent->GetScene() : self.GetScene();
     self.parent_ = newParent;
+    ++version_;
+    GetWorld().BumpHierarchyVersion();
     std::vector<GameObject*> tree;
     self.CollectTree(tree);
     for (GameObject* o : tree) o->scene_ = &scene;
@@ -164,6 +168,8 @@ Transform& Transform::Root() {
 }
 
 void Transform::Reflect(Fields& f) {
+    // Fields may be written through here; cached placements must not trust the old version.
+    ++version_;
     f("localPosition", localPosition_);
     f("localRotation", localRotation_);
     f("localScale", localScale_);

@@ -1,6 +1,7 @@
 // Transform: placement of a scene object and the node of the object tree.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "host/component.h"
@@ -13,13 +14,22 @@ class GameObject;
 class Transform final : public Component {
 public:
     Vector3 LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+    void SetLocalPosition(const Vector3& p) {
+        localPosition_ = p;
+        ++version_;
+    }
     Quaternion LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quaternion& q) { localRotation_ = glm::normalize(q); }
+    void SetLocalRotation(const Quaternion& q) {
+        localRotation_ = glm::normalize(q);
+        ++version_;
+    }
     Vector3 LocalScale() const { return localScale_; }
-    void SetLocalScale(const Vector3& s) { localScale_ = s; }
+    void SetLocalScale(const Vector3& s) {
+        localScale_ = s;
+        ++version_;
+    }
     Vector3 LocalEulerAngles() const { return math::EulerAngles(localRotation_); }
-    void SetLocalEulerAngles(const Vector3& degrees) { localRotation_ = math::Euler(degrees); }
+    void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(math::Euler(degrees)); }
 
     Vector3 Position() const;
     void SetPosition(const Vector3& p);
@@ -56,6 +66,11 @@ public:
     bool IsChildOf(const Transform& ancestor) const;
     Transform& Root();
 
+    // Counts the changes of this transform's own placement (and of its parent); caches of
+    // world placement compare it, together with World::HierarchyVersion(), to know whether
+    // anything moved.
+    std::uint32_t Version() const { return version_; }
+
     void Reflect(Fields& fields) override;
     std::string_view TypeName() const override { return "Transform"; }
 
@@ -66,6 +81,7 @@ private:
     Vector3 localPosition_{0, 0, 0};
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1, 1, 1};
+    std::uint32_t version_ = 0;
 };
 
 }  // namespace duorun

@@ -164,6 +164,11 @@ public:
     // Calls OnContact(other) on every enabled behaviour of `self`.
     void DeliverContact(GameObject& self, GameObject& other);
 
+    // Changes whenever an object moves to another parent, so caches of world placement built
+    // on Transform::Version() know that a chain of parents changed.
+    std::uint64_t HierarchyVersion() const { return hierarchyVersion_; }
+    void BumpHierarchyVersion() { ++hierarchyVersion_; }
+
     // ---- application
     // Asks the program to stop after this frame.
     void RequestQuit() { quitRequested_ = true; }
@@ -284,6 +289,7 @@ private:
     int runningHooks_ = 0;
     std::vector<GameObject*> scratchTree_;
 
+    std::uint64_t hierarchyVersion_ = 1;
     bool quitRequested_ = false;
     bool quitRan_ = false;
     bool tearingDown_ = false;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "host/event.h"
+#include "host/reflect.h"
 #include "level_flow/behaviour_singleton.h"
 #include "level_flow/level_tracker.h"
 
@@ -18,6 +19,13 @@ public:
         Lost = 3,
         NotPlaying = 4,
     };
+    friend constexpr auto EnumNames(LevelStateType) {
+        return std::to_array<EnumEntry<LevelStateType>>({{"Playing", LevelStateType::Playing},
+                                                         {"Paused", LevelStateType::Paused},
+                                                         {"Won", LevelStateType::Won},
+                                                         {"Lost", LevelStateType::Lost},
+                                                         {"NotPlaying", LevelStateType::NotPlaying}});
+    }
 
     static constexpr int _DEFAULT_TARGET_FRAME_RATE = 60;
 

@@ -12,7 +12,11 @@
 namespace duorun {
 
 void FinishMultiplierComponent::OnEnable() {
-    if (TextLabel* label = _multiplierText.Get()) label->SetText("X" + std::to_string(_multiplier));
+    if (TextLabel* label = _multiplierText.Get()) {
+        std::string text = "X";
+        text += std::to_string(_multiplier);
+        label->SetText(std::move(text));
+    }
     if (Transform* body = _multiplierBody.Get()) {
         Vector3 local = body->LocalPosition();
         local.x = GetWorld().GetRandom().Range(_positionXOffset.x, _positionXOffset.y);
