@@ -141,10 +141,13 @@ std::string Grouped(const std::string& digits) {
 std::string Fixed(Decimal d, int decimals, bool grouping) {
     RoundDecimals(d, decimals);
     std::string integer = IntegerDigits(d);
-    if (integer.empty()) integer = "0";
+    if (integer.empty()) integer.push_back('0');
     std::string out = (d.negative && !d.IsZero()) ? "-" : "";
     out += grouping ? Grouped(integer) : integer;
-    if (decimals > 0) out += "." + FractionDigits(d, decimals);
+    if (decimals > 0) {
+        out.push_back('.');
+        out += FractionDigits(d, decimals);
+    }
     return out;
 }
 
@@ -159,7 +162,10 @@ std::string Exponential(Decimal d, int decimals, bool upper) {
     mantissa.resize(static_cast<std::size_t>(decimals) + 1, '0');
     if (d.digits.empty()) mantissa.assign(static_cast<std::size_t>(decimals) + 1, '0');
     out.push_back(mantissa[0]);
-    if (decimals > 0) out += "." + mantissa.substr(1);
+    if (decimals > 0) {
+        out.push_back('.');
+        out += mantissa.substr(1);
+    }
     out.push_back(upper ? 'E' : 'e');
     out.push_back(exponent < 0 ? '-' : '+');
     std::string e = std::to_string(std::abs(exponent));
@@ -177,17 +183,24 @@ std::string General(Decimal d, int significant, bool integral) {
     if (!integral && (scientific < -5 || scientific >= 15)) {
         std::string out = sign;
         out.push_back(d.digits[0]);
-        if (d.digits.size() > 1) out += "." + d.digits.substr(1);
+        if (d.digits.size() > 1) {
+            out.push_back('.');
+            out += d.digits.substr(1);
+        }
         out += scientific < 0 ? "E-" : "E+";
         std::string e = std::to_string(std::abs(scientific));
-        if (e.size() < 2) e.insert(0, "0");
+        if (e.size() < 2) e.insert(e.begin(), '0');
         return out + e;
     }
     std::string integer = IntegerDigits(d);
-    if (integer.empty()) integer = "0";
+    if (integer.empty()) integer.push_back('0');
     const int decimals = static_cast<int>(d.digits.size()) - d.exponent;
-    std::string out = sign + integer;
-    if (decimals > 0) out += "." + FractionDigits(d, decimals);
+    std::string out = sign;
+    out += integer;
+    if (decimals > 0) {
+        out.push_back('.');
+        out += FractionDigits(d, decimals);
+    }
     return out;
 }
 
@@ -381,10 +394,11 @@ bool FormatValue(const FormatArg& v, std::string_view f, std::string& out) {
         case 'D': {
             if (!integral) return false;
             std::string digits = IntegerDigits(d);
-            if (digits.empty()) digits = "0";
+            if (digits.empty()) digits.push_back('0');
             if (static_cast<int>(digits.size()) < precision)
                 digits.insert(0, static_cast<std::size_t>(precision) - digits.size(), '0');
-            out = (d.negative ? "-" : "") + digits;
+            out = d.negative ? "-" : "";
+            out += digits;
             return true;
         }
         case 'F':
@@ -395,7 +409,8 @@ bool FormatValue(const FormatArg& v, std::string_view f, std::string& out) {
             return true;
         case 'P':
             d.exponent += d.digits.empty() ? 0 : 2;
-            out = Fixed(d, hasPrecision ? precision : 2, false) + " %";
+            out = Fixed(d, hasPrecision ? precision : 2, false);
+            out += " %";
             return true;
         case 'E':
             out = Exponential(d, hasPrecision ? precision : 6, f[0] == 'E');

@@ -135,12 +135,13 @@ private:
         Ref<Component> target;
         // the object whose end kills the tween / empty when unbound
         Ref<Object> bound;
-        std::function<float()> getFloat;
+        // what every step calls first, the rest after
         std::function<void(float)> setFloat;
-        std::function<int()> getInt;
         std::function<void(int)> setInt;
         std::function<void()> onUpdate;
         std::function<void()> onComplete;
+        std::function<float()> getFloat;
+        std::function<int()> getInt;
     };
 
     // Records live in fixed blocks, so a record never moves while one of its callbacks runs,

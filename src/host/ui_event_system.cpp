@@ -80,6 +80,9 @@ void Send(const Ref<GameObject>& targetRef, F&& call) {
 }  // namespace
 
 UiEventSystem::UiEventSystem(World& world) : world_(world) {
+    // Made now, so its own frame hook is never added from inside an Input-phase hook.
+    world.Get<InputState>();
+    pointers_.reserve(10);
     world.AddFrameHook(FramePhase::Input, this, [this] { Process(); });
 }
 

@@ -53,15 +53,19 @@ void RectTransform::SetAnchoredPosition(Vector2 v) {
 }
 
 void RectTransform::SetAnchorMin(Vector2 v) {
+    const Vector2 sizeBefore = Size();
     const Vector2 keep = AnchoredPosition();
     anchorMin_ = v;
     SetAnchoredPosition(keep);
+    NotifyIfResized(sizeBefore);
 }
 
 void RectTransform::SetAnchorMax(Vector2 v) {
+    const Vector2 sizeBefore = Size();
     const Vector2 keep = AnchoredPosition();
     anchorMax_ = v;
     SetAnchoredPosition(keep);
+    NotifyIfResized(sizeBefore);
 }
 
 void RectTransform::SetPivot(Vector2 v) {
@@ -71,9 +75,11 @@ void RectTransform::SetPivot(Vector2 v) {
 }
 
 void RectTransform::SetSizeDelta(Vector2 v) {
+    const Vector2 sizeBefore = Size();
     const Vector2 keep = AnchoredPosition();
     sizeDelta_ = v;
     SetAnchoredPosition(keep);
+    NotifyIfResized(sizeBefore);
 }
 
 Vector2 RectTransform::OffsetMin() const {
@@ -81,10 +87,12 @@ Vector2 RectTransform::OffsetMin() const {
 }
 
 void RectTransform::SetOffsetMin(Vector2 v) {
+    const Vector2 sizeBefore = Size();
     const Vector2 shift = v - OffsetMin();
     const Vector2 position = AnchoredPosition();
     sizeDelta_ -= shift;
     SetAnchoredPosition(position + shift * (Vector2(1, 1) - pivot_));
+    NotifyIfResized(sizeBefore);
 }
 
 Vector2 RectTransform::OffsetMax() const {
@@ -92,10 +100,25 @@ Vector2 RectTransform::OffsetMax() const {
 }
 
 void RectTransform::SetOffsetMax(Vector2 v) {
+    const Vector2 sizeBefore = Size();
     const Vector2 shift = v - OffsetMax();
     const Vector2 position = AnchoredPosition();
     sizeDelta_ += shift;
     SetAnchoredPosition(position + shift * pivot_);
+    NotifyIfResized(sizeBefore);
+}
+
+void RectTransform::NotifyIfResized(Vector2 sizeBefore) {
+    if (Size() == sizeBefore) return;
+    GameObject& object = GetGameObject();
+    const Ref<GameObject> alive(&object);
+    // By index: a handler may add components.
+    for (std::size_t i = 0; i < object.Components().size(); ++i) {
+        Component* c = object.Components()[i].get();
+        auto* handler = dynamic_cast<IRectTransformDimensionsChangeHandler*>(c);
+        if (handler && c->IsActiveAndEnabled()) handler->OnRectTransformDimensionsChange();
+        if (!alive) return;
+    }
 }
 
 Rect RectTransform::ScreenRect() const {

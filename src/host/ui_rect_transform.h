@@ -42,6 +42,17 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
+// Told when the element's own size changed through its anchors, size delta or offsets (not
+// when its parent's size changed): every enabled component on the element's object that
+// implements it, in component order.
+class IRectTransformDimensionsChangeHandler {
+public:
+    virtual void OnRectTransformDimensionsChange() = 0;
+
+protected:
+    virtual ~IRectTransformDimensionsChangeHandler() = default;
+};
+
 class RectTransform final : public Component {
 public:
     RectTransform() = default;
@@ -79,6 +90,7 @@ protected:
 private:
     // The anchor reference point in the parent transform's local space.
     Vector2 AnchorReferenceLocal() const;
+    void NotifyIfResized(Vector2 sizeBefore);
 
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};

@@ -1,5 +1,7 @@
 #include "input/input_panel.h"
 
+#include <cmath>
+
 #include <glm/geometric.hpp>
 
 #include "host/screen_input.h"

@@ -368,6 +368,34 @@ TEST_F(TweenTest, ATweenMadeBetweenFramesAdvancesByTheWholeNextFrame) {
     EXPECT_FLOAT_EQ(value, 0.25f);
 }
 
+TEST_F(TweenTest, ATweenMadeInAnUpdateAdvancesThatFrameAndOneMadeInACallbackTheNext) {
+    class Starter final : public Behaviour {
+    public:
+        float value = -1.0f;
+        bool made = false;
+
+    protected:
+        void OnUpdate() override {
+            if (made) return;
+            made = true;
+            TweenRunner::Current()
+                .Float(0.0f, 1.0f, 1.0f, [this](float v) { value = v; })
+                .SetEase(Ease::Linear);
+        }
+    };
+    auto& starter = world.CreateObject("starter").AddComponent<Starter>();
+    float chained = -1.0f;
+    runner.DelayedCall(0.0f, [&] {
+        runner.Float(0.0f, 1.0f, 1.0f, [&](float v) { chained = v; }).SetEase(Ease::Linear);
+    });
+    world.Step(0.25f);
+    EXPECT_FLOAT_EQ(starter.value, 0.25f);
+    EXPECT_EQ(chained, -1.0f);
+    world.Step(0.25f);
+    EXPECT_FLOAT_EQ(starter.value, 0.5f);
+    EXPECT_FLOAT_EQ(chained, 0.25f);
+}
+
 TEST_F(TweenTest, ZeroDurationCompletesAtTheFirstStep) {
     float value = 1.0f;
     int completions = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -330,6 +331,28 @@ TEST_F(UiTest, ReparentingWithTheWorldPositionKeptKeepsTheElementInPlace) {
     // Setting a world position is placing the pivot at that pixel.
     icon.GetTransform().SetPosition({860, 1840, 0});
     EXPECT_EQ(icon.AnchoredPosition(), Vector2(10, -10));
+}
+
+TEST_F(UiTest, OwnSizeChangesAreAnnouncedToTheElementsComponents) {
+    // A fitter that keeps the element within 250 x 250.
+    class Fitter final : public Component, public IRectTransformDimensionsChangeHandler {
+    public:
+        void OnRectTransformDimensionsChange() override {
+            ++calls;
+            auto* rect = GetGameObject().GetComponent<RectTransform>();
+            const Vector2 s = rect->SizeDelta();
+            rect->SetSizeDelta({std::min(s.x, 250.0f), std::min(s.y, 250.0f)});
+        }
+        int calls = 0;
+    };
+    RectTransform& r = Element("r", {0, 0}, {100, 100});
+    auto& fitter = r.GetGameObject().AddComponent<Fitter>();
+    r.SetSizeDelta({400, 100});
+    EXPECT_EQ(r.SizeDelta(), Vector2(250, 100));
+    EXPECT_EQ(fitter.calls, 2);
+    r.SetSizeDelta({250, 100});
+    r.SetPivot({1, 1});
+    EXPECT_EQ(fitter.calls, 2);
 }
 
 TEST_F(UiTest, ElementsWithoutAParentRectangleMeasureAgainstTheScreen) {
