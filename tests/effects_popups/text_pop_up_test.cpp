@@ -119,6 +119,23 @@ TEST_F(TextPopUps, MissingPartsMakeNothingAndSaySo) {
     EXPECT_EQ(log->Count(LogLevel::Error), 3);
 }
 
+TEST_F(TextPopUps, AnIncompleteTemplateStillEndsCleanly) {
+    popUpTemplate->settings.reset();
+    effects.ShowTextScreenSpace("+1");
+    const Ref<GameObject> unset(&Only().GetGameObject());
+    EXPECT_EQ(log->Count(LogLevel::Warning), 1);
+    Steps(10, 0.25f);  // the default lifetime, 2.5 s
+    EXPECT_FALSE(unset);
+
+    GameObject& bare = world.CreateObject("Bare", &world.TemplateScene());
+    bare.AddComponent<RectTransform>();
+    effects.textPopUpOptions.defaultTemplate = &bare.AddComponent<TextPopUp>();
+    effects.ShowTextScreenSpace("+1");
+    EXPECT_EQ(log->Count(LogLevel::Error), 1);
+    world.Step(0.0f);
+    EXPECT_TRUE(Shown().empty());
+}
+
 TEST_F(TextPopUps, ADefaultPopUpRisesPunchesFadesAndGoesAtTwoAndAHalfSeconds) {
     effects.ShowTextScreenSpace("+1");
     TextPopUp& popUp = Only();
