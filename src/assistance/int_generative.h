@@ -1,15 +1,22 @@
 // IntGenerative: an integer that is a constant or drawn from [ConstantMin, ConstantMax).
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "assistance/generative_variable.h"
+#include "host/reflect.h"
 
 namespace duorun {
 
 class IntGenerative : public IGenerativeVariable<std::int32_t> {
 public:
     enum class DisplayMode : std::int32_t { Constant = 0, RandomBetweenTwoConstants = 1 };
+    friend constexpr auto EnumNames(DisplayMode) {
+        return std::to_array<EnumEntry<DisplayMode>>(
+            {{"Constant", DisplayMode::Constant},
+             {"RandomBetweenTwoConstants", DisplayMode::RandomBetweenTwoConstants}});
+    }
 
     IntGenerative() = default;
     // Constant mode.
@@ -27,6 +34,15 @@ public:
     // The value last generated or set, without generating.
     std::int32_t GetValue() const { return value; }
     operator std::int32_t() const { return value; }
+
+    // The value is kept too, so that a copy answers what the original last generated.
+    void Reflect(Fields& f) {
+        f("Mode", Mode);
+        f("value", value);
+        f("Constant", Constant);
+        f("ConstantMax", ConstantMax);
+        f("ConstantMin", ConstantMin);
+    }
 
     DisplayMode Mode = DisplayMode::Constant;
 

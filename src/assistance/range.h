@@ -2,6 +2,8 @@
 // The bounds are not checked: a minimum above the maximum goes to the draw as it is.
 #pragma once
 
+#include "host/reflect.h"
+
 namespace duorun {
 
 template <class TValue>
@@ -16,6 +18,11 @@ public:
 
     // A draw from the world's shared generator.
     virtual TValue GetRandom() const = 0;
+
+    void Reflect(Fields& f) {
+        f("Min", Min);
+        f("Max", Max);
+    }
 };
 
 }  // namespace duorun

@@ -4,7 +4,10 @@
 // users take the engine's.
 #pragma once
 
+#include <array>
 #include <cstdint>
+
+#include "host/reflect.h"
 
 namespace duorun {
 
@@ -14,5 +17,9 @@ enum class Space : std::int32_t {
     // the object's own axes
     Self = 1,
 };
+
+constexpr auto EnumNames(Space) {
+    return std::to_array<EnumEntry<Space>>({{"World", Space::World}, {"Self", Space::Self}});
+}
 
 }  // namespace duorun

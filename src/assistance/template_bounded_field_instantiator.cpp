@@ -20,7 +20,11 @@ GameObject* InstantiateStandIn(GameObject& original, const Vector3& position,
 
 }  // namespace
 
-void TemplateBoundedFieldInstantiator::Reflect(Fields&) {}
+void TemplateBoundedFieldInstantiator::Reflect(Fields& f) {
+    f("template", template_);
+    f("bounds", bounds);
+    f("quantity", quantity);
+}
 
 void TemplateBoundedFieldInstantiator::Instantiate() {
     GameObject* original = template_.Get();

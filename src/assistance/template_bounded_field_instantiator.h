@@ -10,6 +10,7 @@
 #include "host/game_object.h"
 #include "host/math.h"
 #include "host/ref.h"
+#include "host/reflect.h"
 
 namespace duorun {
 
@@ -23,6 +24,11 @@ public:
         Vector3 Min() const { return center - extents; }
         Vector3 Max() const { return center + extents; }
         Vector3 Size() const { return extents * 2.0f; }
+
+        void Reflect(Fields& f) {
+            f("center", center);
+            f("extents", extents);
+        }
     };
 
     // Makes one copy of `original` at the world `position` and `rotation`, as a child of

@@ -1,8 +1,18 @@
 #include "assistance/transform_prs_shifter.h"
 
+#include "host/reflect.h"
+
 namespace duorun {
 
-void TransformPRSShifter::Reflect(Fields&) {}
+void TransformPRSShifter::Reflect(Fields& f) {
+    TransformShifter::Reflect(f);
+    f("positionRange", positionRange);
+    f("rotationRange", rotationRange);
+    f("localScaleRange", localScaleRange);
+    f("local", local);
+    f("space", space);
+    f("uniformScaling", uniformScaling);
+}
 
 void TransformPRSShifter::Shift() {
     Transform& transform = GetTransform();

@@ -5,6 +5,11 @@
 
 namespace duorun {
 
+void TransformShifter::Reflect(Fields& f) {
+    f("shiftOnStart", shiftOnStart);
+    f("autoDestroyOnshift", autoDestroyOnshift);
+}
+
 void TransformShifter::OnStart() {
     if (!shiftOnStart) return;
     Shift();

@@ -18,6 +18,8 @@ public:
 
     virtual void Shift() = 0;
 
+    void Reflect(Fields& fields) override;
+
 protected:
     void OnStart() override;
 

@@ -2,16 +2,23 @@
 // ConstantMin and ConstantMax.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "assistance/generative_variable.h"
 #include "host/math.h"
+#include "host/reflect.h"
 
 namespace duorun {
 
 class Vector3Generative : public IGenerativeVariable<Vector3> {
 public:
     enum class DisplayMode : std::int32_t { Constant = 0, RandomBetweenTwoConstants = 1 };
+    friend constexpr auto EnumNames(DisplayMode) {
+        return std::to_array<EnumEntry<DisplayMode>>(
+            {{"Constant", DisplayMode::Constant},
+             {"RandomBetweenTwoConstants", DisplayMode::RandomBetweenTwoConstants}});
+    }
 
     Vector3Generative() = default;
     // Constant mode.
@@ -29,6 +36,15 @@ public:
 
     // The value last generated or set, without generating.
     operator Vector3() const { return value; }
+
+    // The value is kept too, so that a copy answers what the original last generated.
+    void Reflect(Fields& f) {
+        f("Mode", Mode);
+        f("value", value);
+        f("Constant", Constant);
+        f("ConstantMax", ConstantMax);
+        f("ConstantMin", ConstantMin);
+    }
 
     DisplayMode Mode = DisplayMode::Constant;
 

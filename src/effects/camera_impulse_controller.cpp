@@ -1,10 +1,16 @@
 #include "effects/camera_impulse_controller.h"
 
 #include "effects/camera_shake_callback.h"
+#include "host/reflect.h"
 
 namespace duorun {
 
-void CameraImpulseController::Reflect(Fields&) {}
+void CameraImpulseController::Reflect(Fields& f) {
+    f("impulseSource", impulseSource);
+    f("lightSignal", lightSignal);
+    f("mediumSignal", mediumSignal);
+    f("heavySignal", heavySignal);
+}
 
 void CameraImpulseController::OnEnable() {
     CameraShakeCallback::Current().Add(this, &CameraImpulseController::GenerateImpulse);

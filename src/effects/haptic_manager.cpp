@@ -2,10 +2,13 @@
 
 #include "effects/game_clock.h"
 #include "host/haptics.h"
+#include "host/reflect.h"
 
 namespace duorun {
 
-void HapticManager::Reflect(Fields&) {}
+void HapticManager::Reflect(Fields& f) {
+    f("minTimeBetweenHaptic", minTimeBetweenHaptic);
+}
 
 void HapticManager::OnCreate() {
     BehaviourSingleton<HapticManager>::OnCreate();

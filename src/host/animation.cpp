@@ -31,7 +31,7 @@ bool Animation::Play(std::string_view name) {
     const AnimationClip* clip = FindClip(name);
     if (!clip) return false;
     current_ = clip->name;
-    currentLength_ = clip->length;
+    currentLength_ = clip->length >= 0.0f ? clip->length : 0.0f;
     currentWrap_ = clip->wrap;
     time_ = 0.0f;
     playing_ = true;
@@ -57,6 +57,12 @@ void Animation::OnUpdate() {
         time_ = currentLength_;
         playing_ = false;
     }
+}
+
+void Animation::Reflect(Fields& f) {
+    f("clips", clips_);
+    f("clip", clip_);
+    f("playAutomatically", playAutomatically_);
 }
 
 }  // namespace duorun

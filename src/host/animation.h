@@ -2,11 +2,13 @@
 // object (the clip and the time into it); the time runs on scaled game time, once per frame.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/behaviour.h"
+#include "host/reflect.h"
 
 namespace duorun {
 
@@ -17,11 +19,23 @@ enum class AnimationWrap : std::uint8_t {
     Loop,
 };
 
+constexpr auto EnumNames(AnimationWrap) {
+    return std::to_array<EnumEntry<AnimationWrap>>(
+        {{"Once", AnimationWrap::Once}, {"Loop", AnimationWrap::Loop}});
+}
+
 struct AnimationClip {
     std::string name;
-    // seconds; a clip of length 0 played once ends at the first frame
+    // seconds; a clip of length 0 played once ends at the first frame, and so does one of
+    // a negative length (which content may give)
     float length = 1.0f;
     AnimationWrap wrap = AnimationWrap::Once;
+
+    void Reflect(Fields& f) {
+        f("name", name);
+        f("length", length);
+        f("wrap", wrap);
+    }
 };
 
 class Animation final : public Behaviour {
@@ -58,6 +72,7 @@ public:
     // Time() as a fraction of the current clip's length (1 at the end of a finished clip).
     float NormalizedTime() const;
 
+    void Reflect(Fields& fields) override;
     std::string_view TypeName() const override { return "Animation"; }
 
 protected:

@@ -3,9 +3,16 @@
 #include <cstdio>
 #include <string>
 
+#include "host/reflect.h"
 #include "host/world.h"
 
 namespace duorun {
+
+void ImpulseSignalShape::Reflect(Fields& f) {
+    f("amplitude", amplitude);
+    f("frequency", frequency);
+    f("duration", duration);
+}
 
 void RecordingCameraImpulseListener::Receive(const CameraImpulse& impulse) {
     if (impulses_.size() >= kMaxRecords) impulses_.pop_front();

@@ -26,6 +26,7 @@ public:
     // seconds until the shake has died away
     float duration = 0.2f;
 
+    void Reflect(Fields& fields) override;
     std::string_view TypeName() const override { return "ImpulseSignalShape"; }
 };
 

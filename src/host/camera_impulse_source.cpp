@@ -1,5 +1,6 @@
 #include "host/camera_impulse_source.h"
 
+#include "host/reflect.h"
 #include "host/world.h"
 
 namespace duorun {
@@ -13,6 +14,11 @@ void CameraImpulseSource::GenerateImpulseAt(const Vector3& position, const Vecto
     impulse.shape = signalShape_;
     impulse.time = world.GetTime().TimeSinceStart();
     CameraImpulses::Of(world).Listener().Receive(impulse);
+}
+
+void CameraImpulseSource::Reflect(Fields& f) {
+    f("defaultVelocity", defaultVelocity);
+    f("signalShape", signalShape_);
 }
 
 }  // namespace duorun

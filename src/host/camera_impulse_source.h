@@ -32,6 +32,7 @@ public:
     }
     void GenerateImpulseAt(const Vector3& position, const Vector3& velocity);
 
+    void Reflect(Fields& fields) override;
     std::string_view TypeName() const override { return "CameraImpulseSource"; }
 
 private:

@@ -4,6 +4,7 @@
 
 #include "host/game_object.h"
 #include "host/physics.h"
+#include "host/reflect.h"
 #include "host/world.h"
 
 namespace duorun {
@@ -37,6 +38,10 @@ Aabb Collider::WorldBounds() const {
     return BoundsThrough(Affine::WorldOf(GetTransform()));
 }
 
+void Collider::Reflect(Fields& f) {
+    f("isTrigger", isTrigger_);
+}
+
 void Collider::OnEnable() {
     GetWorld().Get<Physics>().Add(*this);
 }
@@ -57,6 +62,21 @@ Aabb BoxCollider::BoundsThrough(const Affine& m) const {
     const Vector3 extent = glm::abs(m.linear[0]) * half.x + glm::abs(m.linear[1]) * half.y +
                            glm::abs(m.linear[2]) * half.z;
     return {c - extent, c + extent};
+}
+
+void BoxCollider::Reflect(Fields& f) {
+    Collider::Reflect(f);
+    // Fields may be written through here; a cached placement must not trust the old shape.
+    ShapeChanged();
+    f("center", center_);
+    f("size", size_);
+}
+
+void SphereCollider::Reflect(Fields& f) {
+    Collider::Reflect(f);
+    ShapeChanged();
+    f("center", center_);
+    f("radius", radius_);
 }
 
 float SphereCollider::WorldRadius(const Affine& m) const {

@@ -51,6 +51,8 @@ public:
     // Counts changes of the shape's own parameters (centre, size, radius).
     std::uint32_t ShapeVersion() const { return shapeVersion_; }
 
+    void Reflect(Fields& fields) override;
+
 protected:
     Collider() = default;
     void OnEnable() override;
@@ -85,6 +87,7 @@ public:
 
     WorldShape ShapeThrough(const Affine& localToWorld) const override;
     Aabb BoundsThrough(const Affine& localToWorld) const override;
+    void Reflect(Fields& fields) override;
     std::string_view TypeName() const override { return "BoxCollider"; }
 
 private:
@@ -111,6 +114,7 @@ public:
 
     WorldShape ShapeThrough(const Affine& localToWorld) const override;
     Aabb BoundsThrough(const Affine& localToWorld) const override;
+    void Reflect(Fields& fields) override;
     std::string_view TypeName() const override { return "SphereCollider"; }
 
 private:

@@ -3,6 +3,7 @@
 #include "host/collider.h"
 #include "host/fracture_mesh_renderer.h"
 #include "host/game_object.h"
+#include "host/reflect.h"
 #include "host/world.h"
 
 namespace duorun {
@@ -15,7 +16,7 @@ void MeshFracture::Fracture(const Vector3& impulseOrigin) {
     if (broken_) return;
     broken_ = true;
     const Transform& t = GetTransform();
-    debris_.pieces = piecesCount_;
+    debris_.pieces = PiecesCount();
     debris_.seed = seed_;
     debris_.impulseOrigin = impulseOrigin;
     debris_.position = t.Position();
@@ -29,6 +30,11 @@ void MeshFracture::Fracture(const Vector3& impulseOrigin) {
         Component* c = object.Components()[i].get();
         if (dynamic_cast<MeshRenderer*>(c) || dynamic_cast<Collider*>(c)) c->SetEnabled(false);
     }
+}
+
+void MeshFracture::Reflect(Fields& f) {
+    f("piecesCount", piecesCount_);
+    f("seed", seed_);
 }
 
 }  // namespace duorun

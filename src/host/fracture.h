@@ -32,7 +32,7 @@ public:
     MeshFracture() = default;
 
     // Pieces a break makes (8 by default, at least 1).
-    int PiecesCount() const { return piecesCount_; }
+    int PiecesCount() const { return piecesCount_ < 1 ? 1 : piecesCount_; }
     void SetPiecesCount(int pieces) { piecesCount_ = pieces < 1 ? 1 : pieces; }
     std::uint32_t Seed() const { return seed_; }
     void SetSeed(std::uint32_t seed) { seed_ = seed; }
@@ -44,9 +44,11 @@ public:
     bool IsBroken() const { return broken_; }
     const FractureDebris& Debris() const { return debris_; }
 
+    void Reflect(Fields& fields) override;
     std::string_view TypeName() const override { return "MeshFracture"; }
 
 private:
+    // as set; content may write a count below 1, which PiecesCount() reads as 1
     int piecesCount_ = 8;
     std::uint32_t seed_ = 0;
     bool broken_ = false;

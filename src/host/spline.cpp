@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/reflect.h"
+
 namespace duorun {
 namespace {
 
@@ -88,7 +90,8 @@ void Spline::SetSamplesPerSegment(int samples) {
     Rebuild();
 }
 
-void Spline::Rebuild() {
+void Spline::Rebuild() const {
+    tableStale_ = false;
     cumulative_.clear();
     if (nodes_.size() < 2) return;
     const int segments = NodeCount() - 1;
@@ -172,7 +175,13 @@ SplineSample Spline::SampleAtDistance(float distance) const {
     return SampleAtNodeRate(NodeRateAtDistance(distance));
 }
 
+float Spline::Length() const {
+    EnsureTable();
+    return cumulative_.empty() ? 0.0f : cumulative_.back();
+}
+
 float Spline::NodeRateAtDistance(float distance) const {
+    EnsureTable();
     if (cumulative_.size() < 2 || std::isnan(distance)) return 0.0f;
     const float d = math::Clamp(distance, 0.0f, Length());
     // The last entry at or before d.
@@ -189,6 +198,7 @@ float Spline::NodeRateAtDistance(float distance) const {
 }
 
 float Spline::DistanceAtNodeRate(float nodeRate) const {
+    EnsureTable();
     if (cumulative_.size() < 2 || std::isnan(nodeRate)) return 0.0f;
     const float last = static_cast<float>(NodeCount() - 1);
     const float rate = math::Clamp(nodeRate, 0.0f, last);
@@ -200,9 +210,15 @@ float Spline::DistanceAtNodeRate(float nodeRate) const {
 }
 
 float Spline::DistanceAtNode(int index) const {
+    EnsureTable();
     if (cumulative_.empty()) return 0.0f;
     const int i = math::Clamp(index, 0, NodeCount() - 1);
     return cumulative_[static_cast<std::size_t>(i * samplesPerSegment_)];
+}
+
+void Spline::Reflect(Fields& f) {
+    tableStale_ = true;
+    f("nodes", nodes_);
 }
 
 }  // namespace duorun

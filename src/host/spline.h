@@ -3,7 +3,8 @@
 // The curve is a centripetal Catmull-Rom spline: it passes through every node, never loops or
 // cusps between them, and reproduces a straight line through evenly spaced nodes exactly. The
 // ends are continued by mirroring the second and the second-to-last node. Lengths come from an
-// arc-length table rebuilt whenever the nodes change, so sampling never allocates.
+// arc-length table rebuilt whenever the nodes change (for nodes written through Reflect, at the
+// next read), so sampling in steady play never allocates.
 //
 // Two ways to address a point:
 //   distance   0 .. Length(), along the curve;
@@ -43,7 +44,7 @@ public:
     int NodeCount() const { return static_cast<int>(nodes_.size()); }
 
     // Length of the whole curve; 0 with fewer than two nodes.
-    float Length() const { return cumulative_.empty() ? 0.0f : cumulative_.back(); }
+    float Length() const;
     // Distance along the curve at which node `index` lies.
     float DistanceAtNode(int index) const;
 
@@ -57,19 +58,27 @@ public:
     int SamplesPerSegment() const { return samplesPerSegment_; }
     void SetSamplesPerSegment(int samples);
 
+    void Reflect(Fields& fields) override;
     std::string_view TypeName() const override { return "Spline"; }
 
 private:
     // Position and derivative on segment `segment` at curve parameter t in 0..1.
     void Evaluate(int segment, float t, Vector3& position, Vector3& derivative) const;
     SplineSample SampleSegment(int segment, float t) const;
-    void Rebuild();
+    void Rebuild() const;
+    // Rebuilds the table when Reflect may have written the nodes since it was built.
+    void EnsureTable() const {
+        if (tableStale_) Rebuild();
+    }
 
     std::vector<Vector3> nodes_;
     int samplesPerSegment_ = 16;
     // arc length from the start at each table entry: entry segment * samplesPerSegment_ + k
-    // lies at parameter k / samplesPerSegment_ of that segment; empty with fewer than two nodes
-    std::vector<float> cumulative_;
+    // lies at parameter k / samplesPerSegment_ of that segment; empty with fewer than two nodes.
+    // Built on demand from const reads, hence mutable.
+    mutable std::vector<float> cumulative_;
+    // Reflect handed out the node vector, so the table may no longer match it
+    mutable bool tableStale_ = false;
 };
 
 }  // namespace duorun

@@ -9,7 +9,7 @@ namespace {
 
 // Fraction of the remaining gap made up in `dt` seconds with the given damping.
 float CatchUp(float damping, float dt) {
-    if (damping <= 0.0f) return 1.0f;
+    if (!(damping > 0.0f)) return 1.0f;
     return 1.0f - std::pow(0.01f, dt / damping);
 }
 
@@ -50,6 +50,13 @@ void VirtualCamera::OnLateUpdate() {
     gap.y *= CatchUp(damping_.y, dt);
     gap.z *= CatchUp(damping_.z, dt);
     GetTransform().SetPosition(current + frame * gap);
+}
+
+void VirtualCamera::Reflect(Fields& f) {
+    f("follow", follow_);
+    f("followOffset", followOffset_);
+    f("damping", damping_);
+    f("binding", binding_);
 }
 
 }  // namespace duorun

@@ -12,11 +12,17 @@
 #include "host/behaviour.h"
 #include "host/math.h"
 #include "host/ref.h"
+#include "host/reflect.h"
 #include "host/transform.h"
 
 namespace duorun {
 
 enum class CameraBinding : std::uint8_t { World, TargetYaw };
+
+constexpr auto EnumNames(CameraBinding) {
+    return std::to_array<EnumEntry<CameraBinding>>(
+        {{"World", CameraBinding::World}, {"TargetYaw", CameraBinding::TargetYaw}});
+}
 
 class VirtualCamera final : public Behaviour {
 public:
@@ -46,6 +52,7 @@ public:
     // Puts the camera where it would stand with no damping, now.
     void SnapToTarget();
 
+    void Reflect(Fields& fields) override;
     std::string_view TypeName() const override { return "VirtualCamera"; }
 
 protected:
@@ -56,6 +63,7 @@ private:
 
     Ref<Transform> follow_;
     Vector3 followOffset_{0, 0, 0};
+    // seconds per axis; content may write values below 0 (or not numbers), which follow rigidly
     Vector3 damping_{1, 1, 1};
     CameraBinding binding_ = CameraBinding::World;
     // the camera has stood behind a target before, so a change of target glides

@@ -25,6 +25,7 @@ public:
     // Shatters the obstacle: every piece still there is asked to fracture.
     void Disable();
 
+    void Reflect(Fields& fields) override;
     std::string_view TypeName() const override { return "ObstacleBehaviour"; }
 
 private:

@@ -1,5 +1,6 @@
 #include "runner/obstacle_move_behaviour.h"
 
+#include "host/reflect.h"
 #include "host/transform.h"
 #include "host/world.h"
 
@@ -41,6 +42,12 @@ Routine ObstacleMoveBehaviour::Slide(float targetX) {
         GetTransform().SetLocalPosition(p);
         co_await NextFrame();
     }
+}
+
+void ObstacleMoveBehaviour::Reflect(Fields& f) {
+    f("_isMove", _isMove);
+    f("_sideMoveDuration", _sideMoveDuration);
+    f("_delay", _delay);
 }
 
 }  // namespace duorun

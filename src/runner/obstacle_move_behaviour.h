@@ -25,6 +25,7 @@ public:
     // Ends the sliding where the obstacle stands, until the behaviour is enabled again.
     void Stop() { StopAllRoutines(); }
 
+    void Reflect(Fields& fields) override;
     std::string_view TypeName() const override { return "ObstacleMoveBehaviour"; }
 
 protected:

@@ -93,4 +93,21 @@ void SplineFollower::PlaceFollower(bool turnAtOnce) {
     }
 }
 
+void SplineFollower::Reflect(Fields& f) {
+    f("UpdateInEitorMode", UpdateInEitorMode);
+    f("FollowOnEnable", FollowOnEnable);
+    f("stopAction", stopAction);
+    f("Follower", Follower);
+    f("DurationInSecond", DurationInSecond);
+    f("UseSpeedMode", UseSpeedMode);
+    f("Speed", Speed);
+    f("UseDistance", UseDistance);
+    f("LockX", LockX);
+    f("LockY", LockY);
+    f("LockZ", LockZ);
+    f("smoothRotation", smoothRotation);
+    f("rotationSpeed", rotationSpeed);
+    f("Rate", Rate);
+}
+
 }  // namespace duorun

@@ -9,6 +9,7 @@
 #include "host/behaviour.h"
 #include "host/event.h"
 #include "host/ref.h"
+#include "host/reflect.h"
 #include "host/spline.h"
 #include "host/transform.h"
 
@@ -22,6 +23,10 @@ public:
         // start over from the beginning
         Loop = 1,
     };
+    friend constexpr auto EnumNames(StopActionType) {
+        return std::to_array<EnumEntry<StopActionType>>(
+            {{"Stop", StopActionType::Stop}, {"Loop", StopActionType::Loop}});
+    }
 
     // Editor preview switch; no effect while the game runs.
     bool UpdateInEitorMode = false;
@@ -71,6 +76,7 @@ public:
     // a spline.
     float PathExtent() const;
 
+    void Reflect(Fields& fields) override;
     std::string_view TypeName() const override { return "SplineFollower"; }
 
 protected:
