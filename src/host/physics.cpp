@@ -220,6 +220,15 @@ std::uint32_t Physics::Bucket(const glm::ivec3& cell) const {
 }
 
 void Physics::BuildBodyGrid() {
+    if (bodyObjects_.size() <= kDirectBodyColliders) {
+        // Few bodies: gather their colliders; the grid is only built when it will be used.
+        bodySlots_.clear();
+        for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+            const Slot& s = slots_[i];
+            if (s.collider && s.bodyObject && !s.invalid) bodySlots_.push_back(i);
+        }
+        if (bodySlots_.size() <= kDirectBodyColliders) return;
+    }
     entries_.clear();
     bodySlots_.clear();
     wideBodySlots_.clear();
@@ -309,10 +318,22 @@ void Physics::DetectContacts() {
     if (!bodyObjects_.empty()) {
         PlaceAll();
         BuildBodyGrid();
-        for (std::uint32_t i = 0; i < slots_.size(); ++i) {
-            const Slot& s = slots_[i];
-            if (!s.collider || s.invalid || !s.bounds.Intersects(bodyBounds_)) continue;
-            QueryBodies(i);
+        if (bodySlots_.size() <= kDirectBodyColliders) {
+            // A few body colliders (a runner, say): testing every collider's bounds against
+            // each of them is cheaper than the grid, and does not suffer when the bodies lie
+            // far apart.
+            for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+                const Slot& s = slots_[i];
+                if (!s.collider || s.invalid) continue;
+                for (std::uint32_t j : bodySlots_)
+                    if (s.bounds.Intersects(slots_[j].bounds)) TryPair(i, j);
+            }
+        } else {
+            for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+                const Slot& s = slots_[i];
+                if (!s.collider || s.invalid || !s.bounds.Intersects(bodyBounds_)) continue;
+                QueryBodies(i);
+            }
         }
         std::sort(found_.begin(), found_.end(), ByKey<Pair, Pair>);
     }

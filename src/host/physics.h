@@ -13,8 +13,9 @@
 // colliders left the simulation, in a callback of the same step, before the pair's turn came; once
 // its turn has begun, both objects hear of it.
 //
-// The broad phase is a uniform grid, hashed by cell, of the bodies' colliders; every other
-// collider is placed (a matrix and bounds, parents shared between siblings) and asks the grid
+// The broad phase: with at most kDirectBodyColliders body colliders (a runner and its finish
+// body), every collider's bounds are tested against theirs directly. With more, it is a
+// uniform grid, hashed by cell, of the bodies' colliders; every other collider is placed (a matrix and bounds, parents shared between siblings) and asks the grid
 // only when it lies within the bodies' reach. Exact shapes are built only for pairs whose
 // bounds meet. So a step costs a cheap pass over the colliders plus the pairs that lie near a
 // body, never the number of all pairs. It allocates nothing once its buffers have grown to
@@ -168,6 +169,9 @@ private:
     static std::uint64_t KeyOf(std::uint32_t a, std::uint32_t b) {
         return a < b ? (std::uint64_t(a) << 32) | b : (std::uint64_t(b) << 32) | a;
     }
+
+    // Up to this many body colliders, contacts are found by testing bounds directly.
+    static constexpr std::size_t kDirectBodyColliders = 8;
 
     World& world_;
     float cellSize_ = 4.0f;
