@@ -1,8 +1,10 @@
 #include "game/game_types.h"
 
-#include <cmath>
-#include <memory>
+#include <cstdint>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -389,7 +391,8 @@ void WriteField(R& target, std::string_view name, const T& value) {
     FieldList fields;
     fields.Collect(target);
     const FieldEntry* entry = fields.Find(name);
-    if (!entry || entry->type != &FieldTypeOf<T>()) throw std::runtime_error("no such field");
+    // By the C++ type: the same traits may be built once per translation unit.
+    if (!entry || *entry->type->type != typeid(T)) throw std::runtime_error("no such field");
     *static_cast<T*>(entry->value) = value;
 }
 
