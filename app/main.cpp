@@ -1,4 +1,4 @@
-// duorun: plays the game headless and prints what happens.
+// duorun: plays the shipped game headless with a bot and prints what happens.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -7,10 +7,14 @@
 #include <memory>
 #include <string>
 
-#include "game/level_cycle_driver.h"
+#include "game/game_session.h"
+#include "game/play_narrator.h"
+#include "game/runner_bot.h"
+#include "host/log.h"
 #include "host/preferences.h"
 #include "host/world.h"
 #include "level_flow/level_manager.h"
+#include "level_flow/score_manager.h"
 
 namespace {
 
@@ -18,78 +22,76 @@ using duorun::LevelManager;
 
 struct Options {
     std::string prefs;
-    int levels = 3;
+    int levels = 1;
     int seed = 1;
+    std::string bot = "good";
+    int framesPerSecond = 60;
 };
 
-// Prints the level cycle as it happens.
-class Narrator {
+// Warnings and errors go to standard error; the ports' info lines (haptics, camera shakes)
+// would drown the story of the level, so they are left out.
+class QuietSink : public duorun::LogSink {
 public:
-    Narrator(duorun::World& world, LevelManager& manager) : world_(world), manager_(manager) {
-        manager.OnLevelStateChanged.Add(this, [this](LevelManager::LevelStateType s) {
-            Say(std::string("state ") + duorun::ToString(s));
-        });
-        Hook(manager.OnLevelInit, "level init");
-        Hook(manager.OnLevelAwake, "level awake");
-        Hook(manager.OnLevelStart, "level start");
-        Hook(manager.OnLevelWin, "level won");
-        Hook(manager.OnLevelLose, "level lost");
-        Hook(manager.OnLevelComplete, "level complete");
-        Hook(manager.OnLevelChange(), "level number changed");
+    void Write(duorun::LogLevel level, std::string_view message) override {
+        if (level != duorun::LogLevel::Info) console_.Write(level, message);
     }
-
-    int Completed() const { return completed_; }
 
 private:
-    void Hook(duorun::Event<>& e, const char* what) {
-        e.Add(this, [this, what] {
-            if (std::string_view(what) == "level complete") ++completed_;
-            Say(what);
-        });
-    }
-    void Say(const std::string& what) {
-        std::printf("[%7.2fs] level %d: %s\n", world_.GetTime().TimeSinceStart(), manager_.Level(),
-                    what.c_str());
-    }
-
-    duorun::World& world_;
-    LevelManager& manager_;
-    int completed_ = 0;
+    duorun::ConsoleLogSink console_;
 };
 
 int Run(const Options& options) {
     duorun::World world;
-    world.GetRandom().InitState(options.seed);
+    world.GetLog().SetSink(std::make_shared<QuietSink>());
     const std::filesystem::path prefsPath =
         options.prefs.empty() ? duorun::FilePreferences::DefaultPath()
                               : std::filesystem::path(options.prefs);
     world.SetPreferences(std::make_unique<duorun::FilePreferences>(prefsPath, world.GetLog()));
 
-    auto& manager = world.CreateObject("LevelManager").AddComponent<LevelManager>();
-    world.CreateObject("Player").AddComponent<duorun::LevelCycleDriver>();
-    std::printf("duorun: starting at level %d (progress kept in %s)\n", manager.Level(),
+    duorun::GameSession::Options sessionOptions;
+    sessionOptions.seed = options.seed;
+    duorun::GameSession session(world, sessionOptions);
+    duorun::RunnerBot::Options botOptions;
+    botOptions.skill = options.bot == "poor" ? duorun::RunnerBot::Skill::Poor
+                                             : duorun::RunnerBot::Skill::Good;
+    duorun::RunnerBot bot(world, botOptions);
+    duorun::PlayNarrator narrator(world, [](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+    });
+    std::printf("duorun: starting at level %d (progress kept in %s)\n", session.Levels().Level(),
                 prefsPath.c_str());
-    Narrator narrator(world, manager);
 
-    constexpr float kFrame = 1.0f / 60.0f;
-    // A generous cap, so that a stuck cycle ends instead of spinning.
-    const long maxFrames = 60L * 60 * 10 * (options.levels + 1);
-    for (long frame = 0; frame < maxFrames && narrator.Completed() < options.levels; ++frame)
-        world.Step(kFrame);
+    const float frame = 1.0f / static_cast<float>(options.framesPerSecond);
+    // A level takes well under two minutes; the cap keeps a stuck run from spinning.
+    const long maxFrames = static_cast<long>(options.framesPerSecond) * 180L * options.levels;
+    for (long i = 0; i < maxFrames && narrator.LevelsCompleted() < options.levels; ++i) {
+        bot.BeforeStep();
+        world.Step(frame);
+        narrator.AfterStep();
+    }
+    if (narrator.LevelsCompleted() < options.levels)
+        std::fprintf(stderr, "duorun: warning: stopped after %ld frames with %d of %d levels done\n",
+                     maxFrames, narrator.LevelsCompleted(), options.levels);
 
     world.Quit();
-    std::printf("stored level: %d\n", world.Prefs().GetInt(duorun::LevelTracker::LEVEL_KEY, 1));
+    std::printf("score: %d, best score: %d, stored level: %d\n", session.Score().Score(),
+                session.Score().BestScore(),
+                world.Prefs().GetInt(duorun::LevelTracker::LEVEL_KEY, 1));
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"duorun: the two-colour runner, played headless"};
+    CLI::App app{"duorun: the two-colour runner, played headless by a bot"};
     Options options;
     app.add_option("--prefs", options.prefs, "preferences file (default: the user's data folder)");
-    app.add_option("--levels", options.levels, "levels to play")->check(CLI::Range(1, 100000));
+    app.add_option("--levels", options.levels, "levels to play")->check(CLI::Range(1, 10000));
     app.add_option("--seed", options.seed, "seed of the shared random generator");
+    app.add_option("--bot", options.bot, "good: plays to win; poor: never steers")
+        ->check(CLI::IsMember({"good", "poor"}));
+    app.add_option("--frames-per-second", options.framesPerSecond, "simulated frame rate")
+        ->check(CLI::Range(10, 1000));
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -102,6 +104,9 @@ int main(int argc, char** argv) {
         return Run(options);
     } catch (const duorun::PreferencesError& e) {
         std::cerr << "duorun: " << e.what() << '\n';
+        return 1;
+    } catch (const duorun::GameContentError& e) {
+        std::cerr << "duorun: cannot load the game: " << e.what() << '\n';
         return 1;
     }
 }

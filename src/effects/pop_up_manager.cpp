@@ -43,16 +43,18 @@ void PopUpManager::HandleLevelStateChanged(LevelManager::LevelStateType state) {
 
 TextPopUp* PopUpManager::PopUp(PopUpSpace space, std::string_view text, Vector3 position,
                                const Ref<TextPopUp>& popUpTemplate, std::optional<Color> color) {
-    Log& log = GetWorld().GetLog();
-    const std::string what = "PopUpManager: cannot show \"" + std::string(text) + "\": ";
+    const Log& log = GetWorld().GetLog();
+    const auto what = [text] {
+        return "PopUpManager: cannot show \"" + std::string(text) + "\": ";
+    };
     const TextPopUp* original = popUpTemplate.Get();
     if (!original) {
-        log.Error(what + "no text pop-up template is assigned");
+        log.Error(what() + "no text pop-up template is assigned");
         return nullptr;
     }
     RectTransform* parent = container.Get();
     if (!parent) {
-        log.Error(what + "no container is assigned");
+        log.Error(what() + "no container is assigned");
         return nullptr;
     }
     Camera* camera = nullptr;
@@ -60,11 +62,11 @@ TextPopUp* PopUpManager::PopUp(PopUpSpace space, std::string_view text, Vector3 
         EffectsManager* effects = EffectsManager::Instance();
         camera = effects ? effects->MainCamera() : Camera::Main();
         if (!camera) {
-            log.Error(what + "there is no main camera to place a world-space pop-up");
+            log.Error(what() + "there is no main camera to place a world-space pop-up");
             return nullptr;
         }
     } else if (!original->GetGameObject().GetComponent<RectTransform>()) {
-        log.Error(what + "the template \"" + original->GetGameObject().Name() +
+        log.Error(what() + "the template \"" + original->GetGameObject().Name() +
                   "\" has no RectTransform");
         return nullptr;
     }

@@ -28,16 +28,18 @@ void RewardMachine::ShowRewardBurst(PopUpSpace space,
         log.Error("RewardMachine: no reward icon template is assigned; no icons are shown");
         return;
     }
-    const std::string what =
-        "RewardMachine: the reward icon template \"" + original->GetGameObject().Name() + "\" ";
+    const auto what = [original] {
+        return "RewardMachine: the reward icon template \"" + original->GetGameObject().Name() +
+               "\" ";
+    };
     const RectTransform* rect = original->_rectTransform.Get();
     if (!rect || !rect->GetTransform().IsChildOf(original->GetTransform())) {
         // A rectangle outside the icon's own tree would not be copied with it.
-        log.Error(what + "has no _rectTransform of its own; no icons are shown");
+        log.Error(what() + "has no _rectTransform of its own; no icons are shown");
         return;
     }
     if (!original->_settings) {
-        log.Error(what + "has no _settings; no icons are shown");
+        log.Error(what() + "has no _settings; no icons are shown");
         return;
     }
     RectTransform* parent = container.Get();

@@ -39,8 +39,8 @@ void TextPopUp::Show(std::string_view text) {
     const TextPopUpSettings fallback;
     const TextPopUpSettings& s = settings ? *settings : fallback;
     if (!settings) {
-        world.GetLog().Error("TextPopUp on \"" + GetGameObject().Name() +
-                             "\" has no settings; the default settings are used");
+        world.GetLog().Warning("TextPopUp on \"" + GetGameObject().Name() +
+                               "\" has no settings; the default settings are used");
     }
 
     label->SetText(std::string(text));

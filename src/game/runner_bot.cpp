@@ -54,7 +54,7 @@ void RunnerBot::BeforeStep() {
     switch (manager->LevelState()) {
         case State::NotPlaying:
             endedAt_ = -1.0;
-            if (!level_) break;
+            if (!level_.Get()) break;
             if (preparedAt_ < 0) preparedAt_ = now;
             // The first touch on the start panel.
             if (now - preparedAt_ >= options_.startDelay) manager->StartLevel();
@@ -79,13 +79,18 @@ void RunnerBot::BeforeStep() {
 }
 
 void RunnerBot::FollowTheLevel() {
-    const LevelSpawner* spawner = world_.FindFirstObjectOfType<LevelSpawner>();
-    const GameObject* level = spawner ? spawner->CurrentLevel() : nullptr;
-    if (level == level_) return;
+    if (!spawner_) spawner_ = world_.FindFirstObjectOfType<LevelSpawner>();
+    GameObject* level = spawner_ ? spawner_->CurrentLevel() : nullptr;
+    if (level == level_.Get()) return;
     level_ = level;
     obstacles_.clear();
     blocks_.clear();
+    player_.Reset();
+    finish_.Reset();
     if (!level) return;
+    player_ = level->GetComponentInChildren<PlayerBehaviour>(true);
+    finish_ = level->GetComponentInChildren<FinishPlayerBehaviour>(true);
+    settings_ = GameSettingsProvider::GetSettings<GameSettings>();
     level->GetComponentsInChildren(obstacles_, true);
     level->GetComponentsInChildren(blocks_, true);
     std::erase_if(obstacles_, [](ObstacleBehaviour* o) {
@@ -94,8 +99,9 @@ void RunnerBot::FollowTheLevel() {
 }
 
 float RunnerBot::SteerTrack() {
-    auto* player = world_.FindFirstObjectOfType<PlayerBehaviour>();
-    if (!player || !player->InGame() || !player->PartsParent()) return 0.0f;
+    PlayerBehaviour* player = player_.Get();
+    if (!player || !player->IsActiveAndEnabled() || !player->InGame() || !player->PartsParent())
+        return 0.0f;
     const Transform& body = player->GetTransform();
 
     // The nearest obstacle ahead that still stands in a lane.
@@ -117,14 +123,13 @@ float RunnerBot::SteerTrack() {
     const float error = WrapDegrees(wanted - player->PartsParent()->LocalEulerAngles().y);
     if (std::abs(error) < kAngleTolerance) return 0.0f;
 
-    auto settings = GameSettingsProvider::GetSettings<GameSettings>();
-    const float perPixel =
-        UIEventsBroadcast::ReferenceScreenCorelation().x * (settings ? settings->RotationMultiplier : 0.0f);
+    const float perPixel = UIEventsBroadcast::ReferenceScreenCorelation().x *
+                           (settings_ ? settings_->RotationMultiplier : 0.0f);
     return perPixel > 0.0f ? error / perPixel : 0.0f;
 }
 
 float RunnerBot::SteerFinish() {
-    auto* finish = world_.FindFirstObjectOfType<FinishPlayerBehaviour>();
+    FinishPlayerBehaviour* finish = finish_.Get();
     if (!finish || !finish->IsActive()) return 0.0f;
     Transform* holder = finish->GetTransform().Parent();
     Transform* rig = holder ? holder->Parent() : nullptr;
@@ -145,9 +150,8 @@ float RunnerBot::SteerFinish() {
     }
     const float error = target - holder->LocalPosition().x;
     if (std::abs(error) < kOffsetTolerance) return 0.0f;
-    auto settings = GameSettingsProvider::GetSettings<GameSettings>();
-    const float perPixel =
-        UIEventsBroadcast::ReferenceScreenCorelation().x * (settings ? settings->TurnMuliplier : 0.0f);
+    const float perPixel = UIEventsBroadcast::ReferenceScreenCorelation().x *
+                           (settings_ ? settings_->TurnMuliplier : 0.0f);
     return perPixel > 0.0f ? error / perPixel : 0.0f;
 }
 

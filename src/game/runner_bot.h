@@ -7,10 +7,12 @@
 // the finish stage steers into every multiplier block. A poor bot never steers.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "host/math.h"
+#include "host/ref.h"
 
 namespace duorun {
 
@@ -18,6 +20,10 @@ class World;
 class ObstacleBehaviour;
 class FinishMultiplierComponent;
 class GameObject;
+class LevelSpawner;
+class PlayerBehaviour;
+class FinishPlayerBehaviour;
+class GameSettings;
 
 class RunnerBot {
 public:
@@ -54,8 +60,12 @@ private:
 
     World& world_;
     Options options_;
+    Ref<LevelSpawner> spawner_;
     // the level the lists below were gathered for
-    const GameObject* level_ = nullptr;
+    Ref<GameObject> level_;
+    Ref<PlayerBehaviour> player_;
+    Ref<FinishPlayerBehaviour> finish_;
+    std::shared_ptr<GameSettings> settings_;
     std::vector<ObstacleBehaviour*> obstacles_;
     std::vector<FinishMultiplierComponent*> blocks_;
     // unscaled time at which the current level was seen prepared, or ended / negative

@@ -3,7 +3,38 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/reflect.h"
+
 namespace duorun {
+
+void Keyframe::Reflect(Fields& f) {
+    f("time", time);
+    f("value", value);
+    f("inTangent", inTangent);
+    f("outTangent", outTangent);
+}
+
+void AnimationCurve::Reflect(Fields& f) {
+    Order();
+    f("keys", keys_);
+}
+
+void AnimationCurve::Order() const {
+    auto earlier = [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; };
+    if (std::is_sorted(keys_.begin(), keys_.end(), earlier)) return;
+    // Insertion sort: stable, allocates nothing, and curves hold a handful of keys.
+    for (std::size_t i = 1; i < keys_.size(); ++i) {
+        const Keyframe key = keys_[i];
+        std::size_t j = i;
+        for (; j > 0 && earlier(key, keys_[j - 1]); --j) keys_[j] = keys_[j - 1];
+        keys_[j] = key;
+    }
+}
+
+const std::vector<Keyframe>& AnimationCurve::Keys() const {
+    Order();
+    return keys_;
+}
 
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {
     std::stable_sort(keys_.begin(), keys_.end(),
@@ -24,6 +55,7 @@ AnimationCurve AnimationCurve::Constant(float t0, float t1, float value) {
 }
 
 int AnimationCurve::AddKey(const Keyframe& key) {
+    Order();
     const auto it = std::upper_bound(keys_.begin(), keys_.end(), key.time,
                                      [](float t, const Keyframe& k) { return t < k.time; });
     const auto inserted = keys_.insert(it, key);
@@ -31,11 +63,13 @@ int AnimationCurve::AddKey(const Keyframe& key) {
 }
 
 void AnimationCurve::RemoveKey(int index) {
+    Order();
     if (index >= 0 && index < Length()) keys_.erase(keys_.begin() + index);
 }
 
 float AnimationCurve::Evaluate(float time) const {
     if (keys_.empty()) return 0.0f;
+    Order();
     if (std::isnan(time) || time <= keys_.front().time) return keys_.front().value;
     if (time >= keys_.back().time) return keys_.back().value;
     // The segment [a, b] with a.time <= time < b.time.

@@ -2,11 +2,17 @@
 // Hermite segments between them. Outside the keys' time range the curve holds the first or
 // last key's value. An infinite tangent on either side of a segment makes it a step that
 // holds the left key's value until the right key.
+//
+// A plain record for reflection: {"keys": [{"time": 0, "value": 0, "inTangent": 0,
+// "outTangent": 1}, ...]}. Keys read from content may come in any order; the curve sorts them
+// by time (equal times keep their order) before it next uses them.
 #pragma once
 
 #include <vector>
 
 namespace duorun {
+
+class Fields;
 
 struct Keyframe {
     float time = 0.0f;
@@ -15,6 +21,8 @@ struct Keyframe {
     float inTangent = 0.0f;
     // slope leaving the key (to the right)
     float outTangent = 0.0f;
+
+    void Reflect(Fields& f);
 };
 
 class AnimationCurve {
@@ -36,11 +44,18 @@ public:
     int AddKey(const Keyframe& key);
     int AddKey(float time, float value) { return AddKey(Keyframe{time, value, 0.0f, 0.0f}); }
     void RemoveKey(int index);
-    const std::vector<Keyframe>& Keys() const { return keys_; }
+    // In time order.
+    const std::vector<Keyframe>& Keys() const;
     int Length() const { return static_cast<int>(keys_.size()); }
 
+    void Reflect(Fields& f);
+
 private:
-    std::vector<Keyframe> keys_;
+    // Puts keys written out of order (by content) back in time order.
+    void Order() const;
+
+    // in time order, except right after content wrote them
+    mutable std::vector<Keyframe> keys_;
 };
 
 }  // namespace duorun

@@ -5,6 +5,7 @@
 
 #include "host/game_object.h"
 #include "host/ref.h"
+#include "host/reflect.h"
 #include "host/screen_input.h"
 #include "host/transform.h"
 #include "host/world.h"
@@ -13,6 +14,9 @@ namespace duorun {
 namespace {
 
 constexpr float kMinDepth = 1e-6f;
+constexpr float kMinFieldOfView = 0.01f;
+constexpr float kMaxFieldOfView = 179.0f;
+constexpr float kMinOrthographicSize = 1e-6f;
 
 struct EnabledCameras {
     // in the order they were enabled; entries go when their camera is disabled
@@ -41,14 +45,32 @@ void Camera::OnDisable() {
     std::erase_if(list, [&](const Ref<Camera>& r) { return r.Handle() == self || !r; });
 }
 
+float Camera::FieldOfView() const {
+    return math::Clamp(fieldOfView_, kMinFieldOfView, kMaxFieldOfView);
+}
+
 void Camera::SetFieldOfView(float degrees) {
     if (std::isnan(degrees)) return;
-    fieldOfView_ = math::Clamp(degrees, 0.01f, 179.0f);
+    fieldOfView_ = math::Clamp(degrees, kMinFieldOfView, kMaxFieldOfView);
+}
+
+float Camera::OrthographicSize() const {
+    return std::max(orthographicSize_, kMinOrthographicSize);
 }
 
 void Camera::SetOrthographicSize(float size) {
     if (std::isnan(size)) return;
-    orthographicSize_ = std::max(size, 1e-6f);
+    orthographicSize_ = std::max(size, kMinOrthographicSize);
+}
+
+void Camera::Reflect(Fields& f) {
+    Component::Reflect(f);
+    f("fieldOfView", fieldOfView_);
+    f("nearClipPlane", nearClipPlane_);
+    f("farClipPlane", farClipPlane_);
+    f("orthographic", orthographic_);
+    f("orthographicSize", orthographicSize_);
+    f("backgroundColor", backgroundColor_);
 }
 
 float Camera::Aspect() const {
@@ -62,12 +84,12 @@ Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
     float depth = local.z;
     const float aspect = Aspect();
     if (orthographic_) {
-        const float halfHeight = orthographicSize_;
+        const float halfHeight = OrthographicSize();
         return {0.5f + 0.5f * local.x / (halfHeight * aspect), 0.5f + 0.5f * local.y / halfHeight,
                 depth};
     }
     if (std::abs(depth) < kMinDepth) depth = depth < 0.0f ? -kMinDepth : kMinDepth;
-    const float halfHeight = std::tan(fieldOfView_ * 0.5f * math::kDeg2Rad) * depth;
+    const float halfHeight = std::tan(FieldOfView() * 0.5f * math::kDeg2Rad) * depth;
     return {0.5f + 0.5f * local.x / (halfHeight * aspect), 0.5f + 0.5f * local.y / halfHeight,
             local.z};
 }
@@ -85,8 +107,9 @@ Vector3 Camera::ScreenToWorldPoint(const Vector3& screenPoint) const {
     const float vy = screenPoint.y / static_cast<float>(screen.ScreenHeight());
     const float depth = screenPoint.z;
     const float aspect = Aspect();
-    const float halfHeight =
-        orthographic_ ? orthographicSize_ : std::tan(fieldOfView_ * 0.5f * math::kDeg2Rad) * depth;
+    const float halfHeight = orthographic_
+                                 ? OrthographicSize()
+                                 : std::tan(FieldOfView() * 0.5f * math::kDeg2Rad) * depth;
     const Vector3 local{(vx - 0.5f) * 2.0f * halfHeight * aspect, (vy - 0.5f) * 2.0f * halfHeight,
                         depth};
     const Transform& t = GetTransform();

@@ -21,7 +21,7 @@ public:
     static Camera* Main();
 
     // Vertical field of view in degrees, kept within [0.01, 179].
-    float FieldOfView() const { return fieldOfView_; }
+    float FieldOfView() const;
     void SetFieldOfView(float degrees);
     float NearClipPlane() const { return nearClipPlane_; }
     void SetNearClipPlane(float distance) { nearClipPlane_ = distance; }
@@ -30,7 +30,7 @@ public:
     bool Orthographic() const { return orthographic_; }
     void SetOrthographic(bool orthographic) { orthographic_ = orthographic; }
     // Half the view's height in world units, for an orthographic camera; kept above 0.
-    float OrthographicSize() const { return orthographicSize_; }
+    float OrthographicSize() const;
     void SetOrthographicSize(float size);
     Color BackgroundColor() const { return backgroundColor_; }
     void SetBackgroundColor(const Color& color) { backgroundColor_ = color; }
@@ -47,6 +47,9 @@ public:
     // The inverse: x, y in pixels and z the distance in front of the camera.
     Vector3 ScreenToWorldPoint(const Vector3& screen) const;
 
+    // Fields: fieldOfView, nearClipPlane, farClipPlane, orthographic, orthographicSize,
+    // backgroundColor. A field of view or size out of its range in content reads as kept in it.
+    void Reflect(Fields& fields) override;
     std::string_view TypeName() const override { return "Camera"; }
 
 protected:

@@ -1,6 +1,7 @@
 #include "host/ui_button.h"
 
 #include "host/game_object.h"
+#include "host/reflect.h"
 #include "host/ui_canvas_group.h"
 
 namespace duorun {
@@ -16,6 +17,12 @@ void Button::Click() {
 
 void Button::OnPointerClick(const PointerEventData&) {
     Click();
+}
+
+void Button::Reflect(Fields& f) {
+    Component::Reflect(f);
+    f("interactable", interactable_);
+    f("onClick", OnClick);
 }
 
 }  // namespace duorun

@@ -1,9 +1,10 @@
 // Button: raises OnClick when clicked (pressed and released over it without dragging), while
-// it is interactable. It needs a RectTransform on its object to be hit.
+// it is interactable. It needs a RectTransform on its object to be hit. Content binds the
+// click to component methods through the onClick field; code adds listeners at run time.
 #pragma once
 
 #include "host/component.h"
-#include "host/event.h"
+#include "host/content_event.h"
 #include "host/ui_pointer_events.h"
 
 namespace duorun {
@@ -21,9 +22,12 @@ public:
     // Clicks the button as the pointer would: raises OnClick if it is interactable.
     void Click();
 
-    Event<> OnClick;
+    // The content bindings first, then the run-time listeners.
+    ContentEvent<> OnClick;
 
     void OnPointerClick(const PointerEventData& eventData) override;
+    // Fields: interactable, onClick.
+    void Reflect(Fields& fields) override;
     std::string_view TypeName() const override { return "Button"; }
 
 private:

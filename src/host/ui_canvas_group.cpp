@@ -4,6 +4,7 @@
 
 #include "host/game_object.h"
 #include "host/math.h"
+#include "host/reflect.h"
 
 namespace duorun {
 namespace {
@@ -19,10 +20,25 @@ bool AllGroups(const GameObject& object, F&& test) {
     return true;
 }
 
+float Fraction(float v) {
+    return std::isnan(v) ? 0.0f : math::Clamp01(v);
+}
+
 }  // namespace
 
+float CanvasGroup::Alpha() const {
+    return Fraction(alpha_);
+}
+
 void CanvasGroup::SetAlpha(float alpha) {
-    alpha_ = std::isnan(alpha) ? 0.0f : math::Clamp01(alpha);
+    alpha_ = Fraction(alpha);
+}
+
+void CanvasGroup::Reflect(Fields& f) {
+    Component::Reflect(f);
+    f("alpha", alpha_);
+    f("interactable", interactable_);
+    f("blocksRaycasts", blocksRaycasts_);
 }
 
 float CanvasGroup::EffectiveAlpha(const GameObject& object) {

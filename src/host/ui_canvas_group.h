@@ -14,7 +14,7 @@ class CanvasGroup final : public Component {
 public:
     CanvasGroup() = default;
 
-    float Alpha() const { return alpha_; }
+    float Alpha() const;
     // Clamped to 0..1; not a number counts as 0.
     void SetAlpha(float alpha);
     // Whether buttons and sliders under the group respond to the pointer.
@@ -30,6 +30,8 @@ public:
     static bool InteractableInHierarchy(const GameObject& object);
     static bool BlocksRaycastsInHierarchy(const GameObject& object);
 
+    // Fields: alpha (read as clamped to 0..1), interactable, blocksRaycasts.
+    void Reflect(Fields& fields) override;
     std::string_view TypeName() const override { return "CanvasGroup"; }
 
 private:

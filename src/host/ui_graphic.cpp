@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "host/reflect.h"
+
 namespace duorun {
 namespace {
 
@@ -16,6 +18,19 @@ std::uint8_t Channel(float v) {
 
 Color32 Color32::FromColor(const Color& c) {
     return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
+}
+
+void Color32::Reflect(Fields& f) {
+    f("r", r);
+    f("g", g);
+    f("b", b);
+    f("a", a);
+}
+
+void Graphic::Reflect(Fields& f) {
+    Component::Reflect(f);
+    f("color", color_);
+    f("raycastTarget", raycastTarget_);
 }
 
 }  // namespace duorun

@@ -28,6 +28,9 @@ struct Color32 {
     static Color32 FromColor(const Color& c);
     Color ToColor() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
 
+    // In content: {"r": 0..255, "g": ..., "b": ..., "a": ...}; a left-out channel keeps its value.
+    void Reflect(Fields& f);
+
     friend constexpr bool operator==(const Color32&, const Color32&) = default;
 };
 
@@ -37,6 +40,9 @@ public:
     void SetColor(const Color& color) { color_ = color; }
     bool RaycastTarget() const { return raycastTarget_; }
     void SetRaycastTarget(bool on) { raycastTarget_ = on; }
+
+    // Fields: color, raycastTarget.
+    void Reflect(Fields& fields) override;
 
 protected:
     Graphic() = default;

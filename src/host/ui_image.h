@@ -15,10 +15,13 @@ public:
     const std::string& SpriteName() const { return spriteName_; }
     void SetSpriteName(std::string name) { spriteName_ = std::move(name); }
     // The drawn fraction, 0..1 (1 draws the whole image).
-    float FillAmount() const { return fillAmount_; }
+    float FillAmount() const;
     // Clamped to 0..1; not a number counts as 0.
     void SetFillAmount(float amount);
 
+    // Fields: the Graphic's, then fillAmount and sprite (the image asset's name). A fill
+    // amount outside 0..1 in content reads as clamped.
+    void Reflect(Fields& fields) override;
     std::string_view TypeName() const override { return "Image"; }
 
 private:
@@ -32,10 +35,12 @@ public:
     CircularProgressImage() = default;
 
     // The drawn fraction of the ring, 0..1.
-    float FillFraction() const { return fillFraction_; }
+    float FillFraction() const;
     // Clamped to 0..1; not a number counts as 0.
     void SetFillFraction(float fraction);
 
+    // Fields: the Graphic's, then fillFraction (read as clamped to 0..1).
+    void Reflect(Fields& fields) override;
     std::string_view TypeName() const override { return "CircularProgressImage"; }
 
 private:

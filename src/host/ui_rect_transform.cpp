@@ -1,6 +1,11 @@
 #include "host/ui_rect_transform.h"
 
+#include <cmath>
+#include <cstring>
+
 #include "host/game_object.h"
+#include "host/reflect.h"
+#include "host/scene.h"
 #include "host/screen_input.h"
 #include "host/transform.h"
 #include "host/ui_event_system.h"
@@ -9,6 +14,7 @@
 namespace duorun {
 
 void RectTransform::OnCreate() {
+    ApplyWrittenPosition();
     // Any world that has UI elements routes pointer events to them.
     GetWorld().Get<UiEventSystem>();
 }
@@ -20,18 +26,23 @@ RectTransform* RectTransform::ParentRectTransform() const {
 
 Rect RectTransform::ParentRect() const {
     if (const RectTransform* parent = ParentRectTransform()) return parent->ScreenRect();
+    return PlacedParentRect();
+}
+
+Rect RectTransform::PlacedParentRect() const {
+    if (const RectTransform* parent = ParentRectTransform()) return parent->PlacedScreenRect();
     const InputState& screen = GetWorld().Get<InputState>();
     return {{0, 0},
             {static_cast<float>(screen.ScreenWidth()), static_cast<float>(screen.ScreenHeight())}};
 }
 
 Vector2 RectTransform::Size() const {
-    const Vector2 parentSize = ParentRect().Size();
+    const Vector2 parentSize = PlacedParentRect().Size();
     return parentSize * (anchorMax_ - anchorMin_) + sizeDelta_;
 }
 
 Vector2 RectTransform::AnchorReferenceLocal() const {
-    const Rect parent = ParentRect();
+    const Rect parent = PlacedParentRect();
     const Vector2 parentSize = parent.Size();
     // The parent space's origin: the parent rectangle's pivot, or the screen's corner.
     Vector2 origin{0, 0};
@@ -41,15 +52,44 @@ Vector2 RectTransform::AnchorReferenceLocal() const {
     return anchorMinLocal + (anchorMaxLocal - anchorMinLocal) * pivot_;
 }
 
-Vector2 RectTransform::AnchoredPosition() const {
+Vector2 RectTransform::LocalAnchoredPosition() const {
     const Vector3 local = GetTransform().LocalPosition();
     return Vector2(local.x, local.y) - AnchorReferenceLocal();
 }
 
-void RectTransform::SetAnchoredPosition(Vector2 v) {
+void RectTransform::Place(Vector2 anchoredPosition) const {
     Transform& t = GetTransform();
-    const Vector2 local = AnchorReferenceLocal() + v;
+    const Vector2 local = AnchorReferenceLocal() + anchoredPosition;
     t.SetLocalPosition({local.x, local.y, t.LocalPosition().z});
+}
+
+void RectTransform::ApplyWrittenPosition() const {
+    // Compared bit for bit, so that any value written counts.
+    const bool written =
+        applyDeclared_ || std::memcmp(&anchoredPosition_, &declaredPosition_, sizeof(Vector2)) != 0;
+    applyDeclared_ = false;
+    settled_ = true;
+    if (!written) return;
+    declaredPosition_ = anchoredPosition_;
+    // The mark of a load that wrote no anchored position, carried over by a copy.
+    if (std::isnan(anchoredPosition_.x) || std::isnan(anchoredPosition_.y)) return;
+    if (GetTransform().LocalPosition() != declaredLocalPosition_) return;
+    // A value that already describes the placement leaves the local position exactly as it
+    // is, so that a saved element loads back to the same Transform.
+    if (LocalAnchoredPosition() != anchoredPosition_) Place(anchoredPosition_);
+}
+
+Vector2 RectTransform::AnchoredPosition() const {
+    ApplyWrittenPosition();
+    return LocalAnchoredPosition();
+}
+
+void RectTransform::SetAnchoredPosition(Vector2 v) {
+    // Setting it replaces any written value that is still waiting.
+    declaredPosition_ = anchoredPosition_;
+    applyDeclared_ = false;
+    settled_ = true;
+    Place(v);
 }
 
 void RectTransform::SetAnchorMin(Vector2 v) {
@@ -122,10 +162,43 @@ void RectTransform::NotifyIfResized(Vector2 sizeBefore) {
 }
 
 Rect RectTransform::ScreenRect() const {
+    // The element's world position depends on the Transforms above it too.
+    ApplyWrittenPosition();
+    for (const GameObject* o = GetGameObject().Parent(); o; o = o->Parent())
+        if (const RectTransform* r = o->GetComponent<RectTransform>()) r->ApplyWrittenPosition();
+    return PlacedScreenRect();
+}
+
+Rect RectTransform::PlacedScreenRect() const {
     const Vector3 pivotWorld = GetTransform().Position();
     const Vector2 size = Size();
     const Vector2 min = Vector2(pivotWorld.x, pivotWorld.y) - pivot_ * size;
     return {min, min + size};
+}
+
+void RectTransform::Reflect(Fields& f) {
+    Component::Reflect(f);
+    // Declares the placement as it stands, after applying any value written before; a value
+    // written over it now is applied later (see ApplyWrittenPosition).
+    const bool fresh = !settled_;
+    ApplyWrittenPosition();
+    if (!GetGameObject().GetScene().IsLoaded()) {
+        // Being loaded (objects of a content file are built in a scene that is not loaded
+        // yet): no finite value can look unwritten, so a written value is always seen.
+        anchoredPosition_ = {std::nanf(""), std::nanf("")};
+    } else {
+        anchoredPosition_ = LocalAnchoredPosition();
+        // A new element being read into is a copy: its value is applied even if it equals
+        // the one declared here, which was measured before the copy is placed.
+        applyDeclared_ = fresh;
+    }
+    declaredPosition_ = anchoredPosition_;
+    declaredLocalPosition_ = GetTransform().LocalPosition();
+    f("anchorMin", anchorMin_);
+    f("anchorMax", anchorMax_);
+    f("pivot", pivot_);
+    f("sizeDelta", sizeDelta_);
+    f("anchoredPosition", anchoredPosition_);
 }
 
 }  // namespace duorun

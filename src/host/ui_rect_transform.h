@@ -21,6 +21,18 @@
 //   its transform stands; set the anchored position after the anchors.
 // - Changing the anchors, the pivot or the size keeps the anchored position; changing the
 //   parent's size (or the screen's) keeps the local position.
+//
+// Content and copies. The reflected fields are anchorMin, anchorMax, pivot, sizeDelta and
+// anchoredPosition. An anchored position that content (or Instantiate) writes is applied once
+// the element is in place: when its creation hook runs, or before that at its first layout
+// query or change (templates and inactive objects run no hooks). The element then stands
+// where SetAnchorMin, SetAnchorMax, SetPivot, SetSizeDelta and SetAnchoredPosition, called in
+// that order, would put it; a copy placed under a parent with its local placement kept has
+// the original's anchored position in that parent. If the Transform moves between the write
+// and the application (a localPosition listed after the RectTransform; a copy placed by world
+// position: at the root, keeping its world position, or at a given position), the move
+// stands and the written anchored position is dropped. Content without an anchoredPosition
+// leaves the Transform's local position as it is.
 #pragma once
 
 #include "host/component.h"
@@ -82,6 +94,7 @@ public:
     // The parent element / null when measured against the screen.
     RectTransform* ParentRectTransform() const;
 
+    void Reflect(Fields& fields) override;
     std::string_view TypeName() const override { return "RectTransform"; }
 
 protected:
@@ -90,12 +103,33 @@ protected:
 private:
     // The anchor reference point in the parent transform's local space.
     Vector2 AnchorReferenceLocal() const;
+    // The same as AnchoredPosition, ScreenRect and ParentRect, taking the Transforms as they
+    // stand: no written anchored position is applied on the way.
+    Vector2 LocalAnchoredPosition() const;
+    Rect PlacedScreenRect() const;
+    Rect PlacedParentRect() const;
+    void Place(Vector2 anchoredPosition) const;
+    // Applies an anchored position written by content or a copy, if there is one (see above).
+    void ApplyWrittenPosition() const;
     void NotifyIfResized(Vector2 sizeBefore);
 
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};
     Vector2 pivot_{0.5f, 0.5f};
     Vector2 sizeDelta_{100.0f, 100.0f};
+    // The reflected anchored position: what Reflect last declared, or what content or a copy
+    // wrote over it since.
+    Vector2 anchoredPosition_{0, 0};
+    // What Reflect last declared in anchoredPosition_; anchoredPosition_ differs from it while
+    // a written value waits to be applied. NaN while being loaded: nothing written yet.
+    mutable Vector2 declaredPosition_{0, 0};
+    // The Transform's local position when Reflect last declared.
+    mutable Vector3 declaredLocalPosition_{0, 0, 0};
+    // Set once the element was placed, looked at or reflected; until then it is new.
+    mutable bool settled_ = false;
+    // Reflect declared on a new element, which only a copy reads into: anchoredPosition_ is
+    // to be applied even if it equals declaredPosition_.
+    mutable bool applyDeclared_ = false;
 };
 
 }  // namespace duorun

@@ -3,42 +3,58 @@
 #include <cmath>
 
 #include "host/math.h"
+#include "host/reflect.h"
 
 namespace duorun {
 
-void Slider::Store(float value) {
-    if (std::isnan(value)) value = min_;
-    const float clamped = math::Clamp(value, min_, max_);
-    if (clamped == value_) return;
-    value_ = clamped;
-    OnValueChanged.Raise(value_);
+float Slider::Value() const {
+    return math::Clamp(value_, min_, MaxValue());
+}
+
+void Slider::Settle(float before) {
+    value_ = Value();
+    if (value_ != before) OnValueChanged.Raise(value_);
 }
 
 void Slider::SetValue(float value) {
-    Store(value);
+    const float before = Value();
+    value_ = std::isnan(value) ? min_ : value;
+    Settle(before);
 }
 
 void Slider::SetMinValue(float min) {
     if (std::isnan(min)) return;
+    const float before = Value();
     min_ = min;
     if (max_ < min_) max_ = min_;
-    Store(value_);
+    Settle(before);
 }
 
 void Slider::SetMaxValue(float max) {
     if (std::isnan(max)) return;
+    const float before = Value();
     max_ = max;
     if (min_ > max_) min_ = max_;
-    Store(value_);
+    Settle(before);
 }
 
 float Slider::NormalizedValue() const {
-    return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0f;
+    const float max = MaxValue();
+    return max > min_ ? (Value() - min_) / (max - min_) : 0.0f;
 }
 
 void Slider::SetNormalizedValue(float t) {
     if (std::isnan(t)) t = 0.0f;
-    Store(min_ + (max_ - min_) * math::Clamp01(t));
+    SetValue(min_ + (MaxValue() - min_) * math::Clamp01(t));
+}
+
+void Slider::Reflect(Fields& f) {
+    Component::Reflect(f);
+    f("value", value_);
+    f("minValue", min_);
+    f("maxValue", max_);
+    f("interactable", interactable_);
+    f("onValueChanged", OnValueChanged);
 }
 
 }  // namespace duorun

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "host/component.h"
-#include "host/event.h"
+#include "host/content_event.h"
 
 namespace duorun {
 
@@ -11,13 +11,13 @@ class Slider final : public Component {
 public:
     Slider() = default;
 
-    float Value() const { return value_; }
-    // Clamped to [MinValue, MaxValue]; raises OnValueChanged when the stored value changes.
+    float Value() const;
+    // Clamped to [MinValue, MaxValue]; raises OnValueChanged when the value changes.
     void SetValue(float value);
     float MinValue() const { return min_; }
     // The value is clamped into the new range; a minimum above the maximum moves the maximum.
     void SetMinValue(float min);
-    float MaxValue() const { return max_; }
+    float MaxValue() const { return max_ < min_ ? min_ : max_; }
     // A maximum below the minimum moves the minimum.
     void SetMaxValue(float max);
     // The value's place in the range, 0..1 (0 for an empty range).
@@ -26,12 +26,19 @@ public:
     bool Interactable() const { return interactable_; }
     void SetInteractable(bool interactable) { interactable_ = interactable; }
 
-    Event<float> OnValueChanged;
+    // Takes the new value. The content bindings first, then the run-time listeners.
+    ContentEvent<float> OnValueChanged;
 
+    // Fields: value, minValue, maxValue, interactable, onValueChanged. Content may give them
+    // in any combination: a maximum below the minimum reads as the minimum, and the value as
+    // clamped into the range. Reading raises nothing.
+    void Reflect(Fields& fields) override;
     std::string_view TypeName() const override { return "Slider"; }
 
 private:
-    void Store(float value);
+    // Brings the stored value into the range and raises OnValueChanged if the value is no
+    // longer `before`.
+    void Settle(float before);
 
     float value_ = 0.0f;
     float min_ = 0.0f;

@@ -23,6 +23,8 @@ public:
     Color32 OutlineColor() const { return outlineColor_; }
     void SetOutlineColor(Color32 color) { outlineColor_ = color; }
 
+    // Fields: the Graphic's, then text and outlineColor (8-bit channels, see Color32).
+    void Reflect(Fields& fields) override;
     std::string_view TypeName() const override { return "TextLabel"; }
 
 private:

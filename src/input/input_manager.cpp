@@ -1,5 +1,6 @@
 #include "input/input_manager.h"
 
+#include "host/reflect.h"
 #include "host/world.h"
 
 namespace duorun {
@@ -7,6 +8,11 @@ namespace duorun {
 duorun::InputPanel* InputManager::InputPanel() {
     if (!_inputPanel) _inputPanel = GetWorld().FindFirstObjectOfType<duorun::InputPanel>();
     return _inputPanel.Get();
+}
+
+void InputManager::Reflect(Fields& f) {
+    BehaviourSingleton<InputManager>::Reflect(f);
+    f("_inputPanel", _inputPanel);
 }
 
 void InputManager::OnEnable() {

@@ -9,7 +9,7 @@
 // nothing.
 #pragma once
 
-#include "host/event.h"
+#include "host/content_event.h"
 #include "host/ref.h"
 #include "input/input_panel.h"
 #include "level_flow/behaviour_singleton.h"
@@ -22,30 +22,30 @@ class InputManager;
 template <class... Args>
 class InputPanelEvent {
 public:
-    using Member = Event<Args...> duorun::InputPanel::*;
+    using Member = ContentEvent<Args...> duorun::InputPanel::*;
 
     InputPanelEvent(InputManager& manager, Member member) : manager_(&manager), member_(member) {}
 
     template <class T, class Method>
     void Add(T* subscriber, Method method) {
-        if (Event<Args...>* e = Target()) e->Add(subscriber, method);
+        if (ContentEvent<Args...>* e = Target()) e->Add(subscriber, method);
     }
     template <class T, class Method>
     bool Remove(T* subscriber, Method method) {
-        Event<Args...>* e = Target();
+        ContentEvent<Args...>* e = Target();
         return e && e->Remove(subscriber, method);
     }
     template <class F>
     void Add(const void* key, F&& callable, const Object* owner = nullptr) {
-        if (Event<Args...>* e = Target()) e->Add(key, std::forward<F>(callable), owner);
+        if (ContentEvent<Args...>* e = Target()) e->Add(key, std::forward<F>(callable), owner);
     }
     bool Remove(const void* key) {
-        Event<Args...>* e = Target();
+        ContentEvent<Args...>* e = Target();
         return e && e->Remove(key);
     }
 
 private:
-    Event<Args...>* Target();
+    ContentEvent<Args...>* Target();
 
     InputManager* manager_;
     Member member_;
@@ -75,6 +75,8 @@ public:
         return {*this, &duorun::InputPanel::OnSwipe};
     }
 
+    // Fields: _inputPanel.
+    void Reflect(Fields& fields) override;
     std::string_view TypeName() const override { return "InputManager"; }
 
 protected:
@@ -91,7 +93,7 @@ private:
 };
 
 template <class... Args>
-Event<Args...>* InputPanelEvent<Args...>::Target() {
+ContentEvent<Args...>* InputPanelEvent<Args...>::Target() {
     duorun::InputPanel* panel = manager_->InputPanel();
     return panel ? &(panel->*member_) : nullptr;
 }

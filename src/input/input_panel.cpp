@@ -4,6 +4,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "host/reflect.h"
 #include "host/screen_input.h"
 
 namespace duorun {
@@ -15,6 +16,21 @@ Vector2 InputPanel::CurrentScreenPosition() {
 
 Vector2 InputPanel::CurrentInchPosition() {
     return CurrentScreenPosition() / Screen::EffectiveDpi();
+}
+
+void InputPanel::Reflect(Fields& f) {
+    Behaviour::Reflect(f);
+    f("riseOnInputMoveEvent", riseOnInputMoveEvent);
+    f("riseOnInputMovePositionEvent", riseOnInputMovePositionEvent);
+    f("riseCheckForSwipesEvent", riseCheckForSwipesEvent);
+    f("swipeDistance", swipeDistance);
+    f("OnTap", OnTap);
+    f("OnInputStart", OnInputStart);
+    f("OnInputEnd", OnInputEnd);
+    f("OnInputMove", OnInputMove);
+    f("OnInputMovePosition", OnInputMovePosition);
+    f("OnSwipe", OnSwipe);
+    f("OnSwipeCompleteWithPointerUp", OnSwipeCompleteWithPointerUp);
 }
 
 void InputPanel::OnPointerDown(const PointerEventData&) {

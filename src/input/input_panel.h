@@ -8,10 +8,13 @@
 // host's list, or the mouse when there is no touch, read afresh at every use.
 //
 // Its object needs a RectTransform covering the screen for the pointer to reach it.
+//
+// The settings and the events are fields (by the names below): content sets the settings and
+// binds the events to component methods, which run before the listeners code adds.
 #pragma once
 
 #include "host/behaviour.h"
-#include "host/event.h"
+#include "host/content_event.h"
 #include "host/math.h"
 #include "host/ui_pointer_events.h"
 #include "input/swipe_direction.h"
@@ -19,9 +22,9 @@
 namespace duorun {
 
 // Listeners take a position or a movement.
-using InputEvent = Event<Vector2>;
+using InputEvent = ContentEvent<Vector2>;
 // Listeners take a position and the swipe's direction.
-using InputSwipeEvent = Event<Vector2, SwipeDirection>;
+using InputSwipeEvent = ContentEvent<Vector2, SwipeDirection>;
 
 class InputPanel : public Behaviour, public IPointerDownHandler, public IPointerUpHandler {
 public:
@@ -65,6 +68,8 @@ public:
     void OnPointerDown(const PointerEventData& eventData) override;
     void OnPointerUp(const PointerEventData& eventData) override;
 
+    // The settings and events above; the state of the current press is not a field.
+    void Reflect(Fields& fields) override;
     std::string_view TypeName() const override { return "InputPanel"; }
 
 protected:

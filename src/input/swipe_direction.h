@@ -1,7 +1,10 @@
 // SwipeDirection: the direction of a recognised swipe.
 #pragma once
 
+#include <array>
 #include <cstdint>
+
+#include "host/reflect.h"
 
 namespace duorun {
 
@@ -12,6 +15,14 @@ enum class SwipeDirection : std::int32_t {
     Up = 3,
     Down = 4,
 };
+
+constexpr auto EnumNames(SwipeDirection) {
+    return std::to_array<EnumEntry<SwipeDirection>>({{"Undefined", SwipeDirection::Undefined},
+                                                     {"Left", SwipeDirection::Left},
+                                                     {"Right", SwipeDirection::Right},
+                                                     {"Up", SwipeDirection::Up},
+                                                     {"Down", SwipeDirection::Down}});
+}
 
 const char* ToString(SwipeDirection direction);
 

@@ -55,24 +55,34 @@ protected:
 };
 
 TEST_F(DuorunCli, ASecondRunContinuesFromTheStoredLevel) {
-    const Result first = RunDuorun("--prefs " + prefs + " --levels 2 --seed 5");
+    const Result first = RunDuorun("--prefs " + prefs + " --levels 1 --seed 5");
     ASSERT_EQ(first.exitCode, 0) << first.out;
     const int afterFirst = StoredLevel(first.out);
     ASSERT_GT(afterFirst, 0) << first.out;
-    EXPECT_NE(first.out.find("state Playing"), std::string::npos);
-    EXPECT_NE(first.out.find("level complete"), std::string::npos);
+    EXPECT_NE(first.out.find("level started"), std::string::npos);
+    EXPECT_NE(first.out.find("finish block X10 hit"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("level won"), std::string::npos);
+    EXPECT_NE(first.out.find("level completed"), std::string::npos);
+    EXPECT_EQ(afterFirst, 2) << "the won level advanced";
 
-    const Result second = RunDuorun("--prefs " + prefs + " --levels 2 --seed 5");
+    const Result second = RunDuorun("--prefs " + prefs + " --levels 1 --seed 5");
     ASSERT_EQ(second.exitCode, 0) << second.out;
     EXPECT_NE(second.out.find("starting at level " + std::to_string(afterFirst)), std::string::npos)
         << second.out;
-    EXPECT_GE(StoredLevel(second.out), afterFirst);
+    EXPECT_EQ(StoredLevel(second.out), afterFirst + 1);
+}
+
+TEST_F(DuorunCli, PoorBotLosesAndKeepsTheLevel) {
+    const Result r = RunDuorun("--prefs " + prefs + " --bot poor");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.out.find("level lost"), std::string::npos) << r.out;
+    EXPECT_EQ(StoredLevel(r.out), 1);
 }
 
 TEST_F(DuorunCli, SameSeedGivesTheSameRun) {
     const std::string other = (dir / "other.json").string();
-    const Result a = RunDuorun("--prefs " + prefs + " --levels 3 --seed 9");
-    const Result b = RunDuorun("--prefs " + other + " --levels 3 --seed 9");
+    const Result a = RunDuorun("--prefs " + prefs + " --seed 9 --frames-per-second 30");
+    const Result b = RunDuorun("--prefs " + other + " --seed 9 --frames-per-second 30");
     ASSERT_EQ(a.exitCode, 0);
     EXPECT_EQ(a.out.substr(a.out.find('\n')), b.out.substr(b.out.find('\n')));
 }
@@ -80,6 +90,7 @@ TEST_F(DuorunCli, SameSeedGivesTheSameRun) {
 TEST_F(DuorunCli, BadInputGivesOneLineAndANonZeroExitAndKeepsTheStore) {
     { std::ofstream(prefs) << "{\n  \"Level\": 4\n}\n"; }
     const std::string cases[] = {"--levels nine --prefs " + prefs, "--bogus", "--levels 0",
+                                 "--bot clever", "--frames-per-second 0",
                                  "--prefs " + (dir / "prefs.json" / "inside.json").string()};
     for (const std::string& args : cases) {
         const Result r = RunDuorun(args);

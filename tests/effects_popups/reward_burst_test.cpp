@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "effects_popups/effects_scene.h"
+
+namespace duorun {
+namespace {
+
+class RewardBurst : public EffectsScene {
+protected:
+    RewardBurst() {
+        Make<RewardMachine>("rewards", [&](RewardMachine& m) {
+            m.container = &container;
+            m.defaultTargetRect = &counter;
+        });
+    }
+
+    // The icons, in the order they were made.
+    std::vector<RectTransform*> Icons() {
+        std::vector<RectTransform*> icons;
+        for (int i = 0; i < counter.GetTransform().ChildCount(); ++i)
+            icons.push_back(
+                counter.GetTransform().Child(i).GetGameObject().GetComponent<RectTransform>());
+        return icons;
+    }
+    RectTransform& OnlyIcon() {
+        const std::vector<RectTransform*> icons = Icons();
+        EXPECT_EQ(icons.size(), 1u);
+        return *icons.at(0);
+    }
+    // Where the icon stands relative to the container's origin: the spawn point that the
+    // reward machine was handed for a screen-space burst.
+    Vector2 HandedScreenPoint(const RectTransform& icon) {
+        const Vector3 offset = icon.GetTransform().Position() - container.GetTransform().Position();
+        return {offset.x, offset.y};
+    }
+    void Clear() {
+        for (RectTransform* icon : Icons()) world.Destroy(icon->GetGameObject());
+        world.ProcessDestroyed();
+    }
+
+    EffectsManager& effects = MakeEffects();
+};
+
+TEST_F(RewardBurst, ScreenSpawnPointsAreHandedOnRelativeToTheScreenCentre) {
+    const struct {
+        int width, height;
+        std::optional<Vector2> spawn;
+        Vector2 handed;
+    } cases[] = {
+        {1080, 1920, Vector2(540, 960), {0, 0}},
+        {1081, 1920, Vector2(540, 960), {0, 0}},  // half of 1081 is 540 whole pixels
+        {1080, 1921, Vector2(600, 900), {60, -60}},
+        {1080, 1920, std::nullopt, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        world.Get<InputState>().SetScreenSize(c.width, c.height);
+        effects.ShowRewardBurstScreenSpace(1, c.spawn);
+        EXPECT_EQ(HandedScreenPoint(OnlyIcon()), c.handed) << c.width << "x" << c.height;
+        Clear();
+    }
+}
+
+TEST_F(RewardBurst, WorldSpawnPointsAreProjectedByTheMainCamera) {
+    // No camera: without a spawn point nothing is projected and the icon starts at (0, 0).
+    effects.ShowRewardBurstWorldSpace();
+    EXPECT_EQ(OnlyIcon().GetTransform().Position(), Vector3(0, 0, 0));
+    EXPECT_EQ(log->Count(LogLevel::Error), 0);
+    Clear();
+
+    Camera& camera = MainCamera({0, 0, -10});
+    const Vector3 pickUp{1.5f, -2, 8};
+    effects.ShowRewardBurstWorldSpace(1, pickUp, Vector2(0, 0), 0);
+    const Vector3 projected = camera.WorldToScreenPoint(pickUp);
+    EXPECT_EQ(OnlyIcon().GetTransform().Position(), Vector3(projected.x, projected.y, 0));
+}
+
+TEST_F(RewardBurst, FiveIconsScatterFromOneSpotToTheirOwnPointsThenFlyIn) {
+    world.GetRandom().InitState(7);
+    effects.ShowRewardBurstScreenSpace(5, Vector2(300, 400));
+    const std::vector<RectTransform*> icons = Icons();
+    ASSERT_EQ(icons.size(), 5u);
+    const Vector2 start = icons[0]->AnchoredPosition();
+    for (RectTransform* icon : icons) EXPECT_EQ(icon->AnchoredPosition(), start);
+
+    // Each icon draws its disc point, its radius, then its scatter time, in turn.
+    Random replay;
+    replay.InitState(7);
+    std::vector<Vector2> expected;
+    for (int i = 0; i < 5; ++i) {
+        const Vector2 direction = replay.InsideUnitCircle();
+        const float radius = replay.Range(50.0f, 100.0f);
+        replay.Range(1.0f, 1.0f);
+        expected.push_back(start + direction * radius);
+    }
+
+    Steps(4, 0.25f);  // the scatter time, 1 s
+    for (int i = 0; i < 5; ++i) {
+        const Vector2 at = icons[i]->AnchoredPosition();
+        EXPECT_NEAR(at.x, expected[i].x, 1e-3f) << i;
+        EXPECT_NEAR(at.y, expected[i].y, 1e-3f) << i;
+        EXPECT_LE(glm::length(at - start), 100.0f + 1e-3f) << i;
+        for (int j = 0; j < i; ++j) EXPECT_NE(at, icons[j]->AnchoredPosition()) << i << j;
+    }
+    Steps(8, 0.25f);  // the longest flight, 2 s
+    for (RectTransform* icon : icons) EXPECT_EQ(icon->AnchoredPosition(), Vector2(0, 0));
+}
+
+TEST_F(RewardBurst, AZeroRadiusHoldsTheIconForItsScatterTime) {
+    iconSettings->BurstRadiusMultiplier = RangeFloat(0, 0);
+    effects.ShowRewardBurstScreenSpace(1, Vector2(700, 500));
+    RectTransform& icon = OnlyIcon();
+    const Vector2 start = icon.AnchoredPosition();
+    Steps(4, 0.25f);
+    EXPECT_EQ(icon.AnchoredPosition(), start);
+    world.Step(0.25f);
+    EXPECT_NE(icon.AnchoredPosition(), start);
+}
+
+TEST_F(RewardBurst, IconsArriveAtTheTargetOriginWhateverTheDestinationAndGoTwoSecondsLater) {
+    iconSettings->TimeToFinalPoint = RangeFloat(1, 1);
+    effects.ShowRewardBurstScreenSpace(1, Vector2(100, 100), Vector2(900, 1800));
+    RectTransform& icon = OnlyIcon();
+    const Ref<GameObject> object(&icon.GetGameObject());
+    Steps(7, 0.25f);  // scatter 1 s, then the flight of 1 s begins with the next frame
+    EXPECT_NE(icon.AnchoredPosition(), Vector2(0, 0));
+    world.Step(0.25f);
+    EXPECT_EQ(icon.AnchoredPosition(), Vector2(0, 0));
+    EXPECT_EQ(icon.GetTransform().Parent(), &counter.GetTransform());
+    Steps(7, 0.25f);
+    EXPECT_TRUE(object);
+    world.Step(0.25f);
+    EXPECT_FALSE(object);
+}
+
+TEST_F(RewardBurst, ATimeScaleOfZeroFreezesIconsMidFlight) {
+    effects.ShowRewardBurstScreenSpace(3, Vector2(100, 100));
+    Steps(6, 0.25f);
+    std::vector<Vector2> held;
+    for (RectTransform* icon : Icons()) held.push_back(icon->AnchoredPosition());
+    world.GetTime().SetTimeScale(0.0f);
+    Steps(100, 0.25f);
+    const std::vector<RectTransform*> icons = Icons();
+    ASSERT_EQ(icons.size(), 3u);
+    for (std::size_t i = 0; i < icons.size(); ++i) EXPECT_EQ(icons[i]->AnchoredPosition(), held[i]);
+    world.GetTime().SetTimeScale(1.0f);
+    Steps(20, 0.25f);
+    EXPECT_TRUE(Icons().empty());
+}
+
+TEST_F(RewardBurst, NothingIsMadeForNoIconsOrAnIncompleteTemplate) {
+    effects.ShowRewardBurstScreenSpace(0);
+    effects.ShowRewardBurstScreenSpace(-3);
+    EXPECT_TRUE(Icons().empty());
+    EXPECT_EQ(log->Count(LogLevel::Error), 0);
+
+    effects.ShowRewardBurstWorldSpace(2, Vector3(1, 2, 3));  // no main camera to project with
+    iconTemplate->_settings.reset();
+    effects.ShowRewardBurstScreenSpace(2);
+    effects.rewardMachineOptions.defaultTemplate.Reset();
+    effects.ShowRewardBurstScreenSpace(2);
+    EXPECT_TRUE(Icons().empty());
+    EXPECT_EQ(container.GetTransform().ChildCount(), 0);
+    EXPECT_EQ(log->Count(LogLevel::Error), 3);
+}
+
+}  // namespace
+}  // namespace duorun
