@@ -9,7 +9,6 @@
 #include "game/level_spawner.h"
 #include "host/animation.h"
 #include "host/body.h"
-#include "host/camera.h"
 #include "host/camera_impulse.h"
 #include "host/camera_impulse_source.h"
 #include "host/collider.h"
@@ -17,15 +16,9 @@
 #include "host/fracture_mesh_renderer.h"
 #include "host/spline.h"
 #include "host/type_registry.h"
-#include "host/ui_button.h"
-#include "host/ui_canvas_group.h"
-#include "host/ui_image.h"
-#include "host/ui_rect_transform.h"
-#include "host/ui_slider.h"
-#include "host/ui_text_label.h"
+#include "host/ui_types.h"
 #include "host/virtual_camera.h"
-#include "input/input_manager.h"
-#include "input/input_panel.h"
+#include "input/input_types.h"
 #include "level_flow/game_controller.h"
 #include "level_flow/game_settings.h"
 #include "level_flow/game_settings_provider.h"
@@ -52,18 +45,11 @@ void RegisterEngineTypes(TypeRegistry& types) {
     types.RegisterComponent<MeshRenderer>("MeshRenderer");
     types.RegisterComponent<Spline>("Spline");
     types.RegisterComponent<Animation>("Animation");
-    types.RegisterComponent<Camera>("Camera");
     types.RegisterComponent<VirtualCamera>("VirtualCamera");
     types.RegisterComponent<CameraImpulseSource>("CameraImpulseSource");
     types.RegisterAsset<ImpulseSignalShape>("ImpulseSignalShape");
-
-    types.RegisterComponent<RectTransform>("RectTransform");
-    types.RegisterComponent<CanvasGroup>("CanvasGroup");
-    types.RegisterComponent<Image>("Image");
-    types.RegisterComponent<CircularProgressImage>("CircularProgressImage");
-    types.RegisterComponent<TextLabel>("TextLabel");
-    types.RegisterComponent<Slider>("Slider");
-    types.RegisterComponent<Button>("Button");
+    // the UI components and Camera
+    RegisterUiTypes(types);
 }
 
 void RegisterLevelFlowTypes(TypeRegistry& types) {
@@ -87,11 +73,6 @@ void RegisterRunnerTypes(TypeRegistry& types) {
     types.RegisterComponent<UIEventsBroadcast>("UIEventsBroadcast");
 }
 
-void RegisterInputTypes(TypeRegistry& types) {
-    types.RegisterComponent<InputPanel>("InputPanel");
-    types.RegisterComponent<InputManager>("InputManager");
-}
-
 void RegisterAssistanceTypes(TypeRegistry& types) {
     types.RegisterComponent<TransformPositionShifter>("TransformPositionShifter");
     types.RegisterComponent<TransformRotationShifter>("TransformRotationShifter");
@@ -106,6 +87,7 @@ void RegisterGameTypes(TypeRegistry& types) {
     RegisterEngineTypes(types);
     RegisterLevelFlowTypes(types);
     RegisterRunnerTypes(types);
+    // InputPanel and InputManager
     RegisterInputTypes(types);
     RegisterAssistanceTypes(types);
     // HapticManager, CameraImpulseController, the effects manager, pop-ups and rewards
