@@ -1,6 +1,7 @@
 #include "effects/reward_entity_settings.h"
 
-#include "effects/range_float_fields.h"
+#include "host/reflect.h"
+
 
 namespace duorun {
 
