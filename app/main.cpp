@@ -43,21 +43,20 @@ private:
 int Run(const Options& options) {
     duorun::World world;
     world.GetLog().SetSink(std::make_shared<QuietSink>());
-    const std::filesystem::path prefsPath =
-        options.prefs.empty() ? duorun::FilePreferences::DefaultPath()
-                              : std::filesystem::path(options.prefs);
+    const std::filesystem::path prefsPath = options.prefs.empty()
+                                                ? duorun::FilePreferences::DefaultPath()
+                                                : std::filesystem::path(options.prefs);
     world.SetPreferences(std::make_unique<duorun::FilePreferences>(prefsPath, world.GetLog()));
 
     duorun::GameSession::Options sessionOptions;
     sessionOptions.seed = options.seed;
     duorun::GameSession session(world, sessionOptions);
     duorun::RunnerBot::Options botOptions;
-    botOptions.skill = options.bot == "poor" ? duorun::RunnerBot::Skill::Poor
-                                             : duorun::RunnerBot::Skill::Good;
+    botOptions.skill =
+        options.bot == "poor" ? duorun::RunnerBot::Skill::Poor : duorun::RunnerBot::Skill::Good;
     duorun::RunnerBot bot(world, botOptions);
-    duorun::PlayNarrator narrator(world, [](const std::string& line) {
-        std::printf("%s\n", line.c_str());
-    });
+    duorun::PlayNarrator narrator(
+        world, [](const std::string& line) { std::printf("%s\n", line.c_str()); });
     std::printf("duorun: starting at level %d (progress kept in %s)\n", session.Levels().Level(),
                 prefsPath.c_str());
 
@@ -70,7 +69,8 @@ int Run(const Options& options) {
         narrator.AfterStep();
     }
     if (narrator.LevelsCompleted() < options.levels)
-        std::fprintf(stderr, "duorun: warning: stopped after %ld frames with %d of %d levels done\n",
+        std::fprintf(stderr,
+                     "duorun: warning: stopped after %ld frames with %d of %d levels done\n",
                      maxFrames, narrator.LevelsCompleted(), options.levels);
 
     world.Quit();

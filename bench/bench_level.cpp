@@ -28,8 +28,12 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -80,7 +84,8 @@ void BM_ShippedLevelAt60Fps(benchmark::State& state) {
     }
     state.counters["simulated_s_per_level"] = simulated / static_cast<double>(state.iterations());
     state.counters["times_real_time"] = cpu > 0 ? simulated / cpu : 0.0;
-    state.counters["frames"] = static_cast<double>(framesPlayed) / static_cast<double>(state.iterations());
+    state.counters["frames"] =
+        static_cast<double>(framesPlayed) / static_cast<double>(state.iterations());
     state.counters["frames_allocating"] =
         static_cast<double>(framesAllocating) / static_cast<double>(state.iterations());
 }

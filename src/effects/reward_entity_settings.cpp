@@ -2,7 +2,6 @@
 
 #include "host/reflect.h"
 
-
 namespace duorun {
 
 void RewardEntitySettings::Reflect(Fields& f) {

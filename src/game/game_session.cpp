@@ -32,7 +32,11 @@ GameSession::GameSession(World& world, const Options& options) : world_(world) {
                                ": the game scene has no LevelManager or no ScoreManager");
 }
 
-LevelManager& GameSession::Levels() const { return *LevelManager::Instance(); }
-ScoreManager& GameSession::Score() const { return *ScoreManager::Instance(); }
+LevelManager& GameSession::Levels() const {
+    return *LevelManager::Instance();
+}
+ScoreManager& GameSession::Score() const {
+    return *ScoreManager::Instance();
+}
 
 }  // namespace duorun

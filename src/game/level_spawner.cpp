@@ -45,6 +45,8 @@ void LevelSpawner::HandleLevelComplete() {
     current_.Reset();
 }
 
-void LevelSpawner::Reflect(Fields& f) { f("levelTemplate", levelTemplate); }
+void LevelSpawner::Reflect(Fields& f) {
+    f("levelTemplate", levelTemplate);
+}
 
 }  // namespace duorun

@@ -70,7 +70,8 @@ void PlayNarrator::Follow(const GameObject* level) {
     for (ObstacleBehaviour* o : level->GetComponentsInChildren<ObstacleBehaviour>(true))
         if (!o->GetGameObject().GetComponent<FinishMultiplierComponent>())
             obstacles_.push_back({&o->GetGameObject(), false});
-    for (FinishMultiplierComponent* b : level->GetComponentsInChildren<FinishMultiplierComponent>(true))
+    for (FinishMultiplierComponent* b :
+         level->GetComponentsInChildren<FinishMultiplierComponent>(true))
         blocks_.push_back({&b->GetGameObject(), false});
 }
 
@@ -122,8 +123,11 @@ void PlayNarrator::HandleStateChanged(int state) {
             ++won_;
             Say("level won");
             break;
-        case State::Lost: Say("level lost"); break;
-        default: break;
+        case State::Lost:
+            Say("level lost");
+            break;
+        default:
+            break;
     }
 }
 

@@ -70,11 +70,13 @@ void RunnerBot::BeforeStep() {
             break;
         case State::Playing: {
             preparedAt_ = -1.0;
-            const float pixels = options_.skill == Skill::Good ? SteerTrack() + SteerFinish() : 0.0f;
+            const float pixels =
+                options_.skill == Skill::Good ? SteerTrack() + SteerFinish() : 0.0f;
             Drag(pixels);
             break;
         }
-        case State::Paused: break;
+        case State::Paused:
+            break;
     }
 }
 
@@ -167,8 +169,8 @@ void RunnerBot::Drag(float pixels) {
         return;
     }
     if (pixels == 0.0f) return;
-    const float step = math::Clamp(pixels, -options_.maxDragPixelsPerFrame,
-                                   options_.maxDragPixelsPerFrame);
+    const float step =
+        math::Clamp(pixels, -options_.maxDragPixelsPerFrame, options_.maxDragPixelsPerFrame);
     // A finger that reaches the edge of the screen is lifted and put down again.
     if (finger_.x + step < 1.0f || finger_.x + step > width - 1.0f) {
         LiftFinger();

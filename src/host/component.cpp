@@ -5,10 +5,18 @@
 
 namespace duorun {
 
-Transform& Component::GetTransform() const { return gameObject_->GetTransform(); }
-const std::string& Component::Name() const { return gameObject_->Name(); }
-const std::string& Component::Tag() const { return gameObject_->Tag(); }
-bool Component::CompareTag(std::string_view tag) const { return gameObject_->CompareTag(tag); }
+Transform& Component::GetTransform() const {
+    return gameObject_->GetTransform();
+}
+const std::string& Component::Name() const {
+    return gameObject_->Name();
+}
+const std::string& Component::Tag() const {
+    return gameObject_->Tag();
+}
+bool Component::CompareTag(std::string_view tag) const {
+    return gameObject_->CompareTag(tag);
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -18,6 +26,8 @@ void Component::SetEnabled(bool enabled) {
 
 void Component::Reflect(Fields&) {}
 
-std::string_view Component::TypeName() const { return "Component"; }
+std::string_view Component::TypeName() const {
+    return "Component";
+}
 
 }  // namespace duorun

@@ -28,7 +28,8 @@ struct SubscriptionKey {
     unsigned char method[2 * sizeof(void*)] = {};
 
     friend bool operator==(const SubscriptionKey& a, const SubscriptionKey& b) {
-        return a.subscriber == b.subscriber && std::memcmp(a.method, b.method, sizeof a.method) == 0;
+        return a.subscriber == b.subscriber &&
+               std::memcmp(a.method, b.method, sizeof a.method) == 0;
     }
 };
 
@@ -41,21 +42,19 @@ public:
     Event& operator=(const Event&) { return *this; }
 
     template <class T, class Method>
-        requires std::is_member_function_pointer_v<Method>
+    requires std::is_member_function_pointer_v<Method>
     void Add(T* subscriber, Method method) {
         Entry& e = Append(MemberKey(subscriber, method), OwnerOf(subscriber));
         e.call = [subscriber, method](Args... args) { (subscriber->*method)(args...); };
     }
     template <class T, class Method>
-        requires std::is_member_function_pointer_v<Method>
-    bool Remove(T* subscriber, Method method) {
-        return RemoveKey(MemberKey(subscriber, method));
-    }
+    requires std::is_member_function_pointer_v<Method>
+    bool Remove(T* subscriber, Method method) { return RemoveKey(MemberKey(subscriber, method)); }
 
     // A callable under a key of the caller's choosing. Pass a world object as `owner` to
     // have the subscription skipped once that object is gone.
     template <class F>
-        requires std::is_invocable_v<F&, Args...>
+    requires std::is_invocable_v<F&, Args...>
     void Add(const void* key, F&& callable, const Object* owner = nullptr) {
         SubscriptionKey k;
         k.subscriber = key;

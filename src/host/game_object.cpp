@@ -15,7 +15,9 @@ GameObject::~GameObject() {
     components_.clear();
 }
 
-bool GameObject::IsTemplateTree() const { return !scene_->RunsHooks(); }
+bool GameObject::IsTemplateTree() const {
+    return !scene_->RunsHooks();
+}
 
 bool GameObject::ActiveInHierarchy() const {
     for (const GameObject* o = this; o; o = o->parent_)
@@ -25,8 +27,8 @@ bool GameObject::ActiveInHierarchy() const {
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
-    const bool parentActive = parent_ ? parent_->ActiveInHierarchy()
-                                      : (scene_->RunsHooks() && scene_->IsLoaded());
+    const bool parentActive =
+        parent_ ? parent_->ActiveInHierarchy() : (scene_->RunsHooks() && scene_->IsLoaded());
     if (!active && parentActive) GetWorld().OnDeactivating(*this);
     activeSelf_ = active;
     if (active && parentActive) GetWorld().OnActivated(*this);

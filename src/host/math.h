@@ -46,11 +46,21 @@ inline constexpr float kDeg2Rad = kPi / 180.0f;
 inline constexpr float kRad2Deg = 180.0f / kPi;
 inline constexpr float kEpsilon = 1e-5f;
 
-inline float Clamp(float v, float lo, float hi) { return std::max(lo, std::min(hi, v)); }
-inline int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(hi, v)); }
-inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+inline float Clamp(float v, float lo, float hi) {
+    return std::max(lo, std::min(hi, v));
+}
+inline int Clamp(int v, int lo, int hi) {
+    return std::max(lo, std::min(hi, v));
+}
+inline float Clamp01(float v) {
+    return Clamp(v, 0.0f, 1.0f);
+}
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+inline float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 inline float InverseLerp(float a, float b, float v) {
     return a == b ? 0.0f : Clamp01((v - a) / (b - a));
 }
@@ -81,7 +91,9 @@ inline Quaternion Euler(const Vector3& degrees) {
     const Quaternion qz = glm::angleAxis(r.z, Vector3(0, 0, 1));
     return qy * qx * qz;
 }
-inline Quaternion Euler(float x, float y, float z) { return Euler(Vector3(x, y, z)); }
+inline Quaternion Euler(float x, float y, float z) {
+    return Euler(Vector3(x, y, z));
+}
 
 // Euler angles in degrees (each in 0..360) of a rotation, the inverse of Euler().
 Vector3 EulerAngles(const Quaternion& q);
@@ -89,7 +101,9 @@ Vector3 EulerAngles(const Quaternion& q);
 inline Quaternion AngleAxis(float degrees, const Vector3& axis) {
     return glm::angleAxis(degrees * kDeg2Rad, glm::normalize(axis));
 }
-inline Quaternion Identity() { return Quaternion(1, 0, 0, 0); }
+inline Quaternion Identity() {
+    return Quaternion(1, 0, 0, 0);
+}
 // Spherical interpolation with t clamped to 0..1, along the shorter arc.
 Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);
 // Rotation whose forward (Z) axis looks along `forward`, with `up` kept as close as possible.

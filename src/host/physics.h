@@ -15,11 +15,11 @@
 //
 // The broad phase: with at most kDirectBodyColliders body colliders (a runner and its finish
 // body), every collider's bounds are tested against theirs directly. With more, it is a
-// uniform grid, hashed by cell, of the bodies' colliders; every other collider is placed (a matrix and bounds, parents shared between siblings) and asks the grid
-// only when it lies within the bodies' reach. Exact shapes are built only for pairs whose
-// bounds meet. So a step costs a cheap pass over the colliders plus the pairs that lie near a
-// body, never the number of all pairs. It allocates nothing once its buffers have grown to
-// the scene.
+// uniform grid, hashed by cell, of the bodies' colliders; every other collider is placed (a matrix
+// and bounds, parents shared between siblings) and asks the grid only when it lies within the
+// bodies' reach. Exact shapes are built only for pairs whose bounds meet. So a step costs a cheap
+// pass over the colliders plus the pairs that lie near a body, never the number of all pairs. It
+// allocates nothing once its buffers have grown to the scene.
 //
 // Ray casts see every collider where its object stands at the moment of the cast.
 #pragma once

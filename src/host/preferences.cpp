@@ -31,8 +31,7 @@ float PreferencesStore::GetFloat(const std::string& key, float fallback) const {
     return fallback;
 }
 
-std::string PreferencesStore::GetString(const std::string& key,
-                                        const std::string& fallback) const {
+std::string PreferencesStore::GetString(const std::string& key, const std::string& fallback) const {
     auto it = values_.find(key);
     if (it == values_.end()) return fallback;
     if (auto* v = std::get_if<std::string>(&it->second)) return *v;
@@ -117,8 +116,8 @@ void FilePreferences::Load(const Log& log) {
             problem = "the top level is not an object";
         } else {
             for (const auto& [key, value] : doc.items()) {
-                if (value.is_number_integer() &&
-                    value.get<std::int64_t>() >= INT32_MIN && value.get<std::int64_t>() <= INT32_MAX) {
+                if (value.is_number_integer() && value.get<std::int64_t>() >= INT32_MIN &&
+                    value.get<std::int64_t>() <= INT32_MAX) {
                     values_[key] = value.get<std::int32_t>();
                 } else if (value.is_number_float()) {
                     values_[key] = value.get<float>();

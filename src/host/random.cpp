@@ -38,7 +38,9 @@ float Random::Value() {
     return static_cast<float>(NextUInt() & 0x7FFFFFu) / 8388607.0f;
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
 int Random::Range(int min, int max) {
     if (min == max) return min;

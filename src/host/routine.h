@@ -120,11 +120,21 @@ inline Wait MakeWait(WaitKind kind, double seconds = 0.0) {
     w.request.seconds = seconds;
     return w;
 }
-inline Wait NextFrame() { return MakeWait(WaitKind::NextFrame); }
-inline Wait WaitSeconds(double seconds) { return MakeWait(WaitKind::Seconds, seconds); }
-inline Wait WaitRealSeconds(double seconds) { return MakeWait(WaitKind::RealSeconds, seconds); }
-inline Wait EndOfFrame() { return MakeWait(WaitKind::EndOfFrame); }
-inline Wait NextPhysicsStep() { return MakeWait(WaitKind::PhysicsStep); }
+inline Wait NextFrame() {
+    return MakeWait(WaitKind::NextFrame);
+}
+inline Wait WaitSeconds(double seconds) {
+    return MakeWait(WaitKind::Seconds, seconds);
+}
+inline Wait WaitRealSeconds(double seconds) {
+    return MakeWait(WaitKind::RealSeconds, seconds);
+}
+inline Wait EndOfFrame() {
+    return MakeWait(WaitKind::EndOfFrame);
+}
+inline Wait NextPhysicsStep() {
+    return MakeWait(WaitKind::PhysicsStep);
+}
 inline Wait WaitUntil(std::function<bool()> condition) {
     Wait w = MakeWait(WaitKind::Until);
     w.request.condition = std::move(condition);

@@ -17,7 +17,9 @@ bool RoutineHandle::IsRunning() const {
     return world && world->Routines().IsRunning(*this);
 }
 
-RoutineScheduler::~RoutineScheduler() { Clear(); }
+RoutineScheduler::~RoutineScheduler() {
+    Clear();
+}
 
 void RoutineScheduler::Clear() {
     for (std::size_t i = 1; i < slots_.size(); ++i) {
@@ -119,9 +121,15 @@ void RoutineScheduler::Enqueue(std::uint32_t index) {
                                                         : time_.TimeSinceStart();
     const Waiter w{index, slot.generation};
     switch (wait.kind) {
-        case WaitKind::EndOfFrame: endOfFrame_.push_back(w); break;
-        case WaitKind::PhysicsStep: physicsStep_.push_back(w); break;
-        default: afterUpdate_.push_back(w); break;
+        case WaitKind::EndOfFrame:
+            endOfFrame_.push_back(w);
+            break;
+        case WaitKind::PhysicsStep:
+            physicsStep_.push_back(w);
+            break;
+        default:
+            afterUpdate_.push_back(w);
+            break;
     }
 }
 
@@ -138,19 +146,23 @@ bool RoutineScheduler::Ready(Slot& slot) const {
     const bool laterFrame = time_.FrameCount() > slot.waitFrame;
     switch (wait.kind) {
         case WaitKind::None:
-        case WaitKind::NextFrame: return laterFrame;
+        case WaitKind::NextFrame:
+            return laterFrame;
         case WaitKind::Seconds:
             return laterFrame &&
                    time_.TimeSinceStart() - slot.waitStart + kTimeTolerance >= wait.seconds;
         case WaitKind::RealSeconds:
-            return laterFrame && time_.UnscaledTimeSinceStart() - slot.waitStart +
-                                         kTimeTolerance >= wait.seconds;
-        case WaitKind::Until: return !wait.condition || wait.condition();
-        case WaitKind::While: return !wait.condition || !wait.condition();
+            return laterFrame &&
+                   time_.UnscaledTimeSinceStart() - slot.waitStart + kTimeTolerance >= wait.seconds;
+        case WaitKind::Until:
+            return !wait.condition || wait.condition();
+        case WaitKind::While:
+            return !wait.condition || !wait.condition();
         case WaitKind::Routine:
             return !IsRunning({wait.otherIndex, wait.otherGeneration});
         case WaitKind::EndOfFrame:
-        case WaitKind::PhysicsStep: return true;
+        case WaitKind::PhysicsStep:
+            return true;
     }
     return true;
 }
@@ -180,8 +192,14 @@ void RoutineScheduler::ResumeQueue(std::vector<Waiter>& queue, bool checkReady) 
     }
 }
 
-void RoutineScheduler::ResumeAfterUpdate() { ResumeQueue(afterUpdate_, true); }
-void RoutineScheduler::ResumeEndOfFrame() { ResumeQueue(endOfFrame_, false); }
-void RoutineScheduler::ResumePhysicsStep() { ResumeQueue(physicsStep_, false); }
+void RoutineScheduler::ResumeAfterUpdate() {
+    ResumeQueue(afterUpdate_, true);
+}
+void RoutineScheduler::ResumeEndOfFrame() {
+    ResumeQueue(endOfFrame_, false);
+}
+void RoutineScheduler::ResumePhysicsStep() {
+    ResumeQueue(physicsStep_, false);
+}
 
 }  // namespace duorun

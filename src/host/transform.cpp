@@ -19,8 +19,9 @@ Vector3 SafeDivide(const Vector3& v, const Vector3& by) {
 }
 
 std::vector<std::unique_ptr<GameObject>>& SiblingsOf(GameObject& o) {
-    return o.Parent() ? const_cast<std::vector<std::unique_ptr<GameObject>>&>(o.Parent()->Children())
-                      : const_cast<std::vector<std::unique_ptr<GameObject>>&>(o.GetScene().Roots());
+    return o.Parent()
+               ? const_cast<std::vector<std::unique_ptr<GameObject>>&>(o.Parent()->Children())
+               : const_cast<std::vector<std::unique_ptr<GameObject>>&>(o.GetScene().Roots());
 }
 
 }  // namespace
@@ -48,7 +49,8 @@ Quaternion Transform::Rotation() const {
 
 void Transform::SetRotation(const Quaternion& q) {
     const Transform* parent = Parent();
-    localRotation_ = parent ? glm::normalize(glm::inverse(parent->Rotation()) * q) : glm::normalize(q);
+    localRotation_ =
+        parent ? glm::normalize(glm::inverse(parent->Rotation()) * q) : glm::normalize(q);
     ++version_;
 }
 
@@ -89,7 +91,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const bool wasActive = self.ActiveInHierarchy();
 
     auto& from = SiblingsOf(self);
-    auto it = std::find_if(from.begin(), from.end(), [&](const auto& p) { return p.get() == &self; });
+    auto it =
+        std::find_if(from.begin(), from.end(), [&](const auto& p) { return p.get() == &self; });
     if (it == from.end()) std::abort();  // the tree is broken
     std::unique_ptr<GameObject> owned = std::move(*it);
     from.erase(it);
@@ -124,7 +127,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
 }
 
-int Transform::ChildCount() const { return static_cast<int>(GetGameObject().Children().size()); }
+int Transform::ChildCount() const {
+    return static_cast<int>(GetGameObject().Children().size());
+}
 
 Transform& Transform::Child(int index) const {
     return GetGameObject().Children().at(static_cast<std::size_t>(index))->GetTransform();

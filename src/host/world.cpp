@@ -23,7 +23,9 @@ Object::Object() : world_(World::Current()) {
     handle_ = world_->Register(this);
 }
 
-Object::~Object() { world_->Unregister(this); }
+Object::~Object() {
+    world_->Unregister(this);
+}
 
 Object* ResolveHandle(ObjectHandle handle) {
     return g_current ? g_current->Resolve(handle) : nullptr;
@@ -78,9 +80,13 @@ World::~World() {
     g_current = restore;
 }
 
-World* World::Current() { return g_current; }
+World* World::Current() {
+    return g_current;
+}
 
-void World::MakeCurrent() { g_current = this; }
+void World::MakeCurrent() {
+    g_current = this;
+}
 
 void World::SetPreferences(std::unique_ptr<PreferencesStore> prefs) {
     prefs_ = prefs ? std::move(prefs) : std::make_unique<MemoryPreferences>();
@@ -191,7 +197,8 @@ void World::UnloadSceneNow(Scene& scene) {
 
 void World::MoveRoot(GameObject& object, Scene& scene) {
     auto& from = object.scene_->roots_;
-    auto it = std::find_if(from.begin(), from.end(), [&](const auto& p) { return p.get() == &object; });
+    auto it =
+        std::find_if(from.begin(), from.end(), [&](const auto& p) { return p.get() == &object; });
     std::unique_ptr<GameObject> owned = std::move(*it);
     from.erase(it);
     std::vector<GameObject*> tree;
@@ -446,8 +453,7 @@ void World::ProcessDestroyed() {
 void World::DeliverContact(GameObject& self, GameObject& other) {
     const Ref<GameObject> alive(&self);
     for (std::size_t i = 0; i < self.components_.size(); ++i) {
-        if (auto* b = dynamic_cast<Behaviour*>(self.components_[i].get());
-            b && b->enableHookRan_) {
+        if (auto* b = dynamic_cast<Behaviour*>(self.components_[i].get()); b && b->enableHookRan_) {
             b->OnContact(other);
             if (!alive) return;
         }

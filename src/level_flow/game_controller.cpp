@@ -25,7 +25,9 @@ void GameController::Win(bool endPath) {
         if (Animation* chest = level->ChestAnimation()) chest->Play();
 }
 
-void GameController::Lose() { StartRoutine(LoseRoutine()); }
+void GameController::Lose() {
+    StartRoutine(LoseRoutine());
+}
 
 Routine GameController::WinRoutine() {
     co_await WaitSeconds(_gameSettings ? _gameSettings->WinLevelDelay : kDefaultDelay);

@@ -119,11 +119,16 @@ void LevelManager::Reflect(Fields& f) {
 
 const char* ToString(LevelManager::LevelStateType state) {
     switch (state) {
-        case LevelManager::LevelStateType::Playing: return "Playing";
-        case LevelManager::LevelStateType::Paused: return "Paused";
-        case LevelManager::LevelStateType::Won: return "Won";
-        case LevelManager::LevelStateType::Lost: return "Lost";
-        case LevelManager::LevelStateType::NotPlaying: return "NotPlaying";
+        case LevelManager::LevelStateType::Playing:
+            return "Playing";
+        case LevelManager::LevelStateType::Paused:
+            return "Paused";
+        case LevelManager::LevelStateType::Won:
+            return "Won";
+        case LevelManager::LevelStateType::Lost:
+            return "Lost";
+        case LevelManager::LevelStateType::NotPlaying:
+            return "NotPlaying";
     }
     return "?";
 }

@@ -20,11 +20,12 @@ public:
         NotPlaying = 4,
     };
     friend constexpr auto EnumNames(LevelStateType) {
-        return std::to_array<EnumEntry<LevelStateType>>({{"Playing", LevelStateType::Playing},
-                                                         {"Paused", LevelStateType::Paused},
-                                                         {"Won", LevelStateType::Won},
-                                                         {"Lost", LevelStateType::Lost},
-                                                         {"NotPlaying", LevelStateType::NotPlaying}});
+        return std::to_array<EnumEntry<LevelStateType>>(
+            {{"Playing", LevelStateType::Playing},
+             {"Paused", LevelStateType::Paused},
+             {"Won", LevelStateType::Won},
+             {"Lost", LevelStateType::Lost},
+             {"NotPlaying", LevelStateType::NotPlaying}});
     }
 
     static constexpr int _DEFAULT_TARGET_FRAME_RATE = 60;

@@ -48,6 +48,8 @@ void ColoredPartBehaviour::Destroy() {
     if (MeshFracture* fracture = _fracture.Get()) fracture->Fracture();
 }
 
-void ColoredPartBehaviour::Reflect(Fields& f) { f("_type", _type); }
+void ColoredPartBehaviour::Reflect(Fields& f) {
+    f("_type", _type);
+}
 
 }  // namespace duorun

@@ -93,7 +93,9 @@ void FinishPlayerBehaviour::OnContact(GameObject& other) {
     }
 }
 
-void FinishPlayerBehaviour::HandlePathComplete() { StartRoutine(CheckForWin()); }
+void FinishPlayerBehaviour::HandlePathComplete() {
+    StartRoutine(CheckForWin());
+}
 
 Routine FinishPlayerBehaviour::ResetCollisionCheck() {
     co_await EndOfFrame();

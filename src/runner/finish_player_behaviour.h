@@ -18,8 +18,6 @@ namespace duorun {
 class GameSettings;
 class MeshFracture;
 
-
-
 class FinishPlayerBehaviour : public Behaviour, public IEventReciever {
 public:
     // Starts the stage.

@@ -68,7 +68,8 @@ void PlayerBehaviour::CheckProgress() {
     if (auto* level = GetGameObject().GetComponentInParent<LevelBehaviour>()) {
         const Vector3 yellow =
             _yellow ? _yellow->GetTransform().Position() : GetTransform().Position();
-        const Vector3 green = _green ? _green->GetTransform().Position() : GetTransform().Position();
+        const Vector3 green =
+            _green ? _green->GetTransform().Position() : GetTransform().Position();
         level->FinishStage(yellow, green, follower->Speed);
     }
     GetGameObject().SetActive(false);
@@ -104,13 +105,13 @@ bool PlayerBehaviour::Jump() {
     Transform* parts = _partsParent.Get();
     if (!parts || !_gameSettings) return false;
     const Vector3 local = parts->LocalPosition();
-    _jumpSequence = TweenRunner::Current()
-                        .LocalJump(*parts, Vector3(local.x, _startLocalY, local.z),
-                                   _gameSettings->JumpPower, _gameSettings->NumJumps,
-                                   _gameSettings->JumpDuration, false)
-                        .OnComplete([self = Ref<PlayerBehaviour>(this)] {
-                            if (self) self->_jumpSequence.Reset();
-                        });
+    _jumpSequence =
+        TweenRunner::Current()
+            .LocalJump(*parts, Vector3(local.x, _startLocalY, local.z), _gameSettings->JumpPower,
+                       _gameSettings->NumJumps, _gameSettings->JumpDuration, false)
+            .OnComplete([self = Ref<PlayerBehaviour>(this)] {
+                if (self) self->_jumpSequence.Reset();
+            });
     return true;
 }
 

@@ -9,8 +9,8 @@
 #include "host/behaviour.h"
 #include "host/physics.h"
 #include "host/ref.h"
-#include "host/tween.h"
 #include "host/transform.h"
+#include "host/tween.h"
 #include "runner/color_part_type.h"
 #include "runner/colored_part_behaviour.h"
 #include "runner/spline_follower.h"
@@ -18,10 +18,7 @@
 
 namespace duorun {
 
-
 class GameSettings;
-
-
 
 class PlayerBehaviour : public Behaviour, public IEventReciever {
 public:

@@ -15,7 +15,9 @@ struct BroadcastState {
     Vector2 referenceScreenCorelation{0, 0};
 };
 
-BroadcastState& State() { return World::Current()->Get<BroadcastState>(); }
+BroadcastState& State() {
+    return World::Current()->Get<BroadcastState>();
+}
 
 }  // namespace
 
@@ -30,7 +32,9 @@ void UIEventsBroadcast::UnRegisterReciever(IEventReciever* reciever) {
     if (auto it = std::find(list.begin(), list.end(), reciever); it != list.end()) list.erase(it);
 }
 
-const std::vector<IEventReciever*>& UIEventsBroadcast::Recievers() { return State().recievers; }
+const std::vector<IEventReciever*>& UIEventsBroadcast::Recievers() {
+    return State().recievers;
+}
 
 Vector2 UIEventsBroadcast::ReferenceScreenCorelation() {
     World* world = World::Current();
@@ -55,6 +59,8 @@ void UIEventsBroadcast::OnDrag(const PointerEventData& eventData) {
     }
 }
 
-void UIEventsBroadcast::Reflect(Fields& f) { f("refScreenResolution", refScreenResolution); }
+void UIEventsBroadcast::Reflect(Fields& f) {
+    f("refScreenResolution", refScreenResolution);
+}
 
 }  // namespace duorun

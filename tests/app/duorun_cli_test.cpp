@@ -28,7 +28,8 @@ Result RunDuorun(const std::string& args) {
     if (!pipe) return {-1, "popen failed"};
     std::string out;
     std::array<char, 4096> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
+        out.append(buffer.data(), n);
     const int status = ::pclose(pipe);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
@@ -89,8 +90,11 @@ TEST_F(DuorunCli, SameSeedGivesTheSameRun) {
 
 TEST_F(DuorunCli, BadInputGivesOneLineAndANonZeroExitAndKeepsTheStore) {
     { std::ofstream(prefs) << "{\n  \"Level\": 4\n}\n"; }
-    const std::string cases[] = {"--levels nine --prefs " + prefs, "--bogus", "--levels 0",
-                                 "--bot clever", "--frames-per-second 0",
+    const std::string cases[] = {"--levels nine --prefs " + prefs,
+                                 "--bogus",
+                                 "--levels 0",
+                                 "--bot clever",
+                                 "--frames-per-second 0",
                                  "--prefs " + (dir / "prefs.json" / "inside.json").string()};
     for (const std::string& args : cases) {
         const Result r = RunDuorun(args);

@@ -62,9 +62,9 @@ TEST(Lifecycle, TreeBuiltInactiveRunsHooksInHierarchyOrderOnActivation) {
 
     j.clear();
     world.Step(0.1f);
-    EXPECT_EQ(j, (Journal{"root.start", "a1.start", "a2.start", "b.start", "root.update",
-                          "a1.update", "a2.update", "b.update", "root.late", "a1.late", "a2.late",
-                          "b.late"}));
+    EXPECT_EQ(j,
+              (Journal{"root.start", "a1.start", "a2.start", "b.start", "root.update", "a1.update",
+                       "a2.update", "b.update", "root.late", "a1.late", "a2.late", "b.late"}));
 }
 
 TEST(Lifecycle, ObjectAddedDuringUpdateStartsAndUpdatesFromTheNextFrame) {
@@ -82,8 +82,8 @@ TEST(Lifecycle, ObjectAddedDuringUpdateStartsAndUpdatesFromTheNextFrame) {
                           "late.create", "late.enable", "spawner.late"}));
     j.clear();
     world.Step(0.1f);
-    EXPECT_EQ(j, (Journal{"late.start", "spawner.update", "late.update", "spawner.late",
-                          "late.late"}));
+    EXPECT_EQ(
+        j, (Journal{"late.start", "spawner.update", "late.update", "spawner.late", "late.late"}));
 }
 
 TEST(Lifecycle, LookupFromACreationHookFindsObjectsWhoseHooksAreStillToCome) {
@@ -253,8 +253,7 @@ TEST(Lookups, FirstActiveObjectOfTypeAndDescendants) {
     EXPECT_EQ(world.FindFirstObjectOfType<Recorder>(), &visible);
     EXPECT_EQ(on.GetComponentsInChildren<Recorder>().size(), 1u);
     EXPECT_EQ(on.GetComponentsInChildren<Recorder>(true).size(), 2u);
-    EXPECT_EQ(visible.GetGameObject().GetComponentInParent<Transform>(),
-              &visible.GetTransform());
+    EXPECT_EQ(visible.GetGameObject().GetComponentInParent<Transform>(), &visible.GetTransform());
 }
 
 TEST(Quit, QuitRunsQuitHooksOnce) {

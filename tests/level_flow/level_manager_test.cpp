@@ -20,9 +20,7 @@ protected:
         Listen();
     }
     void Listen() {
-        auto note = [this](const char* what) {
-            return [this, what] { journal.push_back(what); };
-        };
+        auto note = [this](const char* what) { return [this, what] { journal.push_back(what); }; };
         manager->OnLevelInit.Add(this, note("init"));
         manager->OnLevelAwake.Add(this, note("awake"));
         manager->OnLevelStart.Add(this, note("start"));
@@ -32,9 +30,8 @@ protected:
         manager->OnLevelLose.Add(this, note("lose"));
         manager->OnLevelComplete.Add(this, note("complete"));
         manager->OnLevelChange().Add(this, note("level-change"));
-        manager->OnLevelStateChanged.Add(this, [this](State s) {
-            journal.push_back(std::string("state:") + ToString(s));
-        });
+        manager->OnLevelStateChanged.Add(
+            this, [this](State s) { journal.push_back(std::string("state:") + ToString(s)); });
     }
     void Play() {
         world.Step(0.016f);  // first frame: Initialize
@@ -90,8 +87,8 @@ TEST_F(LevelFlow, CompleteAfterWinAdvancesInOrder) {
     manager->WinLevel();
     journal.clear();
     manager->CompleteLevel();
-    EXPECT_EQ(journal, (std::vector<std::string>{"complete", "state:NotPlaying", "level-change",
-                                                 "init"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"complete", "state:NotPlaying", "level-change", "init"}));
     EXPECT_EQ(manager->Level(), 2);
     EXPECT_EQ(world.Prefs().GetInt("Level"), 2);
 }

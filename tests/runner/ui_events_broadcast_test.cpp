@@ -52,8 +52,8 @@ TEST(UIEventsBroadcast, ScreenFactorIsTakenWhenThePanelIsEnabled) {
         int width, height;
         Vector2 factor;
     };
-    for (const Case& c : {Case{540, 960, {2, 2}}, Case{2160, 3840, {0.5f, 0.5f}},
-                          Case{1080, 1920, {1, 1}}}) {
+    for (const Case& c :
+         {Case{540, 960, {2, 2}}, Case{2160, 3840, {0.5f, 0.5f}}, Case{1080, 1920, {1, 1}}}) {
         World world;
         EXPECT_EQ(UIEventsBroadcast::ReferenceScreenCorelation(), Vector2(0, 0));
         world.Get<InputState>().SetScreenSize(c.width, c.height);

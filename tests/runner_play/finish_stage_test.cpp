@@ -15,23 +15,30 @@ using State = LevelManager::LevelStateType;
 std::string Block(int factor, float z, float xMin = 0, float xMax = 0) {
     const std::string id = "X" + std::to_string(factor);
     return R"({"name": ")" + id + R"(", "id": ")" + id + R"(", "components": [
-        {"type": "Transform", "fields": {"localPosition": [0, 0, )" + std::to_string(z) + R"(]}},
+        {"type": "Transform", "fields": {"localPosition": [0, 0, )" +
+           std::to_string(z) + R"(]}},
         {"type": "BoxCollider", "fields": {"center": [0, 0.5, 0], "size": [1, 1, 0.4]}},
         {"type": "MeshFracture"},
         {"type": "ObstacleBehaviour"},
-        {"type": "FinishMultiplierComponent", "fields": {"_multiplier": )" + std::to_string(factor) +
-           R"(, "_multiplierText": {"ref": ")" + id + R"(label", "component": "TextLabel"},
-           "_fractureGeometry": {"ref": ")" + id + R"(", "component": "MeshFracture"},
-           "_obstacleBehaviour": {"ref": ")" + id + R"(", "component": "ObstacleBehaviour"},
-           "_multiplierBody": {"ref": ")" + id + R"(", "component": "Transform"},
-           "_positionXOffset": [)" + std::to_string(xMin) + ", " + std::to_string(xMax) + R"(]}}],
-      "children": [{"name": "Label", "id": ")" + id + R"(label", "components": [{"type": "TextLabel"}]}]})";
+        {"type": "FinishMultiplierComponent", "fields": {"_multiplier": )" +
+           std::to_string(factor) + R"(, "_multiplierText": {"ref": ")" + id +
+           R"(label", "component": "TextLabel"},
+           "_fractureGeometry": {"ref": ")" +
+           id + R"(", "component": "MeshFracture"},
+           "_obstacleBehaviour": {"ref": ")" +
+           id + R"(", "component": "ObstacleBehaviour"},
+           "_multiplierBody": {"ref": ")" +
+           id + R"(", "component": "Transform"},
+           "_positionXOffset": [)" +
+           std::to_string(xMin) + ", " + std::to_string(xMax) + R"(]}}],
+      "children": [{"name": "Label", "id": ")" +
+           id + R"(label", "components": [{"type": "TextLabel"}]}]})";
 }
 
 std::string Wall(float z, float x = 0) {
     return R"({"name": "Wall", "id": "wall", "tag": "Obstacle", "components": [
-        {"type": "Transform", "fields": {"localPosition": [)" + std::to_string(x) + ", 0, " +
-           std::to_string(z) + R"(]}},
+        {"type": "Transform", "fields": {"localPosition": [)" +
+           std::to_string(x) + ", 0, " + std::to_string(z) + R"(]}},
         {"type": "BoxCollider", "fields": {"center": [0, 0.5, 0], "size": [1, 1, 0.4]}},
         {"type": "MeshFracture"},
         {"type": "ObstacleBehaviour", "fields": {"_fractureGeometry": [{"ref": "wall", "component": "MeshFracture"}]}}]})";
@@ -39,7 +46,8 @@ std::string Wall(float z, float x = 0) {
 
 std::string EndObject(float z) {
     return R"({"name": "End", "tag": "Finish", "components": [
-        {"type": "Transform", "fields": {"localPosition": [0, 0, )" + std::to_string(z) + R"(]}},
+        {"type": "Transform", "fields": {"localPosition": [0, 0, )" +
+           std::to_string(z) + R"(]}},
         {"type": "BoxCollider", "fields": {"center": [0, 0.5, 0], "size": [5, 1, 0.4]}}]})";
 }
 
@@ -50,7 +58,8 @@ std::string FinishLevel(float length, const std::string& extras) {
     return RunnerLevel(500, R"({"name": "FinishArea", "components": [
         {"type": "Transform", "fields": {"localPosition": [20, 0, 0]}}], "children": [
       {"name": "FinishPath", "id": "finishPath", "components": [
-        {"type": "Spline", "fields": {"nodes": [[0, 0, 0], [0, 0, )" + std::to_string(length) + R"(]]}},
+        {"type": "Spline", "fields": {"nodes": [[0, 0, 0], [0, 0, )" +
+                                std::to_string(length) + R"(]]}},
         {"type": "SplineFollower", "fields": {"FollowOnEnable": true, "UseSpeedMode": true,
           "Speed": 0, "smoothRotation": false, "Follower": {"ref": "rig", "component": "Transform"}}}]},
       {"name": "Rig", "id": "rig", "children": [{"name": "Holder", "id": "holder", "children": [
@@ -66,7 +75,7 @@ std::string FinishLevel(float length, const std::string& extras) {
         {"name": "FinishGreen", "id": "fg", "active": false}]}]},
       {"name": "Chest", "id": "chest", "components": [{"type": "Animation", "fields": {
           "clips": [{"name": "Open", "length": 1}], "clip": "Open"}}]})" +
-                       (extras.empty() ? "" : ",\n" + extras) + "]}");
+                                (extras.empty() ? "" : ",\n" + extras) + "]}");
 }
 
 class FinishStage : public ::testing::Test {
@@ -74,15 +83,18 @@ protected:
     void Begin(const std::string& extras, int startScore = 12, float length = 60) {
         std::string text = FinishLevel(length, extras);
         // The level's chest.
-        text.replace(text.find(R"({"type": "LevelBehaviour"})"), 26,
-                     R"({"type": "LevelBehaviour", "fields": {"_chestAnimation": {"ref": "chest", "component": "Animation"}}})");
+        text.replace(
+            text.find(R"({"type": "LevelBehaviour"})"), 26,
+            R"({"type": "LevelBehaviour", "fields": {"_chestAnimation": {"ref": "chest", "component": "Animation"}}})");
         w = std::make_unique<RunnerWorld>(text);
         w->Start();
         ScoreManager::Instance()->SetScore(startScore);
         level().FinishStage({20.5f, 0.75f, 0}, {19.5f, 0.75f, 0}, 8.0f);
     }
     LevelBehaviour& level() { return *w->world.FindFirstObjectOfType<LevelBehaviour>(); }
-    FinishPlayerBehaviour& body() { return *w->world.FindFirstObjectOfType<FinishPlayerBehaviour>(); }
+    FinishPlayerBehaviour& body() {
+        return *w->world.FindFirstObjectOfType<FinishPlayerBehaviour>();
+    }
     void RunUntilOver(float seconds = 20) {
         for (int i = 0; i < static_cast<int>(seconds * 60) && body().IsActive(); ++i)
             w->Run(RunnerWorld::kFrame);
@@ -160,7 +172,8 @@ TEST_F(FinishStage, DragsMoveTheBodySidewaysWithinTheBounds) {
 TEST_F(FinishStage, ABlockShowsItsFactorAndLandsInItsRange) {
     Begin(Block(7, 30, -1.2f, 1.2f));
     GameObject& block = w->FindAny("X7");
-    EXPECT_EQ(block.GetTransform().Find("Label")->GetGameObject().GetComponent<TextLabel>()->Text(), "X7");
+    EXPECT_EQ(block.GetTransform().Find("Label")->GetGameObject().GetComponent<TextLabel>()->Text(),
+              "X7");
     const float x = block.GetTransform().LocalPosition().x;
     EXPECT_GE(x, -1.2f);
     EXPECT_LE(x, 1.2f);

@@ -25,13 +25,15 @@ namespace duorun::testing {
 
 inline std::string Obstacle(const std::string& name, float z, float x, const char* colour,
                             bool moving = false) {
-    return R"({"name": ")" + name + R"(", "id": ")" + name + R"(", "tag": "Obstacle", "components": [
-        {"type": "Transform", "fields": {"localPosition": [)" + std::to_string(x) + ", 0, " +
-           std::to_string(z) + R"(]}},
+    return R"({"name": ")" + name + R"(", "id": ")" + name +
+           R"(", "tag": "Obstacle", "components": [
+        {"type": "Transform", "fields": {"localPosition": [)" +
+           std::to_string(x) + ", 0, " + std::to_string(z) + R"(]}},
         {"type": "BoxCollider", "fields": {"center": [0, 0.5, 0], "size": [1.3, 1, 0.4]}},
         {"type": "MeshFracture"},
-        {"type": "ObstacleBehaviour", "fields": {"_type": ")" + colour +
-           R"(", "_fractureGeometry": [{"ref": ")" + name + R"(", "component": "MeshFracture"}]}})" +
+        {"type": "ObstacleBehaviour", "fields": {"_type": ")" +
+           colour + R"(", "_fractureGeometry": [{"ref": ")" + name +
+           R"(", "component": "MeshFracture"}]}})" +
            (moving ? R"(, {"type": "ObstacleMoveBehaviour", "fields": {"_isMove": true}})" : "") +
            "]}";
 }
@@ -39,10 +41,10 @@ inline std::string Obstacle(const std::string& name, float z, float x, const cha
 inline std::string Tagged(const std::string& name, const char* tag, float z, float x,
                           const char* extra = "") {
     return R"({"name": ")" + name + R"(", "tag": ")" + tag + R"(", "components": [
-        {"type": "Transform", "fields": {"localPosition": [)" + std::to_string(x) + ", 0.25, " +
-           std::to_string(z) + R"(]}},
-        {"type": "BoxCollider", "fields": {"size": [3, 0.5, 0.5], "isTrigger": true}})" + extra +
-           "]}";
+        {"type": "Transform", "fields": {"localPosition": [)" +
+           std::to_string(x) + ", 0.25, " + std::to_string(z) + R"(]}},
+        {"type": "BoxCollider", "fields": {"size": [3, 0.5, 0.5], "isTrigger": true}})" +
+           extra + "]}";
 }
 
 // The level's text: `extras` are more objects (comma-separated) under the level's root.
@@ -54,11 +56,13 @@ inline std::string RunnerLevel(float trackLength, const std::string& extras) {
     {"type": "ScoreManager"}, {"type": "GameController"}, {"type": "HapticManager"}]},
   {"name": "Level", "components": [{"type": "LevelBehaviour"}], "children": [
     {"name": "Track", "id": "track", "components": [
-      {"type": "Spline", "fields": {"nodes": [[0, 0, 0], [0, 0, )" + end + R"(]]}},
+      {"type": "Spline", "fields": {"nodes": [[0, 0, 0], [0, 0, )" +
+           end + R"(]]}},
       {"type": "SplineFollower", "fields": {"FollowOnEnable": true, "UseSpeedMode": true,
         "Speed": 0, "smoothRotation": false, "Follower": {"ref": "player", "component": "Transform"}}}]},
     {"name": "Ground", "tag": "TrampolineBase", "components": [
-      {"type": "Transform", "fields": {"localPosition": [0, 0, )" + std::to_string(trackLength / 2) + R"(]}},
+      {"type": "Transform", "fields": {"localPosition": [0, 0, )" +
+           std::to_string(trackLength / 2) + R"(]}},
       {"type": "BoxCollider", "fields": {"center": [0, -0.25, 0], "size": [6, 0.5, )" +
            std::to_string(trackLength + 20) + R"(]}}]},
     {"name": "Player", "id": "player", "components": [
@@ -77,7 +81,8 @@ inline std::string RunnerLevel(float trackLength, const std::string& extras) {
           {"type": "Transform", "fields": {"localPosition": [0.5, 0, 0]}},
           {"type": "SphereCollider", "fields": {"radius": 0.35}}, {"type": "Body"},
           {"type": "MeshFracture"}, {"type": "ColoredPartBehaviour", "fields": {"_type": "Yellow"}}]}
-       ]}]})" + (extras.empty() ? "" : ",\n" + extras) + R"(
+       ]}]})" +
+           (extras.empty() ? "" : ",\n" + extras) + R"(
   ]}
 ], "assets": [{"type": "GameSettings", "name": "Settings"}]})";
 }

@@ -36,9 +36,8 @@ protected:
         world.GetLog().SetSink(log);
         session = std::make_unique<GameSession>(world, GameSession::Options{});
         bot = std::make_unique<RunnerBot>(world, options);
-        narrator = std::make_unique<PlayNarrator>(world, [this](const std::string& line) {
-            lines.push_back(line);
-        });
+        narrator = std::make_unique<PlayNarrator>(
+            world, [this](const std::string& line) { lines.push_back(line); });
         Frame();  // the first frame prepares the first level
     }
 
@@ -66,7 +65,9 @@ protected:
     FinishPlayerBehaviour& FinishBody() {
         return *Level().GetComponentInChildren<FinishPlayerBehaviour>(true);
     }
-    bool BodyShattered() { return FinishBody().GetGameObject().GetComponent<MeshFracture>()->IsBroken(); }
+    bool BodyShattered() {
+        return FinishBody().GetGameObject().GetComponent<MeshFracture>()->IsBroken();
+    }
     bool ChestOpened() {
         Animation* chest = Level().GetComponent<LevelBehaviour>()->ChestAnimation();
         return chest && !chest->CurrentClip().empty();
@@ -103,23 +104,27 @@ TEST_F(ShippedLevel, GoodBotWinsWithPickUpsTimesTheLastFactorAndAdvances) {
     ASSERT_TRUE(PlayUntilState(State::NotPlaying));
     EXPECT_EQ(levels().Level(), 2);
     EXPECT_EQ(world.Prefs().GetInt("Level"), 2);
-    EXPECT_EQ(Score(), tally.pickUps * tally.lastFactor) << "a won score stays until the next start";
+    EXPECT_EQ(Score(), tally.pickUps * tally.lastFactor)
+        << "a won score stays until the next start";
 }
 
 TEST_F(ShippedLevel, PoorBotLosesAfterTheDelayWithFailureFeedbackAndKeepsTheLevel) {
     RunnerBot::Options poor;
     poor.skill = RunnerBot::Skill::Poor;
     Start(poor);
-    ASSERT_TRUE(PlayUntil([&] {
-        auto* player = world.FindFirstObjectOfType<PlayerBehaviour>();
-        return levels().LevelState() == State::Playing && player && !player->InGame();
-    }, 60.0));
+    ASSERT_TRUE(PlayUntil(
+        [&] {
+            auto* player = world.FindFirstObjectOfType<PlayerBehaviour>();
+            return levels().LevelState() == State::Playing && player && !player->InGame();
+        },
+        60.0));
     const double brokeAt = world.GetTime().TimeSinceStart();
     const auto settings = GameSettingsProvider::GetSettings<GameSettings>();
     ASSERT_TRUE(PlayUntilState(State::Lost));
     EXPECT_NEAR(world.GetTime().TimeSinceStart() - brokeAt, settings->LoseLevelDelay, 2 * kFrame);
 
-    EXPECT_EQ(Haptics::Of(world).Recorder()->CountHaptics(static_cast<int>(HapticKind::Failure)), 1);
+    EXPECT_EQ(Haptics::Of(world).Recorder()->CountHaptics(static_cast<int>(HapticKind::Failure)),
+              1);
     const auto& impulses = CameraImpulses::Of(world).Recorder()->Impulses();
     ASSERT_FALSE(impulses.empty());
     ASSERT_TRUE(impulses.back().shape);
