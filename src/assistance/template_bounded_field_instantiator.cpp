@@ -1,21 +1,17 @@
 #include "assistance/template_bounded_field_instantiator.h"
 
 #include "assistance/shared_random.h"
+#include "host/instantiate.h"
 #include "host/transform.h"
 #include "host/world.h"
 
 namespace duorun {
 namespace {
 
-// Minimal stand-in for copying a template until the engine layer can copy object trees: an
-// empty object named and tagged like the template.
-GameObject* InstantiateStandIn(GameObject& original, const Vector3& position,
-                               const Quaternion& rotation, Transform& parent) {
-    GameObject& copy = parent.GetGameObject().CreateChild(original.Name());
-    copy.SetTag(original.Tag());
-    copy.GetTransform().SetPosition(position);
-    copy.GetTransform().SetRotation(rotation);
-    return &copy;
+// The engine's deep copy of the template, placed at `position` under `parent`.
+GameObject* InstantiateCopy(GameObject& original, const Vector3& position,
+                            const Quaternion& rotation, Transform& parent) {
+    return duorun::Instantiate(original, position, rotation, &parent);
 }
 
 }  // namespace
@@ -48,7 +44,7 @@ void TemplateBoundedFieldInstantiator::Instantiate() {
         if (instantiate) {
             instantiate(*original, position, math::Identity(), self);
         } else {
-            InstantiateStandIn(*original, position, math::Identity(), self);
+            InstantiateCopy(*original, position, math::Identity(), self);
         }
     }
 }

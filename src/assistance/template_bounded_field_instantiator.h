@@ -42,8 +42,7 @@ public:
     // Offsets of the copies from this object's position; each axis spans -25 to 25 by default.
     Bounds bounds;
     std::int32_t quantity = 10000;
-    // How copies are made / empty for the minimal stand-in, which makes an empty object
-    // with the template's name and tag and copies none of its components.
+    // How copies are made / empty for the engine's Instantiate (a deep copy of the template).
     InstantiateFunction instantiate;
 
     // Destroys every child (at the end of the frame), then places `quantity` copies of the
