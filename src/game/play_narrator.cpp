@@ -118,6 +118,7 @@ void PlayNarrator::HandleScoreChange() {
 }
 
 void PlayNarrator::HandleStateChanged(int state) {
+    Say(std::string("state ") + ToString(static_cast<State>(state)));
     switch (static_cast<State>(state)) {
         case State::Won:
             ++won_;

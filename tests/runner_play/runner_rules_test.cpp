@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "effects/haptic_kind.h"
+#include "level_flow/game_controller.h"
 #include "runner_fixture.h"
 
 namespace duorun::testing {
@@ -139,6 +140,35 @@ TEST(RunnerRules, TheFinishStageGetsTheSpeedOfTheHandOver) {
     EXPECT_GT(body->Follower()->Speed, 0.0f);
     EXPECT_LT(body->Follower()->Speed, w.Settings().SplineSpeed);
     EXPECT_FALSE(w.Player().GetGameObject().ActiveSelf()) << "the runner hands over";
+}
+
+}  // namespace
+}  // namespace duorun::testing
+
+namespace duorun::testing {
+namespace {
+
+TEST(GameControllerRules, EachEndPulsesAfterItsOwnDelayButTheFirstOneDecides) {
+    RunnerWorld w(RunnerLevel(60, ""));
+    w.Start();
+    GameController& controller = *GameController::Instance();
+    controller.Win(false);
+    w.Run(0.5f);
+    controller.Lose();
+    w.Run(0.55f);
+    EXPECT_EQ(LevelManager::Instance()->LevelState(), LevelManager::LevelStateType::Won);
+    EXPECT_EQ(w.Haptics(HapticKind::Success), 1);
+    EXPECT_EQ(w.Haptics(HapticKind::Failure), 0);
+    w.Run(0.5f);
+    EXPECT_EQ(w.Haptics(HapticKind::Failure), 1) << "the late loss still pulses";
+    EXPECT_EQ(LevelManager::Instance()->LevelState(), LevelManager::LevelStateType::Won);
+}
+
+TEST(GameControllerRules, IsRegisteredByTheFirstLookupNotAtCreation) {
+    RunnerWorld w(RunnerLevel(60, ""));
+    GameObject& managers = w.Find("Managers");
+    GameController* controller = managers.GetComponent<GameController>();
+    EXPECT_EQ(GameController::Instance(), controller);
 }
 
 }  // namespace
