@@ -3,7 +3,7 @@
 #pragma once
 
 #include "assistance/range_vector3.h"
-#include "assistance/space.h"
+#include "host/space.h"
 #include "host/behaviour.h"
 
 namespace duorun {

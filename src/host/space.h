@@ -1,7 +1,4 @@
-// Space: the axes a rotation is applied about.
-//
-// Stand-in until the engine layer offers this choice itself; then this file goes and its
-// users take the engine's.
+// Space: the axes a rotation or a move is applied about.
 #pragma once
 
 #include <array>
