@@ -3,37 +3,14 @@
 // how many frames of steady play allocated on the heap.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 
 #include "game/game_session.h"
 #include "game/runner_bot.h"
 #include "host/log.h"
 #include "host/world.h"
 #include "level_flow/level_manager.h"
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-// Counting replacements of the global allocation functions; the pairs match by construction.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "support/allocation_counter.h"
 
 namespace {
 
@@ -69,11 +46,11 @@ void BM_ShippedLevelAt60Fps(benchmark::State& state) {
         for (int i = 0; i < 60 * 120; ++i) {
             const State s = session.Levels().LevelState();
             if (s == State::Won || s == State::Lost) break;
-            const long before = g_allocations.load(std::memory_order_relaxed);
+            const long before = duorun::testing::AllocationCount();
             bot.BeforeStep();
             world.Step(kFrame);
             ++framesPlayed;
-            if (g_allocations.load(std::memory_order_relaxed) != before) ++framesAllocating;
+            if (duorun::testing::AllocationCount() != before) ++framesAllocating;
         }
         cpu += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         simulated += world.GetTime().TimeSinceStart() - startTime;

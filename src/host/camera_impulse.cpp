@@ -26,23 +26,8 @@ void RecordingCameraImpulseListener::Receive(const CameraImpulse& impulse) {
     world_.GetLog().Info(line);
 }
 
-CameraImpulses::CameraImpulses(World& world) : world_(world) {
-    SetListener(nullptr);
-}
-
 CameraImpulses& CameraImpulses::Of(World& world) {
     return world.Get<CameraImpulses>();
-}
-
-void CameraImpulses::SetListener(std::unique_ptr<CameraImpulseListener> listener) {
-    if (listener) {
-        recorder_ = nullptr;
-        listener_ = std::move(listener);
-        return;
-    }
-    auto recorder = std::make_unique<RecordingCameraImpulseListener>(world_);
-    recorder_ = recorder.get();
-    listener_ = std::move(recorder);
 }
 
 }  // namespace duorun

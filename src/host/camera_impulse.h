@@ -7,10 +7,12 @@
 #include <deque>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "host/asset.h"
 #include "host/math.h"
 #include "host/object.h"
+#include "host/recording_port.h"
 
 namespace duorun {
 
@@ -67,23 +69,17 @@ private:
 };
 
 // The world's impulse port, kept in per-world storage: CameraImpulses::Of(world).
-class CameraImpulses {
+class CameraImpulses : public RecordingPort<CameraImpulseListener, RecordingCameraImpulseListener> {
 public:
-    explicit CameraImpulses(World& world);
+    explicit CameraImpulses(World& world) : RecordingPort(world) {}
 
     static CameraImpulses& Of(World& world);
 
-    CameraImpulseListener& Listener() { return *listener_; }
+    CameraImpulseListener& Listener() { return Port(); }
     // Replaces the listener; null puts a fresh recorder back.
-    void SetListener(std::unique_ptr<CameraImpulseListener> listener);
-    // The listener when it is the recording default / null after SetListener with one.
-    RecordingCameraImpulseListener* Recorder() { return recorder_; }
-
-private:
-    World& world_;
-    std::unique_ptr<CameraImpulseListener> listener_;
-    // the default recorder while it is the listener / null
-    RecordingCameraImpulseListener* recorder_ = nullptr;
+    void SetListener(std::unique_ptr<CameraImpulseListener> listener) {
+        Replace(std::move(listener));
+    }
 };
 
 }  // namespace duorun

@@ -93,6 +93,31 @@ std::string IntegerName(const FieldType& type) {
            std::to_string(type.size * 8) + "-bit integer";
 }
 
+// Writes the low `size` bytes of `bits` as the integer of that size at `value`. A signed value
+// comes as its two's complement, whose low bytes are those of the narrower signed integer.
+void StoreLowBytes(void* value, unsigned size, std::uint64_t bits) {
+    switch (size) {
+        case 1: {
+            auto x = static_cast<std::uint8_t>(bits);
+            std::memcpy(value, &x, 1);
+            break;
+        }
+        case 2: {
+            auto x = static_cast<std::uint16_t>(bits);
+            std::memcpy(value, &x, 2);
+            break;
+        }
+        case 4: {
+            auto x = static_cast<std::uint32_t>(bits);
+            std::memcpy(value, &x, 4);
+            break;
+        }
+        default:
+            std::memcpy(value, &bits, 8);
+            break;
+    }
+}
+
 // Stores `n` into the integer of `type` at `value`; false when it does not fit.
 bool StoreInteger(void* value, const FieldType& type, const WholeNumber& n) {
     const unsigned bits = type.size * 8u;
@@ -100,53 +125,12 @@ bool StoreInteger(void* value, const FieldType& type, const WholeNumber& n) {
         const std::uint64_t maxPositive = (std::uint64_t{1} << (bits - 1)) - 1;
         const std::uint64_t maxNegative = std::uint64_t{1} << (bits - 1);
         if (n.negative ? n.magnitude > maxNegative : n.magnitude > maxPositive) return false;
-        const std::int64_t v = n.negative ? static_cast<std::int64_t>(0 - n.magnitude)
-                                          : static_cast<std::int64_t>(n.magnitude);
-        switch (type.size) {
-            case 1: {
-                auto x = static_cast<std::int8_t>(v);
-                std::memcpy(value, &x, 1);
-                break;
-            }
-            case 2: {
-                auto x = static_cast<std::int16_t>(v);
-                std::memcpy(value, &x, 2);
-                break;
-            }
-            case 4: {
-                auto x = static_cast<std::int32_t>(v);
-                std::memcpy(value, &x, 4);
-                break;
-            }
-            default:
-                std::memcpy(value, &v, 8);
-                break;
-        }
+        StoreLowBytes(value, type.size, n.negative ? 0 - n.magnitude : n.magnitude);
         return true;
     }
     if (n.negative && n.magnitude != 0) return false;
     if (bits < 64 && n.magnitude > (std::uint64_t{1} << bits) - 1) return false;
-    const std::uint64_t v = n.magnitude;
-    switch (type.size) {
-        case 1: {
-            auto x = static_cast<std::uint8_t>(v);
-            std::memcpy(value, &x, 1);
-            break;
-        }
-        case 2: {
-            auto x = static_cast<std::uint16_t>(v);
-            std::memcpy(value, &x, 2);
-            break;
-        }
-        case 4: {
-            auto x = static_cast<std::uint32_t>(v);
-            std::memcpy(value, &x, 4);
-            break;
-        }
-        default:
-            std::memcpy(value, &v, 8);
-            break;
-    }
+    StoreLowBytes(value, type.size, n.magnitude);
     return true;
 }
 

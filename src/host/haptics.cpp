@@ -49,23 +49,8 @@ void RecordingHapticsDevice::Record(HapticsCall call, int kind, bool fallbackToV
     world_.GetLog().Info(line);
 }
 
-Haptics::Haptics(World& world) : world_(world) {
-    SetDevice(nullptr);
-}
-
 Haptics& Haptics::Of(World& world) {
     return world.Get<Haptics>();
-}
-
-void Haptics::SetDevice(std::unique_ptr<HapticsDevice> device) {
-    if (device) {
-        recorder_ = nullptr;
-        device_ = std::move(device);
-        return;
-    }
-    auto recorder = std::make_unique<RecordingHapticsDevice>(world_);
-    recorder_ = recorder.get();
-    device_ = std::move(recorder);
 }
 
 }  // namespace duorun

@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <deque>
 #include <memory>
+#include <utility>
+
+#include "host/recording_port.h"
 
 namespace duorun {
 
@@ -67,23 +70,15 @@ private:
 };
 
 // The world's haptics port, kept in per-world storage: Haptics::Of(world).Device().
-class Haptics {
+class Haptics : public RecordingPort<HapticsDevice, RecordingHapticsDevice> {
 public:
-    explicit Haptics(World& world);
+    explicit Haptics(World& world) : RecordingPort(world) {}
 
     static Haptics& Of(World& world);
 
-    HapticsDevice& Device() { return *device_; }
+    HapticsDevice& Device() { return Port(); }
     // Replaces the device; null puts a fresh recorder back.
-    void SetDevice(std::unique_ptr<HapticsDevice> device);
-    // The device when it is the recording default / null after SetDevice with a device.
-    RecordingHapticsDevice* Recorder() { return recorder_; }
-
-private:
-    World& world_;
-    std::unique_ptr<HapticsDevice> device_;
-    // the default recorder while it is the device / null
-    RecordingHapticsDevice* recorder_ = nullptr;
+    void SetDevice(std::unique_ptr<HapticsDevice> device) { Replace(std::move(device)); }
 };
 
 }  // namespace duorun

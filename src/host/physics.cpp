@@ -5,6 +5,7 @@
 
 #include "host/collider.h"
 #include "host/game_object.h"
+#include "host/slot_reuse.h"
 #include "host/world.h"
 
 namespace duorun {
@@ -63,14 +64,7 @@ void Physics::SetCellSize(float size) {
 
 void Physics::Add(Collider& collider) {
     if (collider.slot_ >= 0) return;
-    std::uint32_t index;
-    if (!freeSlots_.empty()) {
-        index = freeSlots_.back();
-        freeSlots_.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(slots_.size());
-        slots_.emplace_back();
-    }
+    const std::uint32_t index = TakeSlot(slots_, freeSlots_);
     Slot& s = slots_[index];
     s.collider = &collider;
     s.object = &collider.GetGameObject();

@@ -1,5 +1,6 @@
 #include "host/routine_scheduler.h"
 
+#include "host/slot_reuse.h"
 #include "host/time.h"
 #include "host/world.h"
 
@@ -33,14 +34,7 @@ void RoutineScheduler::Clear() {
 RoutineHandle RoutineScheduler::Start(Routine routine, const Object* owner) {
     Handle h = routine.Release();
     if (!h) return {};
-    std::uint32_t index;
-    if (!freeSlots_.empty()) {
-        index = freeSlots_.back();
-        freeSlots_.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(slots_.size());
-        slots_.emplace_back();
-    }
+    const std::uint32_t index = TakeSlot(slots_, freeSlots_);
     Slot& slot = slots_[index];
     slot.coroutine = h;
     slot.owner = owner ? owner->Handle() : ObjectHandle{};

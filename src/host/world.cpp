@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "host/behaviour.h"
+#include "host/slot_reuse.h"
 
 namespace duorun {
 namespace {
@@ -32,14 +33,7 @@ Object* ResolveHandle(ObjectHandle handle) {
 }
 
 ObjectHandle World::Register(Object* object) {
-    std::uint32_t index;
-    if (!freeSlots_.empty()) {
-        index = freeSlots_.back();
-        freeSlots_.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(slots_.size());
-        slots_.emplace_back();
-    }
+    const std::uint32_t index = TakeSlot(slots_, freeSlots_);
     slots_[index].object = object;
     ++liveObjects_;
     return {index, slots_[index].generation};

@@ -1,6 +1,6 @@
 // The contact pass and ray casts allocate nothing once their buffers have grown to the scene.
-#include "allocation_counter.h"
 #include "physics_fixture.h"
+#include "support/allocation_counter.h"
 
 namespace duorun::testing {
 namespace {
@@ -14,6 +14,7 @@ protected:
 };
 
 TEST(SteadyPlay, StepsAndRayCastsAllocateNothing) {
+    if (!kCountsAllocations) GTEST_SKIP() << "allocations are not counted under the sanitizer";
     World world;
     GameObject& level = world.CreateObject("level");
     for (int i = 0; i < 100; ++i) {

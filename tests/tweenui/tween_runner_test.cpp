@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -13,40 +10,7 @@
 #include "host/tween_runner.h"
 #include "host/ui_rect_transform.h"
 #include "host/world.h"
-
-// Counts heap allocations, so a test can show that stepping tweens allocates nothing. Not
-// under AddressSanitizer, whose own allocator must see every allocation.
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kCountsAllocations = false;
-#else
-constexpr bool kCountsAllocations = true;
-// The replacements pair malloc with free, which the compiler cannot see through.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
-#endif
+#include "support/allocation_counter.h"
 
 namespace duorun {
 namespace {
@@ -418,18 +382,19 @@ TEST_F(TweenTest, KillTweensOfAnObjectTakesItsTransformTweens) {
 }
 
 TEST_F(TweenTest, SteadyStateSteppingAllocatesNothing) {
-    if (!kCountsAllocations) GTEST_SKIP() << "allocations are not counted under the sanitizer";
+    if (!testing::kCountsAllocations)
+        GTEST_SKIP() << "allocations are not counted under the sanitizer";
     std::vector<float> values(500);
     for (std::size_t i = 0; i < values.size(); ++i)
         runner.Float(0.0f, 1.0f, 100.0f, [&values, i](float v) { values[i] = v; });
     Steps(3);
-    const long before = g_allocations.load();
+    const long before = testing::AllocationCount();
     for (int i = 0; i < 50; ++i) runner.Update(kFrame, kFrame);
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(testing::AllocationCount() - before, 0);
     // The counter does count.
     int* volatile probe = new int(1);
     delete probe;
-    EXPECT_EQ(g_allocations.load() - before, 1);
+    EXPECT_EQ(testing::AllocationCount() - before, 1);
 }
 
 TEST_F(TweenTest, KilledRecordsAreReused) {
