@@ -55,6 +55,11 @@ inline int Clamp(int v, int lo, int hi) {
 inline float Clamp01(float v) {
     return Clamp(v, 0.0f, 1.0f);
 }
+// Clamp01 for a value that may be NaN (a fill, an alpha, a slider position): NaN counts as 0
+// rather than the 1 that Clamp01 would answer.
+inline float Clamp01NanAsZero(float v) {
+    return std::isnan(v) ? 0.0f : Clamp01(v);
+}
 inline float Lerp(float a, float b, float t) {
     return a + (b - a) * Clamp01(t);
 }

@@ -1,7 +1,5 @@
 #include "host/ui_canvas_group.h"
 
-#include <cmath>
-
 #include "host/game_object.h"
 #include "host/math.h"
 #include "host/reflect.h"
@@ -20,18 +18,14 @@ bool AllGroups(const GameObject& object, F&& test) {
     return true;
 }
 
-float Fraction(float v) {
-    return std::isnan(v) ? 0.0f : math::Clamp01(v);
-}
-
 }  // namespace
 
 float CanvasGroup::Alpha() const {
-    return Fraction(alpha_);
+    return math::Clamp01NanAsZero(alpha_);
 }
 
 void CanvasGroup::SetAlpha(float alpha) {
-    alpha_ = Fraction(alpha);
+    alpha_ = math::Clamp01NanAsZero(alpha);
 }
 
 void CanvasGroup::Reflect(Fields& f) {

@@ -1,24 +1,15 @@
 #include "host/ui_image.h"
 
-#include <cmath>
-
 #include "host/reflect.h"
 
 namespace duorun {
-namespace {
-
-float Fraction(float v) {
-    return std::isnan(v) ? 0.0f : math::Clamp01(v);
-}
-
-}  // namespace
 
 float Image::FillAmount() const {
-    return Fraction(fillAmount_);
+    return math::Clamp01NanAsZero(fillAmount_);
 }
 
 void Image::SetFillAmount(float amount) {
-    fillAmount_ = Fraction(amount);
+    fillAmount_ = math::Clamp01NanAsZero(amount);
 }
 
 void Image::Reflect(Fields& f) {
@@ -28,11 +19,11 @@ void Image::Reflect(Fields& f) {
 }
 
 float CircularProgressImage::FillFraction() const {
-    return Fraction(fillFraction_);
+    return math::Clamp01NanAsZero(fillFraction_);
 }
 
 void CircularProgressImage::SetFillFraction(float fraction) {
-    fillFraction_ = Fraction(fraction);
+    fillFraction_ = math::Clamp01NanAsZero(fraction);
 }
 
 void CircularProgressImage::Reflect(Fields& f) {

@@ -92,20 +92,20 @@ void RectTransform::SetAnchoredPosition(Vector2 v) {
     Place(v);
 }
 
-void RectTransform::SetAnchorMin(Vector2 v) {
+void RectTransform::SetKeepingPosition(Vector2& field, Vector2 v) {
     const Vector2 sizeBefore = Size();
     const Vector2 keep = AnchoredPosition();
-    anchorMin_ = v;
+    field = v;
     SetAnchoredPosition(keep);
     NotifyIfResized(sizeBefore);
 }
 
+void RectTransform::SetAnchorMin(Vector2 v) {
+    SetKeepingPosition(anchorMin_, v);
+}
+
 void RectTransform::SetAnchorMax(Vector2 v) {
-    const Vector2 sizeBefore = Size();
-    const Vector2 keep = AnchoredPosition();
-    anchorMax_ = v;
-    SetAnchoredPosition(keep);
-    NotifyIfResized(sizeBefore);
+    SetKeepingPosition(anchorMax_, v);
 }
 
 void RectTransform::SetPivot(Vector2 v) {
@@ -115,11 +115,7 @@ void RectTransform::SetPivot(Vector2 v) {
 }
 
 void RectTransform::SetSizeDelta(Vector2 v) {
-    const Vector2 sizeBefore = Size();
-    const Vector2 keep = AnchoredPosition();
-    sizeDelta_ = v;
-    SetAnchoredPosition(keep);
-    NotifyIfResized(sizeBefore);
+    SetKeepingPosition(sizeDelta_, v);
 }
 
 Vector2 RectTransform::OffsetMin() const {

@@ -112,6 +112,9 @@ private:
     // Applies an anchored position written by content or a copy, if there is one (see above).
     void ApplyWrittenPosition() const;
     void NotifyIfResized(Vector2 sizeBefore);
+    // Sets an anchor or the size delta, keeping the anchored position, and tells the handlers
+    // when the size changed.
+    void SetKeepingPosition(Vector2& field, Vector2 v);
 
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};

@@ -44,8 +44,7 @@ float Slider::NormalizedValue() const {
 }
 
 void Slider::SetNormalizedValue(float t) {
-    if (std::isnan(t)) t = 0.0f;
-    SetValue(min_ + (MaxValue() - min_) * math::Clamp01(t));
+    SetValue(min_ + (MaxValue() - min_) * math::Clamp01NanAsZero(t));
 }
 
 void Slider::Reflect(Fields& f) {
