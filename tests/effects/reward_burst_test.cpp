@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "effects_popups/effects_scene.h"
+#include "effects/effects_scene.h"
 
 namespace duorun {
 namespace {

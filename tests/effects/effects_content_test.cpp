@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "effects_popups/effects_scene.h"
+#include "effects/effects_scene.h"
 #include "host/asset_store.h"
 #include "host/content.h"
 
