@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "game/level_spawner.h"
 #include "host/fracture.h"
 #include "host/world.h"
 #include "level_flow/level_manager.h"
@@ -62,43 +61,35 @@ void PlayNarrator::Say(const std::string& line) {
     sink_(stamp + line);
 }
 
-void PlayNarrator::Follow(const GameObject* level) {
-    level_ = level;
-    obstacles_.clear();
-    blocks_.clear();
-    if (!level) return;
-    for (ObstacleBehaviour* o : level->GetComponentsInChildren<ObstacleBehaviour>(true))
-        if (!o->GetGameObject().GetComponent<FinishMultiplierComponent>())
-            obstacles_.push_back({&o->GetGameObject(), false});
-    for (FinishMultiplierComponent* b :
-         level->GetComponentsInChildren<FinishMultiplierComponent>(true))
-        blocks_.push_back({&b->GetGameObject(), false});
+void PlayNarrator::Watch() {
+    obstacleTold_.assign(contents_.Obstacles().size(), false);
+    blockTold_.assign(contents_.Blocks().size(), false);
 }
 
 void PlayNarrator::AfterStep() {
-    const LevelSpawner* spawner = world_.FindFirstObjectOfType<LevelSpawner>();
-    const GameObject* level = spawner ? spawner->CurrentLevel() : nullptr;
-    if (level != level_) Follow(level);
-    if (!level_) return;
-    for (Watched& w : obstacles_) {
-        if (w.done || !Shattered(*w.object)) continue;
-        w.done = true;
-        const auto* obstacle = w.object->GetComponent<ObstacleBehaviour>();
-        const auto* player = world_.FindFirstObjectOfType<PlayerBehaviour>();
-        if (player && player->InGame()) {
+    if (contents_.Follow(world_)) Watch();
+    const PlayerBehaviour* player = contents_.Player();
+    const auto& obstacles = contents_.Obstacles();
+    for (std::size_t i = 0; i < obstacles.size(); ++i) {
+        const ObstacleBehaviour* obstacle = obstacles[i].Get();
+        if (obstacleTold_[i] || !obstacle || !Shattered(obstacle->GetGameObject())) continue;
+        obstacleTold_[i] = true;
+        const bool handedOver = player && !player->GetGameObject().ActiveSelf();
+        if (player && player->InGame() && !handedOver) {
             ++tally_.obstaclesPassed;
             Say(std::string("passed a ") + ColourName(obstacle->Type()) + " obstacle");
-        } else if (w.object->CompareTag("Obstacle") && !player) {
+        } else if (handedOver) {
             Say("the finish body ran into a wall");
         } else {
             Say(std::string("a ") + ColourName(obstacle->Type()) +
                 " obstacle met the wrong half: the body breaks");
         }
     }
-    for (Watched& w : blocks_) {
-        if (w.done || !Shattered(*w.object)) continue;
-        w.done = true;
-        const auto* block = w.object->GetComponent<FinishMultiplierComponent>();
+    const auto& blocks = contents_.Blocks();
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const FinishMultiplierComponent* block = blocks[i].Get();
+        if (blockTold_[i] || !block || !Shattered(block->GetGameObject())) continue;
+        blockTold_[i] = true;
         ++tally_.blocksHit;
         tally_.lastFactor = block->Multiplier();
         const ScoreManager* score = ScoreManager::Instance();
@@ -109,8 +100,9 @@ void PlayNarrator::AfterStep() {
 
 void PlayNarrator::HandleScoreChange() {
     const ScoreManager* score = ScoreManager::Instance();
-    const auto* player = world_.FindFirstObjectOfType<PlayerBehaviour>();
-    if (score && player && player->InGame() && score->Score() == lastScore_ + 1) {
+    const PlayerBehaviour* player = contents_.Player();
+    if (score && player && player->InGame() && player->GetGameObject().ActiveSelf() &&
+        score->Score() == lastScore_ + 1) {
         ++tally_.pickUps;
         Say("pick-up: score " + std::to_string(score->Score()));
     }

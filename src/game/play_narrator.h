@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "game/level_contents.h"
+
 namespace duorun {
 
 class World;
@@ -41,22 +43,19 @@ public:
     int LevelsWon() const { return won_; }
 
 private:
-    struct Watched {
-        const GameObject* object;
-        bool done;
-    };
-
     void Say(const std::string& line);
-    void Follow(const GameObject* level);
+    // Starts watching the parts of a newly prepared level.
+    void Watch();
     void HandleStateChanged(int state);
     void HandleComplete();
     void HandleScoreChange();
 
     World& world_;
     Sink sink_;
-    const GameObject* level_ = nullptr;
-    std::vector<Watched> obstacles_;
-    std::vector<Watched> blocks_;
+    LevelContents contents_;
+    // per obstacle and per block of contents_: already told
+    std::vector<bool> obstacleTold_;
+    std::vector<bool> blockTold_;
     Tally tally_;
     int lastScore_ = 0;
     int completed_ = 0;

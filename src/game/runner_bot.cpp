@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "game/level_spawner.h"
 #include "host/collider.h"
 #include "host/screen_input.h"
 #include "host/world.h"
@@ -49,12 +48,12 @@ void RunnerBot::BeforeStep() {
     LevelManager* manager = LevelManager::Instance();
     if (!manager) return;
     const double now = world_.GetTime().UnscaledTimeSinceStart();
-    FollowTheLevel();
+    if (contents_.Follow(world_)) settings_ = GameSettingsProvider::GetSettings<GameSettings>();
 
     switch (manager->LevelState()) {
         case State::NotPlaying:
             endedAt_ = -1.0;
-            if (!level_.Get()) break;
+            if (!contents_.Level()) break;
             if (preparedAt_ < 0) preparedAt_ = now;
             // The first touch on the start panel.
             if (now - preparedAt_ >= options_.startDelay) manager->StartLevel();
@@ -80,28 +79,8 @@ void RunnerBot::BeforeStep() {
     }
 }
 
-void RunnerBot::FollowTheLevel() {
-    if (!spawner_) spawner_ = world_.FindFirstObjectOfType<LevelSpawner>();
-    GameObject* level = spawner_ ? spawner_->CurrentLevel() : nullptr;
-    if (level == level_.Get()) return;
-    level_ = level;
-    obstacles_.clear();
-    blocks_.clear();
-    player_.Reset();
-    finish_.Reset();
-    if (!level) return;
-    player_ = level->GetComponentInChildren<PlayerBehaviour>(true);
-    finish_ = level->GetComponentInChildren<FinishPlayerBehaviour>(true);
-    settings_ = GameSettingsProvider::GetSettings<GameSettings>();
-    level->GetComponentsInChildren(obstacles_, true);
-    level->GetComponentsInChildren(blocks_, true);
-    std::erase_if(obstacles_, [](ObstacleBehaviour* o) {
-        return o->GetGameObject().GetComponent<FinishMultiplierComponent>() != nullptr;
-    });
-}
-
 float RunnerBot::SteerTrack() {
-    PlayerBehaviour* player = player_.Get();
+    PlayerBehaviour* player = contents_.Player();
     if (!player || !player->IsActiveAndEnabled() || !player->InGame() || !player->PartsParent())
         return 0.0f;
     const Transform& body = player->GetTransform();
@@ -109,7 +88,9 @@ float RunnerBot::SteerTrack() {
     // The nearest obstacle ahead that still stands in a lane.
     const ObstacleBehaviour* next = nullptr;
     Vector3 nextLocal{0, 0, kLookAhead};
-    for (const ObstacleBehaviour* o : obstacles_) {
+    for (const Ref<ObstacleBehaviour>& ref : contents_.Obstacles()) {
+        const ObstacleBehaviour* o = ref.Get();
+        if (!o) continue;
         if (!StillStanding(o->GetGameObject())) continue;
         const Vector3 local = body.InverseTransformPoint(o->GetTransform().Position());
         if (local.z < kPassed || local.z > nextLocal.z || std::abs(local.x) > kLaneWidth) continue;
@@ -131,7 +112,7 @@ float RunnerBot::SteerTrack() {
 }
 
 float RunnerBot::SteerFinish() {
-    FinishPlayerBehaviour* finish = finish_.Get();
+    FinishPlayerBehaviour* finish = contents_.Finish();
     if (!finish || !finish->IsActive()) return 0.0f;
     Transform* holder = finish->GetTransform().Parent();
     Transform* rig = holder ? holder->Parent() : nullptr;
@@ -142,7 +123,9 @@ float RunnerBot::SteerFinish() {
         target = *options_.finishSteerX;
     } else {
         float nearest = kLookAhead;
-        for (const FinishMultiplierComponent* block : blocks_) {
+        for (const Ref<FinishMultiplierComponent>& ref : contents_.Blocks()) {
+            const FinishMultiplierComponent* block = ref.Get();
+            if (!block) continue;
             if (!StillStanding(block->GetGameObject())) continue;
             const Vector3 local = rig->InverseTransformPoint(block->GetTransform().Position());
             if (local.z < kPassed || local.z > nearest) continue;

@@ -11,8 +11,8 @@
 #include <optional>
 #include <vector>
 
+#include "game/level_contents.h"
 #include "host/math.h"
-#include "host/ref.h"
 
 namespace duorun {
 
@@ -51,7 +51,6 @@ public:
     Options& MutableOptions() { return options_; }
 
 private:
-    void FollowTheLevel();
     // Pixels to drag this frame, 0 when no steering is wanted.
     float SteerTrack();
     float SteerFinish();
@@ -60,14 +59,9 @@ private:
 
     World& world_;
     Options options_;
-    Ref<LevelSpawner> spawner_;
-    // the level the lists below were gathered for
-    Ref<GameObject> level_;
-    Ref<PlayerBehaviour> player_;
-    Ref<FinishPlayerBehaviour> finish_;
+    // the level being played and its parts
+    LevelContents contents_;
     std::shared_ptr<GameSettings> settings_;
-    std::vector<ObstacleBehaviour*> obstacles_;
-    std::vector<FinishMultiplierComponent*> blocks_;
     // unscaled time at which the current level was seen prepared, or ended / negative
     double preparedAt_ = -1.0;
     double endedAt_ = -1.0;
