@@ -10,9 +10,9 @@
 #include "game/game_session.h"
 #include "game/play_narrator.h"
 #include "game/runner_bot.h"
-#include "host/log.h"
-#include "host/preferences.h"
-#include "host/world.h"
+#include "host/core/log.h"
+#include "host/core/preferences.h"
+#include "host/core/world.h"
 #include "level_flow/level_manager.h"
 #include "level_flow/score_manager.h"
 

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "host/behaviour.h"
-#include "host/content.h"
-#include "host/instantiate.h"
-#include "host/reflect.h"
-#include "host/type_registry.h"
-#include "host/world.h"
+#include "host/content/content.h"
+#include "host/content/instantiate.h"
+#include "host/content/type_registry.h"
+#include "host/core/behaviour.h"
+#include "host/core/reflect.h"
+#include "host/core/world.h"
 
 namespace duorun {
 namespace {

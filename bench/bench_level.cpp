@@ -7,8 +7,8 @@
 
 #include "game/game_session.h"
 #include "game/runner_bot.h"
-#include "host/log.h"
-#include "host/world.h"
+#include "host/core/log.h"
+#include "host/core/world.h"
 #include "level_flow/level_manager.h"
 #include "support/allocation_counter.h"
 

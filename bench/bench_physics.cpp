@@ -3,11 +3,11 @@
 // down the track at cruising speed.
 #include <benchmark/benchmark.h>
 
-#include "host/body.h"
-#include "host/collider.h"
-#include "host/game_object.h"
-#include "host/physics.h"
-#include "host/world.h"
+#include "host/core/game_object.h"
+#include "host/core/world.h"
+#include "host/physics/body.h"
+#include "host/physics/collider.h"
+#include "host/physics/physics.h"
 
 namespace duorun {
 namespace {

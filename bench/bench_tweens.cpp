@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "host/transform.h"
-#include "host/tween_runner.h"
-#include "host/world.h"
+#include "host/core/transform.h"
+#include "host/core/world.h"
+#include "host/tween/runner.h"
 
 namespace duorun {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "assistance/generative_variable.h"
-#include "host/reflect.h"
+#include "host/core/reflect.h"
 
 namespace duorun {
 

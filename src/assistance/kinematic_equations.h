@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "host/math.h"
+#include "host/core/math.h"
 
 namespace duorun {
 

@@ -1,7 +1,7 @@
 // MathUtil: small vector functions.
 #pragma once
 
-#include "host/math.h"
+#include "host/core/math.h"
 
 namespace duorun {
 

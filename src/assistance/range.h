@@ -2,7 +2,7 @@
 // The bounds are not checked: a minimum above the maximum goes to the draw as it is.
 #pragma once
 
-#include "host/reflect.h"
+#include "host/core/reflect.h"
 
 namespace duorun {
 

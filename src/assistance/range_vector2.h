@@ -2,7 +2,7 @@
 #pragma once
 
 #include "assistance/range_vector.h"
-#include "host/math.h"
+#include "host/core/math.h"
 
 namespace duorun {
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/random.h"
-#include "host/world.h"
+#include "host/core/random.h"
+#include "host/core/world.h"
 
 namespace duorun {
 

@@ -1,9 +1,10 @@
 #include "assistance/template_bounded_field_instantiator.h"
 
 #include "assistance/shared_random.h"
-#include "host/instantiate.h"
-#include "host/transform.h"
-#include "host/world.h"
+#include "host/content/instantiate.h"
+#include "host/content/type_registry.h"
+#include "host/core/transform.h"
+#include "host/core/world.h"
 
 namespace duorun {
 namespace {
@@ -48,5 +49,7 @@ void TemplateBoundedFieldInstantiator::Instantiate() {
         }
     }
 }
+
+DUORUN_REGISTER_COMPONENT(TemplateBoundedFieldInstantiator)
 
 }  // namespace duorun

@@ -6,11 +6,11 @@
 #include <functional>
 #include <string_view>
 
-#include "host/behaviour.h"
-#include "host/game_object.h"
-#include "host/math.h"
-#include "host/ref.h"
-#include "host/reflect.h"
+#include "host/core/behaviour.h"
+#include "host/core/game_object.h"
+#include "host/core/math.h"
+#include "host/core/ref.h"
+#include "host/core/reflect.h"
 
 namespace duorun {
 
@@ -51,7 +51,6 @@ public:
     void Instantiate();
 
     void Reflect(Fields& fields) override;
-    std::string_view TypeName() const override { return "TemplateBoundedFieldInstantiator"; }
 };
 
 }  // namespace duorun

@@ -1,6 +1,7 @@
 #include "assistance/transform_position_shifter.h"
 
-#include "host/reflect.h"
+#include "host/content/type_registry.h"
+#include "host/core/reflect.h"
 
 namespace duorun {
 
@@ -13,5 +14,7 @@ void TransformPositionShifter::Reflect(Fields& f) {
 void TransformPositionShifter::Shift() {
     ShiftPosition(GetTransform(), range, local);
 }
+
+DUORUN_REGISTER_COMPONENT(TransformPositionShifter)
 
 }  // namespace duorun

@@ -16,7 +16,6 @@ public:
     void Shift() override;
 
     void Reflect(Fields& fields) override;
-    std::string_view TypeName() const override { return "TransformPositionShifter"; }
 };
 
 }  // namespace duorun

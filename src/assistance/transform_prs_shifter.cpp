@@ -1,6 +1,7 @@
 #include "assistance/transform_prs_shifter.h"
 
-#include "host/reflect.h"
+#include "host/content/type_registry.h"
+#include "host/core/reflect.h"
 
 namespace duorun {
 
@@ -20,5 +21,7 @@ void TransformPRSShifter::Shift() {
     ShiftRotation(transform, rotationRange, space);
     ShiftScale(transform, localScaleRange, uniformScaling);
 }
+
+DUORUN_REGISTER_COMPONENT(TransformPRSShifter)
 
 }  // namespace duorun

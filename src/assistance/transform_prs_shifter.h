@@ -21,7 +21,6 @@ public:
     void Shift() override;
 
     void Reflect(Fields& fields) override;
-    std::string_view TypeName() const override { return "TransformPRSShifter"; }
 };
 
 }  // namespace duorun

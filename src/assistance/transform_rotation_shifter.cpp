@@ -1,6 +1,7 @@
 #include "assistance/transform_rotation_shifter.h"
 
-#include "host/reflect.h"
+#include "host/content/type_registry.h"
+#include "host/core/reflect.h"
 
 namespace duorun {
 
@@ -13,5 +14,7 @@ void TransformRotationShifter::Reflect(Fields& f) {
 void TransformRotationShifter::Shift() {
     ShiftRotation(GetTransform(), range, space);
 }
+
+DUORUN_REGISTER_COMPONENT(TransformRotationShifter)
 
 }  // namespace duorun

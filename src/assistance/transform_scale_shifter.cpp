@@ -1,6 +1,7 @@
 #include "assistance/transform_scale_shifter.h"
 
-#include "host/reflect.h"
+#include "host/content/type_registry.h"
+#include "host/core/reflect.h"
 
 namespace duorun {
 
@@ -13,5 +14,7 @@ void TransformScaleShifter::Reflect(Fields& f) {
 void TransformScaleShifter::Shift() {
     ShiftScale(GetTransform(), range, uniformScaling);
 }
+
+DUORUN_REGISTER_COMPONENT(TransformScaleShifter)
 
 }  // namespace duorun

@@ -17,7 +17,6 @@ public:
     void Shift() override;
 
     void Reflect(Fields& fields) override;
-    std::string_view TypeName() const override { return "TransformScaleShifter"; }
 };
 
 }  // namespace duorun

@@ -1,7 +1,7 @@
 #include "assistance/transform_shifter.h"
 
-#include "host/transform.h"
-#include "host/world.h"
+#include "host/core/transform.h"
+#include "host/core/world.h"
 
 namespace duorun {
 

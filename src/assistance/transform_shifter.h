@@ -3,8 +3,8 @@
 #pragma once
 
 #include "assistance/range_vector3.h"
-#include "host/space.h"
-#include "host/behaviour.h"
+#include "host/core/behaviour.h"
+#include "host/core/space.h"
 
 namespace duorun {
 

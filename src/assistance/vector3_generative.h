@@ -4,7 +4,7 @@
 
 #include "assistance/generative_value.h"
 #include "assistance/range_vector3.h"
-#include "host/math.h"
+#include "host/core/math.h"
 
 namespace duorun {
 

@@ -1,7 +1,8 @@
 #include "effects/camera_impulse_controller.h"
 
 #include "effects/camera_shake_callback.h"
-#include "host/reflect.h"
+#include "host/content/type_registry.h"
+#include "host/core/reflect.h"
 
 namespace duorun {
 
@@ -42,5 +43,7 @@ void CameraImpulseController::GenerateImpulse(CameraImpulseType impulseType) {
     }
     source->GenerateImpulse();
 }
+
+DUORUN_REGISTER_COMPONENT(CameraImpulseController)
 
 }  // namespace duorun

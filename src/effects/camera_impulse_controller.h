@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "effects/camera_impulse_type.h"
-#include "host/camera_impulse_source.h"
-#include "host/ref.h"
+#include "host/core/ref.h"
+#include "host/ports/camera_impulse_source.h"
 #include "level_flow/behaviour_singleton.h"
 
 namespace duorun {
@@ -27,7 +27,6 @@ public:
     void GenerateImpulse(CameraImpulseType impulseType);
 
     void Reflect(Fields& fields) override;
-    std::string_view TypeName() const override { return "CameraImpulseController"; }
 
 protected:
     void OnEnable() override;

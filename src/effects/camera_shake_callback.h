@@ -4,8 +4,8 @@
 #pragma once
 
 #include "effects/camera_impulse_type.h"
-#include "host/event.h"
-#include "host/world.h"
+#include "host/core/event.h"
+#include "host/core/world.h"
 
 namespace duorun {
 

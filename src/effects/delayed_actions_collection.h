@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "host/routine.h"
+#include "host/core/routine.h"
 
 namespace duorun {
 

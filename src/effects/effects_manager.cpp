@@ -4,8 +4,9 @@
 
 #include "effects/pop_up_manager.h"
 #include "effects/reward_machine.h"
-#include "host/instantiate.h"
-#include "host/screen_input.h"
+#include "host/content/instantiate.h"
+#include "host/content/type_registry.h"
+#include "host/ui/screen_input.h"
 
 namespace duorun {
 namespace {
@@ -138,5 +139,7 @@ void EffectsManager::PlayConfetti(ConfettiType type) {
     }
     Instantiate(*confettiTemplate);
 }
+
+DUORUN_REGISTER_COMPONENT(EffectsManager)
 
 }  // namespace duorun

@@ -19,14 +19,14 @@
 #include "effects/pop_up_space.h"
 #include "effects/reward_entity_components.h"
 #include "effects/text_pop_up.h"
-#include "host/animation_curve.h"
-#include "host/camera.h"
-#include "host/event.h"
-#include "host/game_object.h"
-#include "host/math.h"
-#include "host/ref.h"
-#include "host/reflect.h"
-#include "host/world.h"
+#include "host/core/event.h"
+#include "host/core/game_object.h"
+#include "host/core/math.h"
+#include "host/core/ref.h"
+#include "host/core/reflect.h"
+#include "host/core/world.h"
+#include "host/render/animation_curve.h"
+#include "host/render/camera.h"
 #include "level_flow/behaviour_singleton.h"
 
 namespace duorun {
@@ -156,7 +156,6 @@ public:
     void PlayConfetti(ConfettiType type);
 
     void Reflect(Fields& fields) override;
-    std::string_view TypeName() const override { return "EffectsManager"; }
 
 protected:
     void OnCreate() override;

@@ -2,7 +2,7 @@
 // with the routine waits.
 #pragma once
 
-#include "host/world.h"
+#include "host/core/world.h"
 
 namespace duorun {
 

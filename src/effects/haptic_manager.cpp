@@ -1,8 +1,9 @@
 #include "effects/haptic_manager.h"
 
 #include "effects/game_clock.h"
-#include "host/haptics.h"
-#include "host/reflect.h"
+#include "host/content/type_registry.h"
+#include "host/core/reflect.h"
+#include "host/ports/haptics.h"
 
 namespace duorun {
 
@@ -41,5 +42,7 @@ bool HapticManager::TakeIntervalSlot() {
     hapticFeedbackCooldownTimeCheckpoint = now;
     return true;
 }
+
+DUORUN_REGISTER_COMPONENT(HapticManager)
 
 }  // namespace duorun

@@ -39,7 +39,6 @@ public:
     void Cancel() {}
 
     void Reflect(Fields& fields) override;
-    std::string_view TypeName() const override { return "HapticManager"; }
 
 protected:
     void OnCreate() override;

@@ -4,10 +4,11 @@
 #include <vector>
 
 #include "effects/effects_manager.h"
-#include "host/camera.h"
-#include "host/instantiate.h"
-#include "host/reflect.h"
-#include "host/world.h"
+#include "host/content/instantiate.h"
+#include "host/content/type_registry.h"
+#include "host/core/reflect.h"
+#include "host/core/world.h"
+#include "host/render/camera.h"
 
 namespace duorun {
 
@@ -90,5 +91,7 @@ TextPopUp* PopUpManager::PopUp(PopUpSpace space, std::string_view text, Vector3 
 TextPopUp* PopUpManager::CreatePopUp(const TextPopUp& popUpTemplate, RectTransform& parent) {
     return Instantiate(popUpTemplate, &parent.GetTransform(), false);
 }
+
+DUORUN_REGISTER_COMPONENT(PopUpManager)
 
 }  // namespace duorun

@@ -7,9 +7,9 @@
 
 #include "effects/pop_up_space.h"
 #include "effects/text_pop_up.h"
-#include "host/math.h"
-#include "host/ref.h"
-#include "host/ui_rect_transform.h"
+#include "host/core/math.h"
+#include "host/core/ref.h"
+#include "host/ui/rect_transform.h"
 #include "level_flow/behaviour_singleton.h"
 #include "level_flow/level_manager.h"
 
@@ -34,7 +34,6 @@ public:
                      const Ref<TextPopUp>& popUpTemplate, std::optional<Color> color = {});
 
     void Reflect(Fields& fields) override;
-    std::string_view TypeName() const override { return "PopUpManager"; }
 
 protected:
     void OnEnable() override;

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "effects/reward_entity_settings.h"
-#include "host/behaviour.h"
-#include "host/ref.h"
-#include "host/ui_rect_transform.h"
+#include "host/core/behaviour.h"
+#include "host/core/ref.h"
+#include "host/ui/rect_transform.h"
 
 namespace duorun {
 
@@ -19,7 +19,6 @@ public:
     AssetRef<RewardEntitySettings> _settings;
 
     void Reflect(Fields& fields) override;
-    std::string_view TypeName() const override { return "RewardEntityComponents"; }
 };
 
 }  // namespace duorun

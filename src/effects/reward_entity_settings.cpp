@@ -1,6 +1,7 @@
 #include "effects/reward_entity_settings.h"
 
-#include "host/reflect.h"
+#include "host/content/type_registry.h"
+#include "host/core/reflect.h"
 
 namespace duorun {
 
@@ -10,5 +11,7 @@ void RewardEntitySettings::Reflect(Fields& f) {
     f("TimeToFinalPoint", TimeToFinalPoint);
     f("DisableAfterSeconds", DisableAfterSeconds);
 }
+
+DUORUN_REGISTER_ASSET(RewardEntitySettings)
 
 }  // namespace duorun

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "assistance/range_float.h"
-#include "host/asset.h"
+#include "host/core/asset.h"
 
 namespace duorun {
 
@@ -21,7 +21,6 @@ public:
     float DisableAfterSeconds = 2.0f;
 
     void Reflect(Fields& fields) override;
-    std::string_view TypeName() const override { return "RewardEntitySettings"; }
 };
 
 }  // namespace duorun

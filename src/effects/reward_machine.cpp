@@ -2,10 +2,11 @@
 
 #include <string>
 
-#include "host/instantiate.h"
-#include "host/reflect.h"
-#include "host/tween_runner.h"
-#include "host/world.h"
+#include "host/content/instantiate.h"
+#include "host/content/type_registry.h"
+#include "host/core/reflect.h"
+#include "host/core/world.h"
+#include "host/tween/runner.h"
 
 namespace duorun {
 
@@ -97,5 +98,7 @@ void RewardMachine::Launch(RewardEntityComponents& icon) {
                 });
         });
 }
+
+DUORUN_REGISTER_COMPONENT(RewardMachine)
 
 }  // namespace duorun

@@ -8,9 +8,9 @@
 
 #include "effects/pop_up_space.h"
 #include "effects/reward_entity_components.h"
-#include "host/math.h"
-#include "host/ref.h"
-#include "host/ui_rect_transform.h"
+#include "host/core/math.h"
+#include "host/core/ref.h"
+#include "host/ui/rect_transform.h"
 #include "level_flow/behaviour_singleton.h"
 
 namespace duorun {
@@ -33,7 +33,6 @@ public:
                          std::optional<Vector2> destinationPoint = {});
 
     void Reflect(Fields& fields) override;
-    std::string_view TypeName() const override { return "RewardMachine"; }
 
 private:
     void Launch(RewardEntityComponents& icon);

@@ -3,11 +3,12 @@
 #include <string>
 
 #include "effects/effects_manager.h"
-#include "host/game_object.h"
-#include "host/reflect.h"
-#include "host/transform.h"
-#include "host/tween_runner.h"
-#include "host/world.h"
+#include "host/content/type_registry.h"
+#include "host/core/game_object.h"
+#include "host/core/reflect.h"
+#include "host/core/transform.h"
+#include "host/core/world.h"
+#include "host/tween/runner.h"
 
 namespace duorun {
 
@@ -85,5 +86,7 @@ Routine TextPopUp::Fade(float duration) {
     }
     if (TextLabel* label = textField.Get()) label->SetAlpha(0.0f);
 }
+
+DUORUN_REGISTER_COMPONENT(TextPopUp)
 
 }  // namespace duorun

@@ -6,11 +6,11 @@
 #include <string_view>
 
 #include "effects/text_pop_up_settings.h"
-#include "host/behaviour.h"
-#include "host/math.h"
-#include "host/ref.h"
-#include "host/routine.h"
-#include "host/ui_text_label.h"
+#include "host/core/behaviour.h"
+#include "host/core/math.h"
+#include "host/core/ref.h"
+#include "host/core/routine.h"
+#include "host/ui/text_label.h"
 
 namespace duorun {
 
@@ -28,7 +28,6 @@ public:
     void Show(std::string_view text, const Color& color);
 
     void Reflect(Fields& fields) override;
-    std::string_view TypeName() const override { return "TextPopUp"; }
 
 protected:
     void OnCreate() override;

@@ -1,5 +1,7 @@
 #include "effects/text_pop_up_settings.h"
 
+#include "host/content/type_registry.h"
+
 namespace duorun {
 
 void TextPopUpSettings::Reflect(Fields& f) {
@@ -16,5 +18,7 @@ void TextPopUpSettings::Reflect(Fields& f) {
     f("FadeDuration", FadeDuration);
     f("DestroyAfterSeconds", DestroyAfterSeconds);
 }
+
+DUORUN_REGISTER_ASSET(TextPopUpSettings)
 
 }  // namespace duorun

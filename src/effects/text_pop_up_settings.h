@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "host/asset.h"
-#include "host/math.h"
-#include "host/reflect.h"
+#include "host/core/asset.h"
+#include "host/core/math.h"
+#include "host/core/reflect.h"
 
 namespace duorun {
 
@@ -46,7 +46,6 @@ public:
     float DestroyAfterSeconds = 2.5f;
 
     void Reflect(Fields& fields) override;
-    std::string_view TypeName() const override { return "TextPopUpSettings"; }
 };
 
 }  // namespace duorun

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "effects/game_clock.h"
-#include "host/math.h"
+#include "host/core/math.h"
 
 namespace duorun {
 

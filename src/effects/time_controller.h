@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "host/behaviour.h"
-#include "host/routine.h"
+#include "host/core/behaviour.h"
+#include "host/core/routine.h"
 
 namespace duorun {
 

@@ -2,11 +2,10 @@
 
 #include <cstdlib>
 
-#include "game/game_types.h"
-#include "host/content.h"
-#include "host/screen_input.h"
-#include "host/type_registry.h"
-#include "host/world.h"
+#include "host/content/content.h"
+#include "host/content/type_registry.h"
+#include "host/core/world.h"
+#include "host/ui/screen_input.h"
 #include "level_flow/level_manager.h"
 #include "level_flow/score_manager.h"
 
@@ -21,7 +20,6 @@ GameSession::GameSession(World& world, const Options& options) : world_(world) {
     world.MakeCurrent();
     world.GetRandom().InitState(options.seed);
     world.Get<InputState>().SetScreen(options.screenWidth, options.screenHeight, options.screenDpi);
-    RegisterGameTypes(world.Get<TypeRegistry>());
     for (const char* file : {kLevelsFile, kGameSceneFile}) {
         const std::filesystem::path path = options.dataDir / file;
         LoadResult result = LoadContentFile(world, path.string());

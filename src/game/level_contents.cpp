@@ -1,7 +1,8 @@
 #include "game/level_contents.h"
 
 #include "game/level_spawner.h"
-#include "host/world.h"
+#include "host/content/type_registry.h"
+#include "host/core/world.h"
 #include "runner/finish_multiplier_component.h"
 #include "runner/finish_player_behaviour.h"
 #include "runner/obstacle_behaviour.h"
@@ -29,8 +30,14 @@ bool LevelContents::Follow(World& world) {
     return true;
 }
 
-GameObject* LevelContents::Level() const { return level_.Get(); }
-PlayerBehaviour* LevelContents::Player() const { return player_.Get(); }
-FinishPlayerBehaviour* LevelContents::Finish() const { return finish_.Get(); }
+GameObject* LevelContents::Level() const {
+    return level_.Get();
+}
+PlayerBehaviour* LevelContents::Player() const {
+    return player_.Get();
+}
+FinishPlayerBehaviour* LevelContents::Finish() const {
+    return finish_.Get();
+}
 
 }  // namespace duorun

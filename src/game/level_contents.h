@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "host/ref.h"
+#include "host/core/ref.h"
 
 namespace duorun {
 

@@ -1,9 +1,10 @@
 #include "game/level_spawner.h"
 
-#include "host/game_object.h"
-#include "host/instantiate.h"
-#include "host/reflect.h"
-#include "host/world.h"
+#include "host/content/instantiate.h"
+#include "host/content/type_registry.h"
+#include "host/core/game_object.h"
+#include "host/core/reflect.h"
+#include "host/core/world.h"
 #include "level_flow/level_manager.h"
 #include "level_flow/score_manager.h"
 
@@ -48,5 +49,7 @@ void LevelSpawner::HandleLevelComplete() {
 void LevelSpawner::Reflect(Fields& f) {
     f("levelTemplate", levelTemplate);
 }
+
+DUORUN_REGISTER_COMPONENT(LevelSpawner)
 
 }  // namespace duorun

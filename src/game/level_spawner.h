@@ -3,8 +3,8 @@
 // level-complete it clears the copy; after a loss the score goes back to 0.
 #pragma once
 
-#include "host/behaviour.h"
-#include "host/ref.h"
+#include "host/core/behaviour.h"
+#include "host/core/ref.h"
 
 namespace duorun {
 
@@ -19,7 +19,6 @@ public:
     GameObject* CurrentLevel() const { return current_.Get(); }
 
     void Reflect(Fields& fields) override;
-    std::string_view TypeName() const override { return "LevelSpawner"; }
 
 protected:
     void OnEnable() override;

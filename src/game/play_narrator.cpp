@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "host/fracture.h"
-#include "host/world.h"
+#include "host/core/world.h"
+#include "host/render/fracture.h"
 #include "level_flow/level_manager.h"
 #include "level_flow/score_manager.h"
 #include "runner/finish_multiplier_component.h"

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "host/collider.h"
-#include "host/screen_input.h"
-#include "host/world.h"
+#include "host/core/world.h"
+#include "host/physics/collider.h"
+#include "host/ui/screen_input.h"
 #include "level_flow/game_settings_provider.h"
 #include "level_flow/level_manager.h"
 #include "runner/finish_multiplier_component.h"

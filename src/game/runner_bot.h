@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "game/level_contents.h"
-#include "host/math.h"
+#include "host/core/math.h"
 
 namespace duorun {
 

@@ -1,7 +1,8 @@
 #include "input/input_manager.h"
 
-#include "host/reflect.h"
-#include "host/world.h"
+#include "host/content/type_registry.h"
+#include "host/core/reflect.h"
+#include "host/core/world.h"
 
 namespace duorun {
 
@@ -34,5 +35,7 @@ void InputManager::OnPanelInputStart(Vector2) {
 void InputManager::OnPanelInputEnd(Vector2) {
     _hasInputStarted = false;
 }
+
+DUORUN_REGISTER_COMPONENT(InputManager)
 
 }  // namespace duorun

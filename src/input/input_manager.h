@@ -9,8 +9,8 @@
 // nothing.
 #pragma once
 
-#include "host/content_event.h"
-#include "host/ref.h"
+#include "host/core/content_event.h"
+#include "host/core/ref.h"
 #include "input/input_panel.h"
 #include "level_flow/behaviour_singleton.h"
 
@@ -77,7 +77,6 @@ public:
 
     // Fields: _inputPanel.
     void Reflect(Fields& fields) override;
-    std::string_view TypeName() const override { return "InputManager"; }
 
 protected:
     void OnEnable() override;

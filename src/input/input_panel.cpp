@@ -4,8 +4,9 @@
 
 #include <glm/geometric.hpp>
 
-#include "host/reflect.h"
-#include "host/screen_input.h"
+#include "host/content/type_registry.h"
+#include "host/core/reflect.h"
+#include "host/ui/screen_input.h"
 
 namespace duorun {
 
@@ -83,5 +84,7 @@ void InputPanel::OnPointerUp(const PointerEventData&) {
     }
     OnTap.Raise(CurrentScreenPosition());
 }
+
+DUORUN_REGISTER_COMPONENT(InputPanel)
 
 }  // namespace duorun

@@ -13,10 +13,10 @@
 // binds the events to component methods, which run before the listeners code adds.
 #pragma once
 
-#include "host/behaviour.h"
-#include "host/content_event.h"
-#include "host/math.h"
-#include "host/ui_pointer_events.h"
+#include "host/core/behaviour.h"
+#include "host/core/content_event.h"
+#include "host/core/math.h"
+#include "host/ui/pointer_events.h"
 #include "input/swipe_direction.h"
 
 namespace duorun {
@@ -70,7 +70,6 @@ public:
 
     // The settings and events above; the state of the current press is not a field.
     void Reflect(Fields& fields) override;
-    std::string_view TypeName() const override { return "InputPanel"; }
 
 protected:
     void OnUpdate() override;

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "host/reflect.h"
+#include "host/core/reflect.h"
 
 namespace duorun {
 

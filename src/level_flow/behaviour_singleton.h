@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "host/behaviour.h"
-#include "host/game_object.h"
-#include "host/ref.h"
-#include "host/world.h"
+#include "host/core/behaviour.h"
+#include "host/core/game_object.h"
+#include "host/core/ref.h"
+#include "host/core/world.h"
 
 namespace duorun {
 

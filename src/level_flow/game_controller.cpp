@@ -2,6 +2,7 @@
 
 #include "effects/effects_manager.h"
 #include "effects/haptic_manager.h"
+#include "host/content/type_registry.h"
 #include "level_flow/game_settings_provider.h"
 #include "level_flow/level_manager.h"
 #include "runner/level_behaviour.h"
@@ -45,5 +46,7 @@ Routine GameController::LoseRoutine() {
     if (EffectsManager* effects = EffectsManager::Instance())
         effects->ShakeCamera(CameraImpulseType::Heavy);
 }
+
+DUORUN_REGISTER_COMPONENT(GameController)
 
 }  // namespace duorun

@@ -18,8 +18,6 @@ public:
     // The run was lost.
     void Lose();
 
-    std::string_view TypeName() const override { return "GameController"; }
-
 protected:
     // Replaces the singleton's creation hook: the controller is registered by the first
     // Instance() lookup, not at creation.

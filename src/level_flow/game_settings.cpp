@@ -1,6 +1,7 @@
 #include "level_flow/game_settings.h"
 
-#include "host/reflect.h"
+#include "host/content/type_registry.h"
+#include "host/core/reflect.h"
 
 namespace duorun {
 
@@ -26,5 +27,9 @@ void GameSettings::Reflect(Fields& f) {
 void GameSettingsExample::Reflect(Fields& f) {
     f("Speed", Speed);
 }
+
+DUORUN_REGISTER_ASSET(GameSettingsExample)
+
+DUORUN_REGISTER_ASSET(GameSettings)
 
 }  // namespace duorun

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "host/asset.h"
-#include "host/math.h"
+#include "host/core/asset.h"
+#include "host/core/math.h"
 
 namespace duorun {
 
@@ -43,7 +43,6 @@ private:
 // The common base of every concrete settings asset.
 class GameSettingsWrapper : public GameSettingsBase<GameSettingsWrapper> {
 public:
-    std::string_view TypeName() const override { return "GameSettingsWrapper"; }
 };
 
 // The runner's tuning values, with the defaults a new record gets.
@@ -67,7 +66,6 @@ public:
     float LoseLevelDelay = 1.0f;
 
     void Reflect(Fields& fields) override;
-    std::string_view TypeName() const override { return "GameSettings"; }
 };
 
 // Settings of the cube-bump example.
@@ -76,7 +74,6 @@ public:
     Vector3 Speed{0, 0, 0};
 
     void Reflect(Fields& fields) override;
-    std::string_view TypeName() const override { return "GameSettingsExample"; }
 };
 
 }  // namespace duorun

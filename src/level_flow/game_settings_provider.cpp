@@ -1,6 +1,7 @@
 #include "level_flow/game_settings_provider.h"
 
-#include "host/reflect.h"
+#include "host/content/type_registry.h"
+#include "host/core/reflect.h"
 
 namespace duorun {
 
@@ -12,5 +13,7 @@ void GameSettingsProvider::OnCreate() {
 void GameSettingsProvider::Reflect(Fields& f) {
     f("settings", settings);
 }
+
+DUORUN_REGISTER_COMPONENT(GameSettingsProvider)
 
 }  // namespace duorun

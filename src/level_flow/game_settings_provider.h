@@ -30,7 +30,6 @@ public:
     }
 
     void Reflect(Fields& fields) override;
-    std::string_view TypeName() const override { return "GameSettingsProvider"; }
 
 protected:
     void OnCreate() override;

@@ -1,6 +1,7 @@
 #include "level_flow/level_manager.h"
 
-#include "host/reflect.h"
+#include "host/content/type_registry.h"
+#include "host/core/reflect.h"
 
 namespace duorun {
 namespace {
@@ -132,5 +133,7 @@ const char* ToString(LevelManager::LevelStateType state) {
     }
     return "?";
 }
+
+DUORUN_REGISTER_COMPONENT(LevelManager)
 
 }  // namespace duorun

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "host/event.h"
-#include "host/reflect.h"
+#include "host/core/event.h"
+#include "host/core/reflect.h"
 #include "level_flow/behaviour_singleton.h"
 #include "level_flow/level_tracker.h"
 
@@ -75,7 +75,6 @@ public:
     void UpdateProgress(float progress) { SetProgress(progress); }
 
     void Reflect(Fields& fields) override;
-    std::string_view TypeName() const override { return "LevelManager"; }
 
 protected:
     void OnCreate() override;

@@ -1,7 +1,7 @@
 #include "level_flow/level_tracker.h"
 
-#include "host/math.h"
-#include "host/world.h"
+#include "host/core/math.h"
+#include "host/core/world.h"
 
 namespace duorun {
 

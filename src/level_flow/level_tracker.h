@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/event.h"
+#include "host/core/event.h"
 
 namespace duorun {
 

@@ -1,5 +1,7 @@
 #include "level_flow/score_manager.h"
 
+#include "host/content/type_registry.h"
+
 namespace duorun {
 
 void ScoreManager::OnCreate() {
@@ -28,5 +30,7 @@ void ScoreManager::Initialize() {
 void ScoreManager::FollowScore() {
     if (score > bestScore) SetBestScore(score);
 }
+
+DUORUN_REGISTER_COMPONENT(ScoreManager)
 
 }  // namespace duorun

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/event.h"
+#include "host/core/event.h"
 #include "level_flow/behaviour_singleton.h"
 
 namespace duorun {
@@ -28,8 +28,6 @@ public:
     // Makes the best-score updater the only subscriber of OnScoreChange, then takes the
     // stored best score if it is higher.
     void Initialize();
-
-    std::string_view TypeName() const override { return "ScoreManager"; }
 
 protected:
     void OnCreate() override;

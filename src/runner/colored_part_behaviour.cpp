@@ -1,9 +1,10 @@
 #include "runner/colored_part_behaviour.h"
 
 #include "effects/effects_manager.h"
-#include "host/fracture.h"
-#include "host/game_object.h"
-#include "host/reflect.h"
+#include "host/content/type_registry.h"
+#include "host/core/game_object.h"
+#include "host/core/reflect.h"
+#include "host/render/fracture.h"
 #include "level_flow/game_settings_provider.h"
 #include "level_flow/score_manager.h"
 #include "runner/obstacle_behaviour.h"
@@ -51,5 +52,7 @@ void ColoredPartBehaviour::Destroy() {
 void ColoredPartBehaviour::Reflect(Fields& f) {
     f("_type", _type);
 }
+
+DUORUN_REGISTER_COMPONENT(ColoredPartBehaviour)
 
 }  // namespace duorun

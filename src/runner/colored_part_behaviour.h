@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "host/behaviour.h"
-#include "host/ref.h"
+#include "host/core/behaviour.h"
+#include "host/core/ref.h"
 #include "runner/color_part_type.h"
 
 namespace duorun {
@@ -23,7 +23,6 @@ public:
     void Destroy();
 
     void Reflect(Fields& fields) override;
-    std::string_view TypeName() const override { return "ColoredPartBehaviour"; }
 
 protected:
     void OnEnable() override;

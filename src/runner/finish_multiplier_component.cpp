@@ -2,11 +2,12 @@
 
 #include <string>
 
-#include "host/fracture.h"
-#include "host/reflect.h"
-#include "host/transform.h"
-#include "host/ui_text_label.h"
-#include "host/world.h"
+#include "host/content/type_registry.h"
+#include "host/core/reflect.h"
+#include "host/core/transform.h"
+#include "host/core/world.h"
+#include "host/render/fracture.h"
+#include "host/ui/text_label.h"
 #include "runner/obstacle_behaviour.h"
 
 namespace duorun {
@@ -37,5 +38,7 @@ void FinishMultiplierComponent::Reflect(Fields& f) {
     f("_multiplierBody", _multiplierBody);
     f("_positionXOffset", _positionXOffset);
 }
+
+DUORUN_REGISTER_COMPONENT(FinishMultiplierComponent)
 
 }  // namespace duorun

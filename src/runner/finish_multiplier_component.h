@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "host/behaviour.h"
-#include "host/math.h"
-#include "host/ref.h"
+#include "host/core/behaviour.h"
+#include "host/core/math.h"
+#include "host/core/ref.h"
 
 namespace duorun {
 
@@ -24,7 +24,6 @@ public:
     void Disable();
 
     void Reflect(Fields& fields) override;
-    std::string_view TypeName() const override { return "FinishMultiplierComponent"; }
 
 protected:
     void OnEnable() override;

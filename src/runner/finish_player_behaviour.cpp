@@ -1,11 +1,12 @@
 #include "runner/finish_player_behaviour.h"
 
 #include "effects/haptic_manager.h"
-#include "host/fracture.h"
-#include "host/fracture_mesh_renderer.h"
-#include "host/game_object.h"
-#include "host/reflect.h"
-#include "host/tween_runner.h"
+#include "host/content/type_registry.h"
+#include "host/core/game_object.h"
+#include "host/core/reflect.h"
+#include "host/render/fracture.h"
+#include "host/render/mesh_renderer.h"
+#include "host/tween/runner.h"
 #include "level_flow/game_controller.h"
 #include "level_flow/game_settings_provider.h"
 #include "level_flow/score_manager.h"
@@ -122,5 +123,7 @@ void FinishPlayerBehaviour::Reflect(Fields& f) {
     f("_yellow", _yellow);
     f("_green", _green);
 }
+
+DUORUN_REGISTER_COMPONENT(FinishPlayerBehaviour)
 
 }  // namespace duorun

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "host/behaviour.h"
-#include "host/math.h"
-#include "host/ref.h"
+#include "host/core/behaviour.h"
+#include "host/core/math.h"
+#include "host/core/ref.h"
 #include "runner/spline_follower.h"
 #include "runner/ui_events_broadcast.h"
 
@@ -33,7 +33,6 @@ public:
     SplineFollower* Follower() const { return _splineFollower.Get(); }
 
     void Reflect(Fields& fields) override;
-    std::string_view TypeName() const override { return "FinishPlayerBehaviour"; }
 
 protected:
     void OnEnable() override;

@@ -1,7 +1,8 @@
 #include "runner/level_behaviour.h"
 
-#include "host/game_object.h"
-#include "host/reflect.h"
+#include "host/content/type_registry.h"
+#include "host/core/game_object.h"
+#include "host/core/reflect.h"
 #include "runner/finish_player_behaviour.h"
 
 namespace duorun {
@@ -21,5 +22,7 @@ void LevelBehaviour::Reflect(Fields& f) {
     f("_gameCamera", _gameCamera);
     f("_chestAnimation", _chestAnimation);
 }
+
+DUORUN_REGISTER_COMPONENT(LevelBehaviour)
 
 }  // namespace duorun

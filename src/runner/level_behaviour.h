@@ -2,11 +2,11 @@
 // stage when the runner reaches the end of the track, and owns the game camera and the chest.
 #pragma once
 
-#include "host/animation.h"
-#include "host/behaviour.h"
-#include "host/math.h"
-#include "host/ref.h"
-#include "host/virtual_camera.h"
+#include "host/core/behaviour.h"
+#include "host/core/math.h"
+#include "host/core/ref.h"
+#include "host/render/animation.h"
+#include "host/render/virtual_camera.h"
 
 namespace duorun {
 
@@ -20,7 +20,6 @@ public:
                      float currentSpeed);
 
     void Reflect(Fields& fields) override;
-    std::string_view TypeName() const override { return "LevelBehaviour"; }
 
 private:
     Ref<VirtualCamera> _gameCamera;

@@ -1,6 +1,7 @@
 #include "runner/obstacle_behaviour.h"
 
-#include "host/reflect.h"
+#include "host/content/type_registry.h"
+#include "host/core/reflect.h"
 
 namespace duorun {
 
@@ -13,5 +14,7 @@ void ObstacleBehaviour::Reflect(Fields& f) {
     f("_type", _type);
     f("_fractureGeometry", _fractureGeometry);
 }
+
+DUORUN_REGISTER_COMPONENT(ObstacleBehaviour)
 
 }  // namespace duorun

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "host/behaviour.h"
-#include "host/fracture.h"
-#include "host/ref.h"
+#include "host/core/behaviour.h"
+#include "host/core/ref.h"
+#include "host/render/fracture.h"
 #include "runner/color_part_type.h"
 
 namespace duorun {
@@ -26,7 +26,6 @@ public:
     void Disable();
 
     void Reflect(Fields& fields) override;
-    std::string_view TypeName() const override { return "ObstacleBehaviour"; }
 
 private:
     ColorPartType _type = ColorPartType::Green;

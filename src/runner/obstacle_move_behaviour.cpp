@@ -1,8 +1,9 @@
 #include "runner/obstacle_move_behaviour.h"
 
-#include "host/reflect.h"
-#include "host/transform.h"
-#include "host/world.h"
+#include "host/content/type_registry.h"
+#include "host/core/reflect.h"
+#include "host/core/transform.h"
+#include "host/core/world.h"
 
 namespace duorun {
 
@@ -49,5 +50,7 @@ void ObstacleMoveBehaviour::Reflect(Fields& f) {
     f("_sideMoveDuration", _sideMoveDuration);
     f("_delay", _delay);
 }
+
+DUORUN_REGISTER_COMPONENT(ObstacleMoveBehaviour)
 
 }  // namespace duorun

@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "host/behaviour.h"
-#include "host/routine.h"
+#include "host/core/behaviour.h"
+#include "host/core/routine.h"
 
 namespace duorun {
 
@@ -26,7 +26,6 @@ public:
     void Stop() { StopAllRoutines(); }
 
     void Reflect(Fields& fields) override;
-    std::string_view TypeName() const override { return "ObstacleMoveBehaviour"; }
 
 protected:
     void OnEnable() override;

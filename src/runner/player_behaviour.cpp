@@ -1,9 +1,10 @@
 #include "runner/player_behaviour.h"
 
 #include "effects/haptic_manager.h"
-#include "host/reflect.h"
-#include "host/tween_runner.h"
-#include "host/world.h"
+#include "host/content/type_registry.h"
+#include "host/core/reflect.h"
+#include "host/core/world.h"
+#include "host/tween/runner.h"
 #include "level_flow/game_controller.h"
 #include "level_flow/game_settings_provider.h"
 #include "level_flow/level_manager.h"
@@ -136,5 +137,7 @@ void PlayerBehaviour::Reflect(Fields& f) {
     f("_partsParent", _partsParent);
     f("_localYOffset", _localYOffset);
 }
+
+DUORUN_REGISTER_COMPONENT(PlayerBehaviour)
 
 }  // namespace duorun

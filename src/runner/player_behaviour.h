@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "host/behaviour.h"
-#include "host/physics.h"
-#include "host/ref.h"
-#include "host/transform.h"
-#include "host/tween.h"
+#include "host/core/behaviour.h"
+#include "host/core/ref.h"
+#include "host/core/transform.h"
+#include "host/physics/physics.h"
+#include "host/tween/tween.h"
 #include "runner/color_part_type.h"
 #include "runner/colored_part_behaviour.h"
 #include "runner/spline_follower.h"
@@ -39,7 +39,6 @@ public:
     ColoredPartBehaviour* Yellow() const { return _yellow.Get(); }
 
     void Reflect(Fields& fields) override;
-    std::string_view TypeName() const override { return "PlayerBehaviour"; }
 
 protected:
     void OnCreate() override;

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "host/game_object.h"
-#include "host/world.h"
+#include "host/content/type_registry.h"
+#include "host/core/game_object.h"
+#include "host/core/world.h"
 
 namespace duorun {
 
@@ -109,5 +110,7 @@ void SplineFollower::Reflect(Fields& f) {
     f("rotationSpeed", rotationSpeed);
     f("Rate", Rate);
 }
+
+DUORUN_REGISTER_COMPONENT(SplineFollower)
 
 }  // namespace duorun

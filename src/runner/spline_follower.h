@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <string_view>
 
-#include "host/behaviour.h"
-#include "host/event.h"
-#include "host/ref.h"
-#include "host/reflect.h"
-#include "host/spline.h"
-#include "host/transform.h"
+#include "host/core/behaviour.h"
+#include "host/core/event.h"
+#include "host/core/ref.h"
+#include "host/core/reflect.h"
+#include "host/core/transform.h"
+#include "host/physics/spline.h"
 
 namespace duorun {
 
@@ -77,7 +77,6 @@ public:
     float PathExtent() const;
 
     void Reflect(Fields& fields) override;
-    std::string_view TypeName() const override { return "SplineFollower"; }
 
 protected:
     void OnEnable() override;

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "host/reflect.h"
-#include "host/screen_input.h"
-#include "host/world.h"
+#include "host/content/type_registry.h"
+#include "host/core/reflect.h"
+#include "host/core/world.h"
+#include "host/ui/screen_input.h"
 
 namespace duorun {
 namespace {
@@ -62,5 +63,7 @@ void UIEventsBroadcast::OnDrag(const PointerEventData& eventData) {
 void UIEventsBroadcast::Reflect(Fields& f) {
     f("refScreenResolution", refScreenResolution);
 }
+
+DUORUN_REGISTER_COMPONENT(UIEventsBroadcast)
 
 }  // namespace duorun

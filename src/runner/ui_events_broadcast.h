@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "host/behaviour.h"
-#include "host/math.h"
-#include "host/ref.h"
-#include "host/ui_pointer_events.h"
+#include "host/core/behaviour.h"
+#include "host/core/math.h"
+#include "host/core/ref.h"
+#include "host/ui/pointer_events.h"
 
 namespace duorun {
 
@@ -47,7 +47,6 @@ public:
     void OnEndDrag(const PointerEventData&) override {}
 
     void Reflect(Fields& fields) override;
-    std::string_view TypeName() const override { return "UIEventsBroadcast"; }
 
 protected:
     void OnEnable() override;

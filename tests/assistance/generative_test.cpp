@@ -5,7 +5,7 @@
 #include "assistance/float_generative.h"
 #include "assistance/int_generative.h"
 #include "assistance/vector3_generative.h"
-#include "host/world.h"
+#include "host/core/world.h"
 
 namespace duorun {
 namespace {

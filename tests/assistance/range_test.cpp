@@ -6,7 +6,7 @@
 #include "assistance/range_int.h"
 #include "assistance/range_vector2.h"
 #include "assistance/range_vector3.h"
-#include "host/world.h"
+#include "host/core/world.h"
 
 namespace duorun {
 namespace {

@@ -4,7 +4,7 @@
 #include "assistance/transform_prs_shifter.h"
 #include "assistance/transform_rotation_shifter.h"
 #include "assistance/transform_scale_shifter.h"
-#include "host/world.h"
+#include "host/core/world.h"
 
 namespace duorun {
 namespace {

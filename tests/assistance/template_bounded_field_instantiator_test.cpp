@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "assistance/template_bounded_field_instantiator.h"
-#include "host/world.h"
+#include "host/core/world.h"
 
 namespace duorun {
 namespace {

@@ -1,11 +1,11 @@
-#include "host/content.h"
+#include "host/content/content.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "content/test_types.h"
-#include "host/asset_store.h"
-#include "host/scene.h"
+#include "host/content/asset_store.h"
+#include "host/core/scene.h"
 #include "level_flow/game_settings_provider.h"
 #include "level_flow/level_manager.h"
 

@@ -1,10 +1,10 @@
-#include "host/instantiate.h"
+#include "host/content/instantiate.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "content/test_types.h"
-#include "host/log.h"
+#include "host/core/log.h"
 
 namespace duorun::testing {
 namespace {

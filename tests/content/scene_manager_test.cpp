@@ -1,4 +1,4 @@
-#include "host/scene_manager.h"
+#include "host/content/scene_manager.h"
 
 #include <fstream>
 
@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "content/test_types.h"
-#include "host/asset_store.h"
-#include "host/log.h"
-#include "host/routine.h"
-#include "host/scene.h"
+#include "host/content/asset_store.h"
+#include "host/core/log.h"
+#include "host/core/routine.h"
+#include "host/core/scene.h"
 
 namespace duorun::testing {
 namespace {

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "host/asset.h"
-#include "host/behaviour.h"
-#include "host/content_event.h"
-#include "host/game_object.h"
-#include "host/reflect.h"
-#include "host/type_registry.h"
-#include "host/world.h"
+#include "host/content/type_registry.h"
+#include "host/core/asset.h"
+#include "host/core/behaviour.h"
+#include "host/core/content_event.h"
+#include "host/core/game_object.h"
+#include "host/core/reflect.h"
+#include "host/core/world.h"
 
 namespace duorun::testing {
 

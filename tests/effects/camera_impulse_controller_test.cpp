@@ -5,8 +5,8 @@
 
 #include "effects/camera_impulse_controller.h"
 #include "effects/camera_shake_callback.h"
-#include "host/camera_impulse.h"
-#include "host/world.h"
+#include "host/core/world.h"
+#include "host/ports/camera_impulse.h"
 
 namespace duorun {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "effects/cooldown.h"
-#include "host/world.h"
+#include "host/core/world.h"
 
 namespace duorun {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "effects/effects_scene.h"
-#include "host/asset_store.h"
-#include "host/content.h"
+#include "host/content/asset_store.h"
+#include "host/content/content.h"
 
 namespace duorun {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "effects/camera_shake_callback.h"
 #include "effects/effects_manager.h"
-#include "host/world.h"
+#include "host/core/world.h"
 
 namespace duorun {
 namespace {

@@ -9,15 +9,14 @@
 #include <utility>
 
 #include "effects/effects_manager.h"
-#include "effects/effects_types.h"
 #include "effects/pop_up_manager.h"
 #include "effects/reward_machine.h"
-#include "host/camera.h"
-#include "host/screen_input.h"
-#include "host/type_registry.h"
-#include "host/ui_rect_transform.h"
-#include "host/ui_text_label.h"
-#include "host/world.h"
+#include "host/content/type_registry.h"
+#include "host/core/world.h"
+#include "host/render/camera.h"
+#include "host/ui/rect_transform.h"
+#include "host/ui/screen_input.h"
+#include "host/ui/text_label.h"
 
 namespace duorun {
 
@@ -28,7 +27,6 @@ protected:
         TypeRegistry& types = world.Get<TypeRegistry>();
         types.RegisterComponent<RectTransform>("RectTransform");
         types.RegisterComponent<TextLabel>("TextLabel");
-        RegisterEffectsTypes(types);
     }
 
     // T on a new object; `configure` sets its fields before its creation and enable hooks.

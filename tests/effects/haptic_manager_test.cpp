@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "effects/haptic_manager.h"
-#include "host/haptics.h"
-#include "host/world.h"
+#include "host/core/world.h"
+#include "host/ports/haptics.h"
 
 namespace duorun {
 namespace {

@@ -1,4 +1,3 @@
-#include "game/game_types.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -22,22 +21,22 @@
 #include "assistance/vector3_generative.h"
 #include "effects/camera_impulse_controller.h"
 #include "effects/haptic_manager.h"
-#include "host/animation.h"
-#include "host/asset_store.h"
-#include "host/body.h"
-#include "host/camera_impulse_source.h"
-#include "host/collider.h"
-#include "host/content.h"
-#include "host/fracture.h"
-#include "host/fracture_mesh_renderer.h"
-#include "host/game_object.h"
-#include "host/instantiate.h"
-#include "host/physics.h"
-#include "host/reflect.h"
-#include "host/spline.h"
-#include "host/type_registry.h"
-#include "host/virtual_camera.h"
-#include "host/world.h"
+#include "host/content/asset_store.h"
+#include "host/content/content.h"
+#include "host/content/instantiate.h"
+#include "host/content/type_registry.h"
+#include "host/core/game_object.h"
+#include "host/core/reflect.h"
+#include "host/core/world.h"
+#include "host/physics/body.h"
+#include "host/physics/collider.h"
+#include "host/physics/physics.h"
+#include "host/physics/spline.h"
+#include "host/ports/camera_impulse_source.h"
+#include "host/render/animation.h"
+#include "host/render/fracture.h"
+#include "host/render/mesh_renderer.h"
+#include "host/render/virtual_camera.h"
 #include "runner/obstacle_behaviour.h"
 #include "runner/obstacle_move_behaviour.h"
 #include "runner/spline_follower.h"
@@ -72,7 +71,6 @@ class GameTypes : public ::testing::Test {
 protected:
     GameTypes() {
         TypeRegistry& types = world.Get<TypeRegistry>();
-        RegisterGameTypes(types);
         types.RegisterComponent<ValueHolder>("ValueHolder");
     }
 
@@ -318,7 +316,6 @@ TEST_F(GameTypes, FeedbackSingletonsSurviveASaveAndReload) {
     const std::string saved = SaveObjectTree(first);
 
     World other;
-    RegisterGameTypes(other.Get<TypeRegistry>());
     ASSERT_TRUE(LoadContentText(other, kLevelAsset, "assets.json").Ok());
     LoadResult reloaded = LoadContentText(other, saved, "saved.json");
     ASSERT_TRUE(reloaded.Ok()) << reloaded.error->ToString();
@@ -498,7 +495,8 @@ TEST_F(GameTypes, ContentValuesBelowTheSettersLimitsAreReadSafely) {
 
 TEST_F(GameTypes, RegisteredNamesAreTheTypesOwnNames) {
     TypeRegistry& types = world.Get<TypeRegistry>();
-    EXPECT_NO_THROW(RegisterGameTypes(types)) << "registering again does nothing";
+    EXPECT_NO_THROW(types.RegisterComponent<SplineFollower>("SplineFollower"))
+        << "registering the same pair again does nothing";
     for (const char* name : {"BoxCollider",
                              "SphereCollider",
                              "Body",

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "host/behaviour.h"
-#include "host/event.h"
-#include "host/world.h"
+#include "host/core/behaviour.h"
+#include "host/core/event.h"
+#include "host/core/world.h"
 
 namespace duorun {
 namespace {
@@ -93,6 +93,55 @@ TEST(Event, EmptyRaiseDoesNothingAndClearDropsAll) {
     e.Clear();
     e.Raise();
     EXPECT_EQ(n, 0);
+    EXPECT_TRUE(e.Empty());
+}
+
+// A behaviour that subscribes a lambda under its own address, as game code does.
+struct LambdaSubscriber : Behaviour {
+    int* calls = nullptr;
+    void Subscribe(Event<>& e) {
+        e.Add(this, [this] { ++*calls; });
+    }
+};
+
+TEST(Event, ALambdaKeyedByABehaviourIsSkippedOnceTheBehaviourIsGone) {
+    World world;
+    Event<> e;
+    int calls = 0;
+    auto& s = world.CreateObject("s").AddComponent<LambdaSubscriber>();
+    s.calls = &calls;
+    s.Subscribe(e);
+    e.Raise();
+    world.Destroy(&s.GetGameObject());
+    world.Step(0.1f);
+    e.Raise();  // the lambda reads the freed behaviour if called; ASan watches too
+    EXPECT_EQ(calls, 1);
+}
+
+struct FirstBase {
+    virtual ~FirstBase() = default;
+    int padding = 0;
+};
+struct SecondBase {
+    virtual ~SecondBase() = default;
+    virtual void Hear() = 0;
+};
+struct Derived : FirstBase, SecondBase {
+    int calls = 0;
+    void Hear() override { ++calls; }
+};
+
+TEST(Event, ASubscriberRemovesItselfThroughAnyOfItsBases) {
+    Derived d;
+    Event<> e;
+    e.Add(&d, &Derived::Hear);
+    e.Add(&d, [&d] { ++d.calls; });
+    SecondBase* base = &d;
+    ASSERT_NE(static_cast<const void*>(base), static_cast<const void*>(&d));
+    EXPECT_TRUE(e.Remove(base, &Derived::Hear));
+    EXPECT_TRUE(e.Remove(base));
+    e.Raise();
+    EXPECT_EQ(d.calls, 0);
     EXPECT_TRUE(e.Empty());
 }
 

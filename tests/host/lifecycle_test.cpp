@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "host/behaviour.h"
-#include "host/world.h"
+#include "host/core/behaviour.h"
+#include "host/core/world.h"
 
 namespace duorun {
 namespace {

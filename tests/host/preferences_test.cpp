@@ -5,9 +5,9 @@
 #include <fstream>
 #include <thread>
 
-#include "host/log.h"
-#include "host/preferences.h"
-#include "host/world.h"
+#include "host/core/log.h"
+#include "host/core/preferences.h"
+#include "host/core/world.h"
 
 namespace duorun {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "host/random.h"
+#include "host/core/random.h"
 
 namespace duorun {
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "host/game_object.h"
-#include "host/screen_input.h"
-#include "host/ui_rect_transform.h"
-#include "host/world.h"
+#include "host/core/game_object.h"
+#include "host/core/world.h"
+#include "host/ui/rect_transform.h"
+#include "host/ui/screen_input.h"
 #include "input/input_manager.h"
 #include "input/input_panel.h"
 

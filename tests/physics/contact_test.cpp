@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "host/fracture.h"
+#include "host/render/fracture.h"
 #include "physics_fixture.h"
 
 namespace duorun::testing {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "host/animation.h"
-#include "host/fracture.h"
-#include "host/fracture_mesh_renderer.h"
-#include "host/virtual_camera.h"
+#include "host/render/animation.h"
+#include "host/render/fracture.h"
+#include "host/render/mesh_renderer.h"
+#include "host/render/virtual_camera.h"
 #include "physics_fixture.h"
 
 namespace duorun::testing {

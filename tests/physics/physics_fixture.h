@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "host/behaviour.h"
-#include "host/body.h"
-#include "host/collider.h"
-#include "host/game_object.h"
-#include "host/physics.h"
-#include "host/world.h"
+#include "host/core/behaviour.h"
+#include "host/core/game_object.h"
+#include "host/core/world.h"
+#include "host/physics/body.h"
+#include "host/physics/collider.h"
+#include "host/physics/physics.h"
 
 namespace duorun::testing {
 

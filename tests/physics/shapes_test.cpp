@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/physics_shapes.h"
+#include "host/physics/shapes.h"
 
 namespace duorun {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "host/spline.h"
-#include "host/world.h"
+#include "host/core/world.h"
+#include "host/physics/spline.h"
 
 namespace duorun {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "host/animation.h"
-#include "host/fracture_mesh_renderer.h"
-#include "host/ui_text_label.h"
+#include "host/render/animation.h"
+#include "host/render/mesh_renderer.h"
+#include "host/ui/text_label.h"
 #include "runner/finish_multiplier_component.h"
 #include "runner/level_behaviour.h"
 #include "runner_fixture.h"

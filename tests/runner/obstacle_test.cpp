@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "host/fracture.h"
-#include "host/fracture_mesh_renderer.h"
-#include "host/game_object.h"
-#include "host/world.h"
+#include "host/core/game_object.h"
+#include "host/core/world.h"
+#include "host/render/fracture.h"
+#include "host/render/mesh_renderer.h"
 #include "runner/obstacle_behaviour.h"
 #include "runner/obstacle_move_behaviour.h"
 

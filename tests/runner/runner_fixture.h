@@ -6,13 +6,12 @@
 #include <string>
 
 #include "effects/haptic_kind.h"
-#include "game/game_types.h"
-#include "host/content.h"
-#include "host/fracture.h"
-#include "host/haptics.h"
-#include "host/screen_input.h"
-#include "host/type_registry.h"
-#include "host/world.h"
+#include "host/content/content.h"
+#include "host/content/type_registry.h"
+#include "host/core/world.h"
+#include "host/ports/haptics.h"
+#include "host/render/fracture.h"
+#include "host/ui/screen_input.h"
 #include "level_flow/game_settings_provider.h"
 #include "level_flow/level_manager.h"
 #include "level_flow/score_manager.h"
@@ -91,7 +90,6 @@ class RunnerWorld {
 public:
     explicit RunnerWorld(const std::string& content, int screenWidth = 1080) {
         world.Get<InputState>().SetScreen(screenWidth, 1920, 440);
-        RegisterGameTypes(world.Get<TypeRegistry>());
         LoadResult result = LoadContentText(world, content, "fixture.json");
         if (!result.Ok()) throw std::runtime_error(result.error->ToString());
         world.CreateObject("DragPanel").AddComponent<UIEventsBroadcast>();

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "host/game_object.h"
-#include "host/world.h"
+#include "host/core/game_object.h"
+#include "host/core/world.h"
 #include "runner/spline_follower.h"
 
 namespace duorun {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "host/screen_input.h"
-#include "host/world.h"
+#include "host/core/world.h"
+#include "host/ui/screen_input.h"
 #include "runner/ui_events_broadcast.h"
 
 namespace duorun {

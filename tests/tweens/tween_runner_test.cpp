@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "host/behaviour.h"
-#include "host/game_object.h"
-#include "host/transform.h"
-#include "host/tween_runner.h"
-#include "host/ui_rect_transform.h"
-#include "host/world.h"
+#include "host/core/behaviour.h"
+#include "host/core/game_object.h"
+#include "host/core/transform.h"
+#include "host/core/world.h"
+#include "host/tween/runner.h"
+#include "host/ui/rect_transform.h"
 #include "support/allocation_counter.h"
 
 namespace duorun {

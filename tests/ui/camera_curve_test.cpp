@@ -3,12 +3,12 @@
 #include <cmath>
 #include <limits>
 
-#include "host/animation_curve.h"
-#include "host/camera.h"
-#include "host/game_object.h"
-#include "host/screen_input.h"
-#include "host/transform.h"
-#include "host/world.h"
+#include "host/core/game_object.h"
+#include "host/core/transform.h"
+#include "host/core/world.h"
+#include "host/render/animation_curve.h"
+#include "host/render/camera.h"
+#include "host/ui/screen_input.h"
 
 namespace duorun {
 namespace {

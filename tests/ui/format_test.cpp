@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "host/format.h"
-#include "host/world.h"
+#include "host/core/world.h"
+#include "host/text/format.h"
 
 namespace duorun {
 namespace {

@@ -7,25 +7,23 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/animation_curve.h"
-#include "host/camera.h"
-#include "host/content.h"
-#include "host/game_object.h"
-#include "host/instantiate.h"
-#include "host/screen_input.h"
-#include "host/transform.h"
-#include "host/type_registry.h"
-#include "host/ui_button.h"
-#include "host/ui_canvas_group.h"
-#include "host/ui_image.h"
-#include "host/ui_rect_transform.h"
-#include "host/ui_slider.h"
-#include "host/ui_text_label.h"
-#include "host/ui_types.h"
-#include "host/world.h"
+#include "host/content/content.h"
+#include "host/content/instantiate.h"
+#include "host/content/type_registry.h"
+#include "host/core/game_object.h"
+#include "host/core/transform.h"
+#include "host/core/world.h"
+#include "host/render/animation_curve.h"
+#include "host/render/camera.h"
+#include "host/ui/button.h"
+#include "host/ui/canvas_group.h"
+#include "host/ui/image.h"
+#include "host/ui/rect_transform.h"
+#include "host/ui/screen_input.h"
+#include "host/ui/slider.h"
+#include "host/ui/text_label.h"
 #include "input/input_manager.h"
 #include "input/input_panel.h"
-#include "input/input_types.h"
 
 namespace duorun {
 namespace {
@@ -60,8 +58,6 @@ struct Rig {
     Rig() {
         input.SetScreen(1000, 2000, 100);
         TypeRegistry& types = world.Get<TypeRegistry>();
-        RegisterUiTypes(types);
-        RegisterInputTypes(types);
         types.RegisterComponent<Controller>("Controller")
             .Method<&Controller::OnPlay>("OnPlay")
             .Method<&Controller::OnProgress>("OnProgress")

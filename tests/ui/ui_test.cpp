@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "host/game_object.h"
-#include "host/screen_input.h"
-#include "host/transform.h"
-#include "host/ui_button.h"
-#include "host/ui_canvas_group.h"
-#include "host/ui_event_system.h"
-#include "host/ui_image.h"
-#include "host/ui_rect_transform.h"
-#include "host/ui_slider.h"
-#include "host/ui_text_label.h"
-#include "host/world.h"
+#include "host/core/game_object.h"
+#include "host/core/transform.h"
+#include "host/core/world.h"
+#include "host/ui/button.h"
+#include "host/ui/canvas_group.h"
+#include "host/ui/event_system.h"
+#include "host/ui/image.h"
+#include "host/ui/rect_transform.h"
+#include "host/ui/screen_input.h"
+#include "host/ui/slider.h"
+#include "host/ui/text_label.h"
 
 namespace duorun {
 namespace {

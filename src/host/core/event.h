@@ -1,0 +1,194 @@
+// Event<Args...>: a multicast list of callbacks.
+//
+// - Subscribe with a member delegate, Add(object, &Type::Method), or with a callable and an
+//   explicit key, Add(key, callable); Remove with the same pair takes the most recent
+//   matching subscription. A subscriber is known by its whole object, so it may remove itself
+//   through any of its base classes.
+// - Raise calls the list as it stood when the raise began: a subscriber may remove itself or
+//   others, add new ones, or raise again, and the running raise is unaffected.
+// - A subscription whose subscriber or key is a world object (a behaviour, say: Add(this,
+//   [this] { ... })) is skipped once that object is gone, so an event never calls into a
+//   destroyed object.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <limits>
+#include <type_traits>
+#include <utility>
+
+#include "host/core/object.h"
+#include "host/core/ref.h"
+
+namespace duorun {
+
+// Identifies a subscription: the subscriber and, for member delegates, the method.
+struct SubscriptionKey {
+    const void* subscriber = nullptr;
+    unsigned char method[2 * sizeof(void*)] = {};
+
+    friend bool operator==(const SubscriptionKey& a, const SubscriptionKey& b) {
+        return a.subscriber == b.subscriber &&
+               std::memcmp(a.method, b.method, sizeof a.method) == 0;
+    }
+};
+
+template <class... Args>
+class Event {
+public:
+    Event() = default;
+    // An event belongs to its owner: copies start empty.
+    Event(const Event&) {}
+    Event& operator=(const Event&) { return *this; }
+
+    template <class T, class Method>
+    requires std::is_member_function_pointer_v<Method>
+    void Add(T* subscriber, Method method) {
+        Entry& e = Append(MemberKey(subscriber, method), OwnerOf(subscriber));
+        e.call = [subscriber, method](Args... args) { (subscriber->*method)(args...); };
+    }
+    template <class T, class Method>
+    requires std::is_member_function_pointer_v<Method>
+    bool Remove(T* subscriber, Method method) { return RemoveKey(MemberKey(subscriber, method)); }
+
+    // A callable under a key of the caller's choosing. A key that is a world object owns the
+    // subscription: it is skipped once that object is gone.
+    template <class K, class F>
+    requires(!std::is_member_function_pointer_v<std::decay_t<F>> &&
+             std::is_invocable_v<F&, Args...>) void Add(const K* key, F&& callable) {
+        Entry& e = Append(PlainKey(key), OwnerOf(key));
+        e.call = std::forward<F>(callable);
+    }
+    // The same, owned by `owner` (a world object) instead of by the key.
+    template <class K, class F>
+    requires std::is_invocable_v<F&, Args...>
+    void Add(const K* key, F&& callable, const Object* owner) {
+        Entry& e =
+            Append(PlainKey(key), owner ? Ref<Object>(const_cast<Object*>(owner)) : Ref<Object>());
+        e.call = std::forward<F>(callable);
+    }
+    template <class K>
+    bool Remove(const K* key) {
+        return RemoveKey(PlainKey(key));
+    }
+
+    // Drops every subscription.
+    void Clear() {
+        for (Entry& e : entries_) MarkRemoved(e);
+        Compact();
+    }
+
+    void Raise(Args... args) {
+        const std::uint64_t start = sequence_;
+        ++raiseDepth_;
+        // Only entries that existed when the raise began are visited; later ones are
+        // appended behind `count`, and the deque keeps the visited ones in place.
+        const std::size_t count = entries_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Entry& e = entries_[i];
+            if (e.added >= start || e.removed < start) continue;
+            if (e.owner.WasSet() && !e.owner) continue;
+            e.call(args...);
+        }
+        --raiseDepth_;
+        Compact();
+    }
+    void operator()(Args... args) { Raise(args...); }
+
+    // Live subscriptions (those a raise starting now would visit, liveness aside).
+    std::size_t Count() const {
+        std::size_t n = 0;
+        for (const Entry& e : entries_) n += e.removed == kNever ? 1 : 0;
+        return n;
+    }
+    bool Empty() const { return Count() == 0; }
+    template <class T, class Method>
+    bool Contains(T* subscriber, Method method) const {
+        const SubscriptionKey k = MemberKey(subscriber, method);
+        for (const Entry& e : entries_)
+            if (e.removed == kNever && e.key == k) return true;
+        return false;
+    }
+
+private:
+    static constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
+
+    struct Entry {
+        SubscriptionKey key;
+        Ref<Object> owner;
+        std::function<void(Args...)> call;
+        // the list's sequence number when the entry was added
+        std::uint64_t added = 0;
+        // the sequence number when it was removed / kNever while subscribed
+        std::uint64_t removed = kNever;
+    };
+
+    // The address of the whole object, whichever base class `subscriber` is seen through.
+    template <class T>
+    static const void* Identity(const T* subscriber) {
+        if constexpr (std::is_polymorphic_v<T>) {
+            return subscriber ? dynamic_cast<const void*>(subscriber) : nullptr;
+        } else {
+            return static_cast<const void*>(subscriber);
+        }
+    }
+    template <class T>
+    static SubscriptionKey PlainKey(const T* key) {
+        SubscriptionKey k;
+        k.subscriber = Identity(key);
+        return k;
+    }
+    template <class T, class Method>
+    static SubscriptionKey MemberKey(const T* subscriber, Method method) {
+        static_assert(sizeof(Method) <= sizeof(SubscriptionKey::method));
+        SubscriptionKey k;
+        k.subscriber = Identity(subscriber);
+        std::memcpy(k.method, &method, sizeof(Method));
+        return k;
+    }
+    template <class T>
+    static Ref<Object> OwnerOf(const T* subscriber) {
+        if constexpr (std::is_base_of_v<Object, T>) {
+            return subscriber
+                       ? Ref<Object>(const_cast<Object*>(static_cast<const Object*>(subscriber)))
+                       : Ref<Object>();
+        } else {
+            return {};
+        }
+    }
+
+    Entry& Append(const SubscriptionKey& key, Ref<Object> owner) {
+        Entry& e = entries_.emplace_back();
+        e.key = key;
+        e.owner = owner;
+        e.added = sequence_++;
+        return e;
+    }
+    void MarkRemoved(Entry& e) {
+        if (e.removed == kNever) e.removed = sequence_++;
+    }
+    bool RemoveKey(const SubscriptionKey& key) {
+        for (std::size_t i = entries_.size(); i-- > 0;) {
+            Entry& e = entries_[i];
+            if (e.removed == kNever && e.key == key) {
+                MarkRemoved(e);
+                Compact();
+                return true;
+            }
+        }
+        return false;
+    }
+    // Erases removed entries once no raise is walking the list.
+    void Compact() {
+        if (raiseDepth_ > 0) return;
+        std::erase_if(entries_, [](const Entry& e) { return e.removed != kNever; });
+    }
+
+    std::deque<Entry> entries_;
+    std::uint64_t sequence_ = 1;
+    int raiseDepth_ = 0;
+};
+
+}  // namespace duorun

@@ -1,0 +1,69 @@
+#include "host/core/reflect.h"
+
+#include "host/core/content_event.h"
+
+namespace duorun {
+
+const FieldEntry* FieldList::Find(std::string_view name) const {
+    for (const FieldEntry& entry : entries_)
+        if (entry.name == name) return &entry;
+    return nullptr;
+}
+
+namespace reflect_detail {
+
+bool RecordHoldsReferences(void* record, void (*reflect)(void*, Fields&)) {
+    FieldList fields;
+    reflect(record, fields);
+    for (const FieldEntry& entry : fields.Entries())
+        if (entry.type->holdsReferences()) return true;
+    return false;
+}
+
+}  // namespace reflect_detail
+
+namespace {
+
+struct MapVisit {
+    const FieldType* valueType;
+    ReferenceVisitor* visitor;
+};
+
+}  // namespace
+
+void VisitReferences(void* value, const FieldType& type, ReferenceVisitor& visitor) {
+    if (!type.holdsReferences()) return;
+    switch (type.kind) {
+        case FieldKind::ObjectRef:
+            visitor.Reference(value, type);
+            return;
+        case FieldKind::Event:
+            for (EventBinding& binding : type.event(value)->Bindings()) visitor.Binding(binding);
+            return;
+        case FieldKind::Record: {
+            FieldList fields;
+            fields.CollectRecord(value, type);
+            for (const FieldEntry& entry : fields.Entries())
+                VisitReferences(entry.value, *entry.type, visitor);
+            return;
+        }
+        case FieldKind::Sequence: {
+            const std::size_t count = type.count(value);
+            for (std::size_t i = 0; i < count; ++i)
+                VisitReferences(type.at(value, i), *type.element, visitor);
+            return;
+        }
+        case FieldKind::Map: {
+            MapVisit visit{type.element, &visitor};
+            type.forEach(value, &visit, [](void* context, const MapKey&, void* entry) {
+                auto* v = static_cast<MapVisit*>(context);
+                VisitReferences(entry, *v->valueType, *v->visitor);
+            });
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+}  // namespace duorun

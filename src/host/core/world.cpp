@@ -1,0 +1,521 @@
+#include "host/core/world.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/core/behaviour.h"
+#include "host/core/slot_reuse.h"
+
+namespace duorun {
+namespace {
+
+thread_local World* g_current = nullptr;
+
+}  // namespace
+
+// ---- objects and refs ---------------------------------------------------------------------
+
+Object::Object() : world_(World::Current()) {
+    if (!world_) {
+        std::fputs("duorun: an object was made with no world current\n", stderr);
+        std::abort();
+    }
+    handle_ = world_->Register(this);
+}
+
+Object::~Object() {
+    world_->Unregister(this);
+}
+
+Object* ResolveHandle(ObjectHandle handle) {
+    return g_current ? g_current->Resolve(handle) : nullptr;
+}
+
+ObjectHandle World::Register(Object* object) {
+    const std::uint32_t index = TakeSlot(slots_, freeSlots_);
+    slots_[index].object = object;
+    ++liveObjects_;
+    return {index, slots_[index].generation};
+}
+
+void World::Unregister(Object* object) {
+    const ObjectHandle h = object->Handle();
+    Slot& slot = slots_[h.index];
+    slot.object = nullptr;
+    if (++slot.generation == 0) slot.generation = 1;
+    freeSlots_.push_back(h.index);
+    --liveObjects_;
+}
+
+// ---- construction -------------------------------------------------------------------------
+
+World::World() : prefs_(std::make_unique<MemoryPreferences>()) {
+    previous_ = g_current;
+    g_current = this;
+    auto& main = CreateScene("Main", -1);
+    activeScene_ = &main;
+    scenes_.push_back(std::make_unique<Scene>(*this, "KeepAlive", -1, SceneKind::KeepAlive));
+    keepAlive_ = scenes_.back().get();
+    scenes_.push_back(std::make_unique<Scene>(*this, "Templates", -1, SceneKind::Templates));
+    templates_ = scenes_.back().get();
+}
+
+World::~World() {
+    World* const restore = g_current == this ? previous_ : g_current;
+    g_current = this;
+    tearingDown_ = true;
+    routines_.Clear();
+    // Objects go before the class-wide state; no hooks run on tear-down.
+    frameList_.clear();
+    scenes_.clear();
+    for (auto it = storageOrder_.rbegin(); it != storageOrder_.rend(); ++it) storage_[*it].reset();
+    prefs_.reset();
+    g_current = restore;
+}
+
+World* World::Current() {
+    return g_current;
+}
+
+void World::MakeCurrent() {
+    g_current = this;
+}
+
+void World::SetPreferences(std::unique_ptr<PreferencesStore> prefs) {
+    prefs_ = prefs ? std::move(prefs) : std::make_unique<MemoryPreferences>();
+}
+
+void World::AddFrameHook(FramePhase phase, const void* key, std::function<void()> hook) {
+    hooks_[static_cast<int>(phase)].push_back({key, std::move(hook)});
+}
+
+void World::RemoveFrameHooks(const void* key) {
+    for (auto& list : hooks_) {
+        for (FrameHook& h : list)
+            if (h.key == key) h.key = nullptr;
+    }
+    CompactHooks();
+}
+
+void World::CompactHooks() {
+    // Entries stay in place while a phase runs; removed ones go afterwards.
+    if (runningHooks_ > 0) return;
+    for (auto& list : hooks_)
+        std::erase_if(list, [](const FrameHook& h) { return h.key == nullptr; });
+}
+
+void World::RunHooks(FramePhase phase) {
+    auto& list = hooks_[static_cast<int>(phase)];
+    ++runningHooks_;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].key) list[i].hook();
+    --runningHooks_;
+    CompactHooks();
+}
+
+// ---- scenes -------------------------------------------------------------------------------
+
+Scene& World::CreateScene(std::string name, int buildIndex, bool loaded) {
+    auto scene = std::make_unique<Scene>(*this, std::move(name), buildIndex, SceneKind::Regular);
+    Scene& ref = *scene;
+    ref.loaded_ = loaded;
+    // Regular scenes stay ahead of the keep-alive and template scenes, in load order.
+    auto it = std::find_if(scenes_.begin(), scenes_.end(),
+                           [](const auto& s) { return s->Kind() != SceneKind::Regular; });
+    scenes_.insert(it, std::move(scene));
+    return ref;
+}
+
+void World::SetActiveScene(Scene& scene) {
+    if (scene.Kind() == SceneKind::Regular && scene.IsLoaded()) activeScene_ = &scene;
+}
+
+void World::FinishSceneLoad(Scene& scene) {
+    if (scene.Kind() != SceneKind::Regular || scene.loaded_) return;
+    auto it = std::find_if(scenes_.begin(), scenes_.end(),
+                           [&](const auto& s) { return s.get() == &scene; });
+    if (it == scenes_.end()) return;
+    std::unique_ptr<Scene> owned = std::move(*it);
+    scenes_.erase(it);
+    auto end = std::find_if(scenes_.begin(), scenes_.end(),
+                            [](const auto& s) { return s->Kind() != SceneKind::Regular; });
+    scenes_.insert(end, std::move(owned));
+    scene.loaded_ = true;
+    // Hooks may add or remove roots; the roots present now are the ones being loaded.
+    std::vector<Ref<GameObject>> roots;
+    roots.reserve(scene.roots_.size());
+    for (const auto& root : scene.roots_) roots.emplace_back(root.get());
+    for (const Ref<GameObject>& ref : roots) {
+        GameObject* root = ref.Get();
+        if (root && &root->GetScene() == &scene && root->ActiveInHierarchy()) OnActivated(*root);
+    }
+}
+
+std::vector<Scene*> World::LoadedScenes() const {
+    std::vector<Scene*> out;
+    for (const auto& s : scenes_)
+        if (s->Kind() == SceneKind::Regular && s->IsLoaded()) out.push_back(s.get());
+    return out;
+}
+
+Scene* World::FindScene(std::string_view name) const {
+    for (const auto& s : scenes_)
+        if (s->Kind() == SceneKind::Regular && s->Name() == name) return s.get();
+    return nullptr;
+}
+
+Scene* World::FindSceneByBuildIndex(int buildIndex) const {
+    for (const auto& s : scenes_)
+        if (s->Kind() == SceneKind::Regular && s->BuildIndex() == buildIndex) return s.get();
+    return nullptr;
+}
+
+void World::UnloadSceneNow(Scene& scene) {
+    if (scene.Kind() != SceneKind::Regular) return;
+    for (const auto& root : scene.Roots()) {
+        if (root->ActiveInHierarchy()) OnDeactivating(*root);
+    }
+    for (const auto& root : scene.Roots()) DestroyHooks(*root);
+    scene.loaded_ = false;
+    auto it = std::find_if(scenes_.begin(), scenes_.end(),
+                           [&](const auto& s) { return s.get() == &scene; });
+    std::unique_ptr<Scene> owned = std::move(*it);
+    scenes_.erase(it);
+    if (activeScene_ == &scene) {
+        auto loaded = LoadedScenes();
+        activeScene_ = loaded.empty() ? &CreateScene("Main", -1) : loaded.front();
+    }
+    owned.reset();
+}
+
+void World::MoveRoot(GameObject& object, Scene& scene) {
+    auto& from = object.scene_->roots_;
+    auto it =
+        std::find_if(from.begin(), from.end(), [&](const auto& p) { return p.get() == &object; });
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    from.erase(it);
+    std::vector<GameObject*> tree;
+    object.CollectTree(tree);
+    for (GameObject* o : tree) o->scene_ = &scene;
+    scene.roots_.push_back(std::move(owned));
+}
+
+void World::MoveToScene(GameObject& object, Scene& scene) {
+    if (object.Parent()) object.GetTransform().SetParent(nullptr, true);
+    if (&object.GetScene() == &scene) return;
+    const bool wasActive = object.ActiveInHierarchy();
+    MoveRoot(object, scene);
+    const bool nowActive = object.ActiveInHierarchy();
+    if (wasActive && !nowActive) OnDeactivating(object);
+    if (!wasActive && nowActive) OnActivated(object);
+}
+
+void World::MoveToScene(const std::vector<GameObject*>& roots, Scene& scene) {
+    const bool sceneRuns = scene.RunsHooks() && scene.IsLoaded();
+    std::vector<Ref<GameObject>> activated;
+    for (GameObject* object : roots) {
+        if (object->Parent()) object->GetTransform().SetParent(nullptr, true);
+        if (&object->GetScene() == &scene) continue;
+        const bool wasActive = object->ActiveInHierarchy();
+        const bool willBeActive = sceneRuns && object->ActiveSelf();
+        if (wasActive && !willBeActive) OnDeactivating(*object);
+        MoveRoot(*object, scene);
+        if (!wasActive && willBeActive) activated.emplace_back(object);
+    }
+    for (const Ref<GameObject>& ref : activated) {
+        GameObject* object = ref.Get();
+        if (object && object->ActiveInHierarchy()) OnActivated(*object);
+    }
+}
+
+void World::KeepAlive(GameObject& object) {
+    GameObject& root = object.GetTransform().Root().GetGameObject();
+    MoveToScene(root, *keepAlive_);
+}
+
+GameObject& World::CreateObject(std::string name, Scene* scene) {
+    Scene& target = scene ? *scene : *activeScene_;
+    auto object = std::unique_ptr<GameObject>(new GameObject(std::move(name), target));
+    GameObject& ref = *object;
+    target.roots_.push_back(std::move(object));
+    if (ref.ActiveInHierarchy()) OnActivated(ref);
+    return ref;
+}
+
+GameObject* World::FindObjectByName(std::string_view name) {
+    GameObject* found = nullptr;
+    VisitActiveObjects([&](GameObject& o) {
+        if (o.Name() == name) found = &o;
+        return found != nullptr;
+    });
+    return found;
+}
+
+// ---- lifecycle ----------------------------------------------------------------------------
+
+void World::ListForFrame(Behaviour& b) {
+    if (b.frameListIndex_ >= 0) return;
+    b.frameListIndex_ = static_cast<int>(frameList_.size());
+    frameList_.push_back(&b);
+}
+
+void World::UnlistForFrame(Behaviour& b) {
+    if (b.frameListIndex_ < 0) return;
+    frameList_[static_cast<std::size_t>(b.frameListIndex_)] = nullptr;
+    b.frameListIndex_ = -1;
+    frameListHasHoles_ = true;
+    CompactFrameList();
+}
+
+void World::CompactFrameList() {
+    if (walkingFrameList_ > 0 || !frameListHasHoles_) return;
+    std::erase(frameList_, nullptr);
+    for (std::size_t i = 0; i < frameList_.size(); ++i)
+        frameList_[i]->frameListIndex_ = static_cast<int>(i);
+    frameListHasHoles_ = false;
+}
+
+template <class F>
+void World::ForEachListed(F&& call) {
+    // Behaviours enabled during the walk join from the next walk on.
+    const std::size_t count = frameList_.size();
+    ++walkingFrameList_;
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour* b = frameList_[i];
+        if (b && b->started_) call(*b);
+    }
+    --walkingFrameList_;
+    CompactFrameList();
+}
+
+void World::EnableHook(Component& c) {
+    c.enableHookRan_ = true;
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        ListForFrame(*b);
+        if (!b->started_ && !b->startPending_) {
+            b->startPending_ = true;
+            pendingStart_.push_back(Ref<Behaviour>(b));
+        }
+    }
+    c.OnEnable();
+}
+
+void World::DisableHook(Component& c) {
+    c.enableHookRan_ = false;
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) UnlistForFrame(*b);
+    c.OnDisable();
+}
+
+void World::CreateAndEnable(Component& c) {
+    if (!c.created_) {
+        c.created_ = true;
+        c.OnCreate();
+    }
+    if (c.enabled_ && !c.enableHookRan_ && !c.IsDestroyRequested() &&
+        c.GetGameObject().ActiveInHierarchy()) {
+        EnableHook(c);
+    }
+}
+
+void World::OnComponentAttached(Component& c) {
+    if (tearingDown_) return;
+    if (c.GetGameObject().ActiveInHierarchy()) CreateAndEnable(c);
+}
+
+void World::OnComponentEnabledChanged(Component& c) {
+    if (tearingDown_ || c.destroyHookRan_) return;
+    if (!c.GetGameObject().ActiveInHierarchy()) return;
+    if (c.enabled_) {
+        CreateAndEnable(c);
+    } else if (c.enableHookRan_) {
+        DisableHook(c);
+    }
+}
+
+void World::OnActivated(GameObject& root) {
+    if (tearingDown_) return;
+    // The whole tree reads as active before the first hook runs, so a lookup made from one
+    // creation hook finds objects whose own hooks are still to come.
+    std::vector<GameObject*> tree;
+    root.CollectTree(tree);
+    for (GameObject* o : tree) {
+        if (!o->ActiveInHierarchy()) continue;
+        const Ref<GameObject> alive(o);
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            CreateAndEnable(*o->components_[i]);
+            if (!alive || !o->ActiveInHierarchy()) break;
+        }
+    }
+}
+
+void World::OnDeactivating(GameObject& root) {
+    if (tearingDown_) return;
+    std::vector<GameObject*> tree;
+    root.CollectTree(tree);
+    for (GameObject* o : tree) {
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (auto* b = dynamic_cast<Behaviour*>(&c)) routines_.StopAllOf(b);
+            if (c.enableHookRan_) DisableHook(c);
+        }
+    }
+}
+
+void World::RunStarts() {
+    startingNow_.swap(pendingStart_);
+    for (const Ref<Behaviour>& ref : startingNow_) {
+        Behaviour* b = ref.Get();
+        if (!b) continue;
+        b->startPending_ = false;
+        if (b->started_ || !b->enableHookRan_) continue;
+        b->started_ = true;
+        b->OnStart();
+    }
+    startingNow_.clear();
+}
+
+// ---- destruction --------------------------------------------------------------------------
+
+void World::Destroy(Object* object) {
+    if (!object || object->destroyRequested_ || tearingDown_) return;
+    if (dynamic_cast<Transform*>(object)) return;
+    object->destroyRequested_ = true;
+    pendingDestroy_.push_back(Ref<Object>(object));
+}
+
+void World::DestroyHooks(GameObject& root) {
+    std::vector<GameObject*> tree;
+    root.CollectTree(tree);
+    for (GameObject* o : tree) {
+        o->destroyRequested_ = true;
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            c.destroyRequested_ = true;
+            if (auto* b = dynamic_cast<Behaviour*>(&c)) routines_.StopAllOf(b);
+            if (c.created_ && !c.destroyHookRan_) {
+                c.destroyHookRan_ = true;
+                c.OnDestroy();
+            }
+        }
+    }
+}
+
+void World::FreeObject(GameObject& object) {
+    auto& siblings = object.Parent() ? object.Parent()->children_ : object.scene_->roots_;
+    auto it = std::find_if(siblings.begin(), siblings.end(),
+                           [&](const auto& p) { return p.get() == &object; });
+    if (it == siblings.end()) return;
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    siblings.erase(it);
+    owned.reset();
+}
+
+void World::FreeComponent(Component& c) {
+    auto& list = c.GetGameObject().components_;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
+    if (it == list.end()) return;
+    std::unique_ptr<Component> owned = std::move(*it);
+    list.erase(it);
+    owned.reset();
+}
+
+void World::ProcessDestroyed() {
+    // Hooks may destroy more; those go in the same pass.
+    for (std::size_t i = 0; i < pendingDestroy_.size(); ++i) {
+        Object* object = pendingDestroy_[i].Get();
+        if (!object) continue;
+        if (auto* go = dynamic_cast<GameObject*>(object)) {
+            if (go->ActiveInHierarchy()) OnDeactivating(*go);
+            DestroyHooks(*go);
+            if (Ref<GameObject>(go)) FreeObject(*go);
+        } else if (auto* c = dynamic_cast<Component*>(object)) {
+            if (auto* b = dynamic_cast<Behaviour*>(c)) routines_.StopAllOf(b);
+            if (c->enableHookRan_) DisableHook(*c);
+            if (c->created_ && !c->destroyHookRan_) {
+                c->destroyHookRan_ = true;
+                c->OnDestroy();
+            }
+            if (pendingDestroy_[i]) FreeComponent(*c);
+        }
+    }
+    pendingDestroy_.clear();
+}
+
+// ---- the frame ----------------------------------------------------------------------------
+
+void World::DeliverContact(GameObject& self, GameObject& other) {
+    const Ref<GameObject> alive(&self);
+    for (std::size_t i = 0; i < self.components_.size(); ++i) {
+        if (auto* b = dynamic_cast<Behaviour*>(self.components_[i].get()); b && b->enableHookRan_) {
+            b->OnContact(other);
+            if (!alive) return;
+        }
+    }
+}
+
+void World::Step(float deltaTime) {
+    MakeCurrent();
+    if (deltaTime < 0.0f) deltaTime = 0.0f;
+    // 1. time
+    time_.unscaledDeltaTime_ = deltaTime;
+    time_.deltaTime_ = std::min(deltaTime, time_.maximumDeltaTime_) * time_.timeScale_;
+    time_.time_ += time_.deltaTime_;
+    time_.unscaledTime_ += deltaTime;
+    ++time_.frameCount_;
+
+    // 2. starts
+    RunStarts();
+
+    // 3. physics
+    time_.physicsAccumulator_ += time_.deltaTime_;
+    while (time_.physicsAccumulator_ + 1e-7 >= time_.fixedDeltaTime_) {
+        time_.physicsAccumulator_ -= time_.fixedDeltaTime_;
+        time_.inPhysicsStep_ = true;
+        ForEachListed([](Behaviour& b) {
+            if (b.enableHookRan_) b.OnPhysicsStep();
+        });
+        routines_.ResumePhysicsStep();
+        RunHooks(FramePhase::Physics);
+        time_.inPhysicsStep_ = false;
+    }
+    if (time_.physicsAccumulator_ < 0.0) time_.physicsAccumulator_ = 0.0;
+
+    // 4. input
+    RunHooks(FramePhase::Input);
+
+    // 5. updates, routines, tweens
+    ForEachListed([](Behaviour& b) {
+        if (b.enableHookRan_) b.OnUpdate();
+    });
+    routines_.ResumeAfterUpdate();
+    RunHooks(FramePhase::AfterUpdate);
+
+    // 6. late updates
+    ForEachListed([](Behaviour& b) {
+        if (b.enableHookRan_) b.OnLateUpdate();
+    });
+
+    // 7. end of frame
+    routines_.ResumeEndOfFrame();
+
+    // 8. destruction
+    ProcessDestroyed();
+    RunHooks(FramePhase::FrameEnd);
+    prefs_->Tick(time_.unscaledTime_);
+}
+
+void World::Quit() {
+    if (quitRan_) return;
+    quitRan_ = true;
+    quitRequested_ = true;
+    ForEachListed([](Behaviour& b) {
+        if (b.enableHookRan_) b.OnQuit();
+    });
+    // Behaviours that have not started yet hear of the quit too.
+    for (const Ref<Behaviour>& ref : pendingStart_)
+        if (Behaviour* b = ref.Get(); b && b->enableHookRan_ && !b->started_) b->OnQuit();
+    prefs_->Flush();
+}
+
+}  // namespace duorun

@@ -1,0 +1,103 @@
+#include "host/physics/collider.h"
+
+#include <algorithm>
+
+#include "host/content/type_registry.h"
+#include "host/core/game_object.h"
+#include "host/core/reflect.h"
+#include "host/core/world.h"
+#include "host/physics/physics.h"
+
+namespace duorun {
+
+Affine Affine::LocalOf(const Transform& transform) {
+    const glm::mat3 rotation = glm::mat3_cast(transform.LocalRotation());
+    const Vector3 scale = transform.LocalScale();
+    Affine a;
+    a.linear = glm::mat3(rotation[0] * scale.x, rotation[1] * scale.y, rotation[2] * scale.z);
+    a.translation = transform.LocalPosition();
+    return a;
+}
+
+Affine Affine::WorldOf(const Transform& transform) {
+    Affine world = LocalOf(transform);
+    for (const Transform* p = transform.Parent(); p; p = p->Parent())
+        world = LocalOf(*p).Then(world);
+    return world;
+}
+
+Collider::~Collider() {
+    if (slot_ < 0) return;
+    if (Physics* physics = GetWorld().TryGet<Physics>()) physics->Remove(*this);
+}
+
+WorldShape Collider::ComputeWorldShape() const {
+    return ShapeThrough(Affine::WorldOf(GetTransform()));
+}
+
+Aabb Collider::WorldBounds() const {
+    return BoundsThrough(Affine::WorldOf(GetTransform()));
+}
+
+void Collider::Reflect(Fields& f) {
+    f("isTrigger", isTrigger_);
+}
+
+void Collider::OnEnable() {
+    GetWorld().Get<Physics>().Add(*this);
+}
+
+void Collider::OnDisable() {
+    if (slot_ >= 0) GetWorld().Get<Physics>().Remove(*this);
+}
+
+WorldShape BoxCollider::ShapeThrough(const Affine& m) const {
+    const Vector3 half = size_ * 0.5f;
+    return WorldShape::Box(m.ApplyToPoint(center_), m.linear[0] * half.x, m.linear[1] * half.y,
+                           m.linear[2] * half.z);
+}
+
+Aabb BoxCollider::BoundsThrough(const Affine& m) const {
+    const Vector3 half = glm::abs(size_ * 0.5f);
+    const Vector3 c = m.ApplyToPoint(center_);
+    const Vector3 extent = glm::abs(m.linear[0]) * half.x + glm::abs(m.linear[1]) * half.y +
+                           glm::abs(m.linear[2]) * half.z;
+    return {c - extent, c + extent};
+}
+
+void BoxCollider::Reflect(Fields& f) {
+    Collider::Reflect(f);
+    // Fields may be written through here; a cached placement must not trust the old shape.
+    ShapeChanged();
+    f("center", center_);
+    f("size", size_);
+}
+
+void SphereCollider::Reflect(Fields& f) {
+    Collider::Reflect(f);
+    ShapeChanged();
+    f("center", center_);
+    f("radius", radius_);
+}
+
+float SphereCollider::WorldRadius(const Affine& m) const {
+    const float scale =
+        std::max({glm::length(m.linear[0]), glm::length(m.linear[1]), glm::length(m.linear[2])});
+    return std::abs(radius_) * scale;
+}
+
+WorldShape SphereCollider::ShapeThrough(const Affine& m) const {
+    return WorldShape::Sphere(m.ApplyToPoint(center_), WorldRadius(m));
+}
+
+Aabb SphereCollider::BoundsThrough(const Affine& m) const {
+    const Vector3 c = m.ApplyToPoint(center_);
+    const Vector3 extent(WorldRadius(m));
+    return {c - extent, c + extent};
+}
+
+DUORUN_REGISTER_COMPONENT(BoxCollider)
+
+DUORUN_REGISTER_COMPONENT(SphereCollider)
+
+}  // namespace duorun

@@ -1,0 +1,213 @@
+// Physics: the world's contact detection and ray casts, kept in the world's per-type storage
+// (`world.Get<Physics>()`), made when the first collider or body is enabled or the first ray
+// is cast.
+//
+// Contacts. Once per physics step, after the behaviours' OnPhysicsStep, every collider is
+// placed through its object's current transform. A pair of colliders that overlaps now but
+// did not at the previous step starts a contact when at least one of the two belongs to a
+// body (a Body on its object or on a parent); the two colliders' own objects then get
+// OnContact(other), in a fixed order (a body on a parent hears nothing of its own). A pair that
+// stays overlapping reports nothing more until it has separated and meets again; a collider that
+// leaves the simulation (disabled, its object deactivated or destroyed) ends its pairs. Colliders
+// on one object, or under one body, never meet each other. A pair is skipped when one of its
+// colliders left the simulation, in a callback of the same step, before the pair's turn came; once
+// its turn has begun, both objects hear of it.
+//
+// The broad phase: with at most kDirectBodyColliders body colliders (a runner and its finish
+// body), every collider's bounds are tested against theirs directly. With more, it is a
+// uniform grid, hashed by cell, of the bodies' colliders; every other collider is placed (a matrix
+// and bounds, parents shared between siblings) and asks the grid only when it lies within the
+// bodies' reach. Exact shapes are built only for pairs whose bounds meet. So a step costs a cheap
+// pass over the colliders plus the pairs that lie near a body, never the number of all pairs. It
+// allocates nothing once its buffers have grown to the scene.
+//
+// Ray casts see every collider where its object stands at the moment of the cast.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "host/core/math.h"
+#include "host/core/ref.h"
+#include "host/physics/collider.h"
+#include "host/physics/shapes.h"
+
+namespace duorun {
+
+class Collider;
+class GameObject;
+class World;
+
+enum class TriggerQuery : std::uint8_t {
+    // trigger colliders are hit like any other
+    Include,
+    // trigger colliders are passed through
+    Exclude,
+};
+
+struct RayHit {
+    Ref<Collider> collider;
+    // where the ray enters the collider, in world space
+    Vector3 point{0, 0, 0};
+    // the collider's surface normal there
+    Vector3 normal{0, 1, 0};
+    // from the ray's origin to `point`
+    float distance = 0.0f;
+};
+
+class Physics {
+public:
+    explicit Physics(World& world);
+    ~Physics();
+    Physics(const Physics&) = delete;
+    Physics& operator=(const Physics&) = delete;
+
+    // ---- ray casts
+    // Every collider that the ray enters within `maxDistance`, nearest first (equal distances
+    // in a fixed order). `direction` need not be of unit length; a zero direction hits nothing.
+    // A ray that starts inside a collider does not hit that collider. `hits` is cleared first
+    // and keeps its capacity, so a caller that reuses it allocates nothing.
+    void CastRay(const Vector3& origin, const Vector3& direction, std::vector<RayHit>& hits,
+                 float maxDistance = kInfiniteDistance,
+                 TriggerQuery triggers = TriggerQuery::Include);
+    // The same, into a new list.
+    std::vector<RayHit> CastRay(const Vector3& origin, const Vector3& direction,
+                                float maxDistance = kInfiniteDistance,
+                                TriggerQuery triggers = TriggerQuery::Include);
+    // The nearest hit only; false when the ray hits nothing.
+    bool CastRayNearest(const Vector3& origin, const Vector3& direction, RayHit& hit,
+                        float maxDistance = kInfiniteDistance,
+                        TriggerQuery triggers = TriggerQuery::Include);
+
+    // ---- the contact pass
+    // What the physics hook runs each physics step; callable directly by tools. A call made
+    // from inside a contact callback does nothing.
+    void DetectContacts();
+    // Edge length of a broad-phase cell in world units (4 by default); a collider whose bounds
+    // span more than a few dozen cells is checked against every body instead.
+    float CellSize() const { return cellSize_; }
+    void SetCellSize(float size);
+
+    std::size_t ColliderCount() const { return liveColliders_; }
+    std::size_t BodyCount() const { return bodyObjects_.size(); }
+    // Pairs that overlapped at the last physics step (and have not ended since).
+    std::size_t TouchingPairCount() const { return touching_.size(); }
+    bool AreTouching(const Collider& a, const Collider& b) const;
+
+private:
+    friend class Collider;
+    friend class Body;
+
+    struct Slot {
+        // null while the slot is free
+        Collider* collider = nullptr;
+        GameObject* object = nullptr;
+        // bumped each time the slot is freed, so that a stale pair is recognised
+        std::uint32_t generation = 1;
+        // the nearest object at or above the collider's own that carries a body / null
+        const GameObject* bodyObject = nullptr;
+        // where the collider's object stood at the last placing pass, and the bounds there
+        Affine world;
+        Aabb bounds;
+        // the bounds are not finite: the collider meets nothing
+        bool invalid = false;
+        // the placing pass whose exact shape `shape` holds / 0 for none
+        std::uint32_t shapePass = 0;
+        WorldShape shape;
+        // number of the last grid query that reported this slot
+        std::uint32_t queryStamp = 0;
+        // What the placement above was computed from: the sum of the transform versions up
+        // the object's chain of parents, the collider's shape version, and the world's
+        // hierarchy version and this module's body version then / placed == false forces a
+        // new placement.
+        std::uint64_t chainVersion = 0;
+        std::uint64_t hierarchyVersion = 0;
+        std::uint32_t shapeVersion = 0;
+        std::uint32_t bodyVersion = 0;
+        bool placed = false;
+    };
+    // A parent placed during the current pass, kept so that siblings share the work.
+    struct Ancestor {
+        const GameObject* object = nullptr;
+        // the placing pass this entry belongs to / 0 for an empty entry
+        std::uint32_t pass = 0;
+        Affine world;
+        // the nearest object at or above this one that carries a body / null
+        const GameObject* body = nullptr;
+    };
+    struct Pair {
+        std::uint64_t key;
+        std::uint32_t generationA;
+        std::uint32_t generationB;
+    };
+    struct GridEntry {
+        glm::ivec3 cell;
+        std::uint32_t slot;
+        // next entry in the same hash bucket / -1
+        std::int32_t next;
+    };
+
+    void Add(Collider& collider);
+    void Remove(Collider& collider);
+    void AddBody(const GameObject& object);
+    void RemoveBody(const GameObject& object);
+
+    bool IsBodyObject(const GameObject* object) const;
+    void PlaceAll();
+    // The entry stays valid until the next call.
+    const Ancestor& AncestorOf(const GameObject& object);
+    const WorldShape& ShapeOf(Slot& slot);
+    bool CellRange(const Aabb& bounds, glm::ivec3& lo, glm::ivec3& hi) const;
+    std::uint32_t Bucket(const glm::ivec3& cell) const;
+    void BuildBodyGrid();
+    void QueryBodies(std::uint32_t index);
+    void TryPair(std::uint32_t index, std::uint32_t body);
+    void Deliver();
+
+    static std::uint64_t KeyOf(std::uint32_t a, std::uint32_t b) {
+        return a < b ? (std::uint64_t(a) << 32) | b : (std::uint64_t(b) << 32) | a;
+    }
+
+    // Up to this many body colliders, contacts are found by testing bounds directly.
+    static constexpr std::size_t kDirectBodyColliders = 8;
+
+    World& world_;
+    float cellSize_ = 4.0f;
+
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> freeSlots_;
+    std::size_t liveColliders_ = 0;
+    // bumped when a body comes or goes, which changes the body above a collider
+    std::uint32_t bodyVersion_ = 1;
+    // objects that carry an enabled body, sorted by address; an object with two bodies is
+    // listed twice
+    std::vector<const GameObject*> bodyObjects_;
+
+    // number of the current placing pass; never 0
+    std::uint32_t pass_ = 1;
+    std::array<Ancestor, 256> ancestors_{};
+
+    // The grid holds the colliders of bodies only: everything else asks it for neighbours.
+    std::vector<std::int32_t> buckets_;
+    std::vector<GridEntry> entries_;
+    // colliders of bodies this step, and those among them too large for the grid
+    std::vector<std::uint32_t> bodySlots_;
+    std::vector<std::uint32_t> wideBodySlots_;
+    // bounds around every collider of a body this step
+    Aabb bodyBounds_;
+    std::uint32_t queryCounter_ = 0;
+
+    // pairs overlapping at the last step, sorted by key
+    std::vector<Pair> touching_;
+    // pairs overlapping in the step being run
+    std::vector<Pair> found_;
+    // pairs of this step that did not overlap at the previous one
+    std::vector<Pair> started_;
+    bool detecting_ = false;
+
+    std::vector<RayHit> rayScratch_;
+};
+
+}  // namespace duorun

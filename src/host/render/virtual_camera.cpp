@@ -1,0 +1,65 @@
+#include "host/render/virtual_camera.h"
+
+#include <cmath>
+
+#include "host/content/type_registry.h"
+#include "host/core/world.h"
+
+namespace duorun {
+namespace {
+
+// Fraction of the remaining gap made up in `dt` seconds with the given damping.
+float CatchUp(float damping, float dt) {
+    if (!(damping > 0.0f)) return 1.0f;
+    return 1.0f - std::pow(0.01f, dt / damping);
+}
+
+}  // namespace
+
+Quaternion VirtualCamera::Frame(const Transform& target) const {
+    if (binding_ == CameraBinding::World) return math::Identity();
+    Vector3 heading = target.Forward();
+    heading.y = 0.0f;
+    if (glm::length(heading) < math::kEpsilon) return math::Identity();
+    return math::LookRotation(heading, Vector3(0, 1, 0));
+}
+
+Vector3 VirtualCamera::DesiredPosition() const {
+    const Transform* target = follow_.Get();
+    if (!target) return GetTransform().Position();
+    return target->Position() + Frame(*target) * followOffset_;
+}
+
+void VirtualCamera::SnapToTarget() {
+    if (!follow_) return;
+    GetTransform().SetPosition(DesiredPosition());
+    hasFollowed_ = true;
+}
+
+void VirtualCamera::OnLateUpdate() {
+    const Transform* target = follow_.Get();
+    if (!target) return;
+    if (!hasFollowed_) {
+        SnapToTarget();
+        return;
+    }
+    const float dt = GetWorld().GetTime().DeltaTime();
+    const Quaternion frame = Frame(*target);
+    const Vector3 current = GetTransform().Position();
+    Vector3 gap = glm::inverse(frame) * (DesiredPosition() - current);
+    gap.x *= CatchUp(damping_.x, dt);
+    gap.y *= CatchUp(damping_.y, dt);
+    gap.z *= CatchUp(damping_.z, dt);
+    GetTransform().SetPosition(current + frame * gap);
+}
+
+void VirtualCamera::Reflect(Fields& f) {
+    f("follow", follow_);
+    f("followOffset", followOffset_);
+    f("damping", damping_);
+    f("binding", binding_);
+}
+
+DUORUN_REGISTER_COMPONENT(VirtualCamera)
+
+}  // namespace duorun

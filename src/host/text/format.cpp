@@ -1,0 +1,532 @@
+#include "host/text/format.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "host/core/world.h"
+
+namespace duorun {
+namespace {
+
+// Widest alignment a format item may ask for; wider ones are malformed.
+constexpr long kMaxAlignment = 100000;
+
+// A finite number in decimal: value = 0.d1d2d3... x 10^exponent, so `exponent` is the count
+// of digits before the decimal point. Zero has no digits.
+struct Decimal {
+    bool negative = false;
+    std::string digits;
+    int exponent = 0;
+
+    bool IsZero() const { return digits.find_first_not_of('0') == std::string::npos; }
+};
+
+void Normalize(Decimal& d) {
+    const std::size_t first = d.digits.find_first_not_of('0');
+    if (first == std::string::npos) {
+        d.digits.clear();
+        d.exponent = 0;
+        return;
+    }
+    d.digits.erase(0, first);
+    d.exponent -= static_cast<int>(first);
+    const std::size_t last = d.digits.find_last_not_of('0');
+    d.digits.resize(last + 1);
+}
+
+Decimal FromUnsigned(std::uint64_t v, bool negative) {
+    char buf[32];
+    const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+    Decimal d;
+    d.negative = negative;
+    d.digits.assign(buf, end);
+    d.exponent = static_cast<int>(d.digits.size());
+    Normalize(d);
+    return d;
+}
+
+Decimal FromSigned(std::int64_t v) {
+    const std::uint64_t magnitude =
+        v < 0 ? static_cast<std::uint64_t>(-(v + 1)) + 1u : static_cast<std::uint64_t>(v);
+    return FromUnsigned(magnitude, v < 0);
+}
+
+// From the shortest scientific form, "d.ddde+XX", that reads back as the same value.
+template <class T>
+Decimal FromFloating(T v) {
+    char buf[64];
+    const auto end =
+        std::to_chars(buf, buf + sizeof buf, std::abs(v), std::chars_format::scientific).ptr;
+    const std::string_view text(buf, static_cast<std::size_t>(end - buf));
+    Decimal d;
+    d.negative = std::signbit(v);
+    const std::size_t e = text.find('e');
+    for (std::size_t i = 0; i < e; ++i)
+        if (text[i] != '.') d.digits.push_back(text[i]);
+    int exponent = 0;
+    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(),
+                    exponent);
+    d.exponent = exponent + 1;
+    Normalize(d);
+    return d;
+}
+
+// Rounds to `decimals` digits after the point, halves away from zero.
+void RoundDecimals(Decimal& d, int decimals) {
+    const long keep = static_cast<long>(d.exponent) + decimals;
+    if (keep < 0) {
+        d.digits.clear();
+        d.exponent = 0;
+        return;
+    }
+    if (keep >= static_cast<long>(d.digits.size())) return;
+    const bool up = d.digits[static_cast<std::size_t>(keep)] >= '5';
+    d.digits.resize(static_cast<std::size_t>(keep));
+    if (up) {
+        long i = keep - 1;
+        for (; i >= 0; --i) {
+            char& c = d.digits[static_cast<std::size_t>(i)];
+            if (c == '9') {
+                c = '0';
+            } else {
+                ++c;
+                break;
+            }
+        }
+        if (i < 0) {
+            d.digits.insert(d.digits.begin(), '1');
+            ++d.exponent;
+        }
+    }
+    Normalize(d);
+}
+
+// Rounds to `significant` digits in all, halves away from zero.
+void RoundSignificant(Decimal& d, int significant) {
+    if (d.digits.empty()) return;
+    RoundDecimals(d, significant - d.exponent);
+}
+
+std::string IntegerDigits(const Decimal& d) {
+    if (d.exponent <= 0) return {};
+    std::string out = d.digits.substr(0, static_cast<std::size_t>(d.exponent));
+    out.resize(static_cast<std::size_t>(d.exponent), '0');
+    return out;
+}
+
+// The first `count` digits after the point.
+std::string FractionDigits(const Decimal& d, int count) {
+    std::string out;
+    out.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const long at = static_cast<long>(d.exponent) + i;
+        out.push_back(at >= 0 && at < static_cast<long>(d.digits.size())
+                          ? d.digits[static_cast<std::size_t>(at)]
+                          : '0');
+    }
+    return out;
+}
+
+std::string Grouped(const std::string& digits) {
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        out.push_back(digits[i]);
+        const std::size_t left = digits.size() - 1 - i;
+        if (left > 0 && left % 3 == 0) out.push_back(',');
+    }
+    return out;
+}
+
+std::string Fixed(Decimal d, int decimals, bool grouping) {
+    RoundDecimals(d, decimals);
+    std::string integer = IntegerDigits(d);
+    if (integer.empty()) integer.push_back('0');
+    std::string out = (d.negative && !d.IsZero()) ? "-" : "";
+    out += grouping ? Grouped(integer) : integer;
+    if (decimals > 0) {
+        out.push_back('.');
+        out += FractionDigits(d, decimals);
+    }
+    return out;
+}
+
+std::string Exponential(Decimal d, int decimals, bool upper) {
+    std::string out = (d.negative && !d.digits.empty()) ? "-" : "";
+    int exponent = 0;
+    if (!d.digits.empty()) {
+        RoundSignificant(d, decimals + 1);
+        exponent = d.exponent - 1;
+    }
+    std::string mantissa = d.digits;
+    mantissa.resize(static_cast<std::size_t>(decimals) + 1, '0');
+    if (d.digits.empty()) mantissa.assign(static_cast<std::size_t>(decimals) + 1, '0');
+    out.push_back(mantissa[0]);
+    if (decimals > 0) {
+        out.push_back('.');
+        out += mantissa.substr(1);
+    }
+    out.push_back(upper ? 'E' : 'e');
+    out.push_back(exponent < 0 ? '-' : '+');
+    std::string e = std::to_string(std::abs(exponent));
+    if (e.size() < 3) e.insert(0, 3 - e.size(), '0');
+    return out + e;
+}
+
+// The number as written: all digits, fixed notation for integers and exponents -5..14,
+// else E+XX.
+std::string General(Decimal d, int significant, bool integral) {
+    if (significant > 0) RoundSignificant(d, significant);
+    if (d.digits.empty()) return "0";
+    const std::string sign = d.negative ? "-" : "";
+    const int scientific = d.exponent - 1;
+    if (!integral && (scientific < -5 || scientific >= 15)) {
+        std::string out = sign;
+        out.push_back(d.digits[0]);
+        if (d.digits.size() > 1) {
+            out.push_back('.');
+            out += d.digits.substr(1);
+        }
+        out += scientific < 0 ? "E-" : "E+";
+        std::string e = std::to_string(std::abs(scientific));
+        if (e.size() < 2) e.insert(e.begin(), '0');
+        return out + e;
+    }
+    std::string integer = IntegerDigits(d);
+    if (integer.empty()) integer.push_back('0');
+    const int decimals = static_cast<int>(d.digits.size()) - d.exponent;
+    std::string out = sign;
+    out += integer;
+    if (decimals > 0) {
+        out.push_back('.');
+        out += FractionDigits(d, decimals);
+    }
+    return out;
+}
+
+std::string Hex(const FormatArg& v, int width, bool upper) {
+    std::uint64_t bits;
+    if (v.GetKind() == FormatArg::Kind::Unsigned) {
+        bits = v.Unsigned();
+    } else {
+        const std::int64_t s = v.Signed();
+        // Negative values show their two's complement at the narrowest of 32 and 64 bits.
+        bits = (s < 0 && s >= INT32_MIN) ? static_cast<std::uint32_t>(static_cast<std::int32_t>(s))
+                                         : static_cast<std::uint64_t>(s);
+    }
+    char buf[32];
+    const auto end = std::to_chars(buf, buf + sizeof buf, bits, 16).ptr;
+    std::string out(buf, end);
+    if (upper)
+        for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (static_cast<int>(out.size()) < width)
+        out.insert(0, static_cast<std::size_t>(width) - out.size(), '0');
+    return out;
+}
+
+// ---- custom numeric formats
+
+std::string Custom(Decimal d, std::string_view f) {
+    // Pass 1: where the placeholders are.
+    int intPlaceholders = 0;
+    int firstIntZero = -1;
+    int fracPlaceholders = 0;
+    int lastFracZero = -1;
+    bool seenPoint = false;
+    bool grouping = false;
+    int scaleCommas = 0;
+    int pendingCommas = 0;
+    int percents = 0;
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        const char c = f[i];
+        if (c == '\\') {
+            ++i;
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            const std::size_t close = f.find(c, i + 1);
+            i = close == std::string_view::npos ? f.size() : close;
+            continue;
+        }
+        if (c == '0' || c == '#') {
+            if (seenPoint) {
+                if (c == '0') lastFracZero = fracPlaceholders;
+                ++fracPlaceholders;
+            } else {
+                if (pendingCommas > 0) grouping = true;
+                pendingCommas = 0;
+                if (c == '0' && firstIntZero < 0) firstIntZero = intPlaceholders;
+                ++intPlaceholders;
+            }
+        } else if (c == ',') {
+            if (!seenPoint && intPlaceholders > 0) ++pendingCommas;
+        } else if (c == '.') {
+            if (!seenPoint) {
+                seenPoint = true;
+                scaleCommas = pendingCommas;
+                pendingCommas = 0;
+            }
+        } else if (c == '%') {
+            ++percents;
+        }
+    }
+    if (!seenPoint) scaleCommas = pendingCommas;
+
+    d.exponent += 2 * percents - 3 * scaleCommas;
+    if (d.digits.empty()) d.exponent = 0;
+    RoundDecimals(d, fracPlaceholders);
+    std::string integer = IntegerDigits(d);
+    const int minInt = firstIntZero < 0 ? 0 : intPlaceholders - firstIntZero;
+    if (static_cast<int>(integer.size()) < minInt)
+        integer.insert(0, static_cast<std::size_t>(minInt) - integer.size(), '0');
+    const int minFrac = lastFracZero + 1;
+    std::string fraction = FractionDigits(d, fracPlaceholders);
+    while (static_cast<int>(fraction.size()) > minFrac && fraction.back() == '0')
+        fraction.pop_back();
+
+    // Pass 2: the text.
+    std::string out = (d.negative && !d.IsZero()) ? "-" : "";
+    const int length = static_cast<int>(integer.size());
+    auto emitDigit = [&](int index) {
+        out.push_back(integer[static_cast<std::size_t>(index)]);
+        const int left = length - 1 - index;
+        if (grouping && left > 0 && left % 3 == 0) out.push_back(',');
+    };
+    int intSeen = 0;
+    int fracSeen = 0;
+    seenPoint = false;
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        const char c = f[i];
+        if (c == '\\') {
+            if (i + 1 < f.size()) out.push_back(f[++i]);
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            const std::size_t close = f.find(c, i + 1);
+            const std::size_t stop = close == std::string_view::npos ? f.size() : close;
+            out.append(f.substr(i + 1, stop - i - 1));
+            i = stop;
+            continue;
+        }
+        if ((c == '0' || c == '#') && !seenPoint) {
+            const int k = intSeen++;
+            if (k == 0) {
+                // Digits beyond the placeholders all go where the first one stands.
+                for (int j = 0; j <= length - intPlaceholders; ++j) emitDigit(j);
+            } else {
+                const int index = k - (intPlaceholders - length);
+                if (index >= 0) emitDigit(index);
+            }
+            continue;
+        }
+        if ((c == '0' || c == '#') && seenPoint) {
+            const int k = fracSeen++;
+            if (k < static_cast<int>(fraction.size()))
+                out.push_back(fraction[static_cast<std::size_t>(k)]);
+            continue;
+        }
+        if (c == '.') {
+            if (!seenPoint) {
+                seenPoint = true;
+                if (!fraction.empty()) out.push_back('.');
+            }
+            continue;
+        }
+        if (c == ',') continue;
+        out.push_back(c);
+    }
+    return out;
+}
+
+bool IsStandard(std::string_view f) {
+    if (f.empty() || f.size() > 3) return false;
+    if (!std::isalpha(static_cast<unsigned char>(f[0]))) return false;
+    for (std::size_t i = 1; i < f.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(f[i]))) return false;
+    return true;
+}
+
+}  // namespace
+
+bool FormatValue(const FormatArg& v, std::string_view f, std::string& out) {
+    using Kind = FormatArg::Kind;
+    switch (v.GetKind()) {
+        case Kind::Text:
+            out = v.Text();
+            return true;
+        case Kind::Bool:
+            out = v.Bool() ? "True" : "False";
+            return true;
+        default:
+            break;
+    }
+    const bool integral = v.GetKind() == Kind::Signed || v.GetKind() == Kind::Unsigned;
+    Decimal d;
+    if (v.GetKind() == Kind::Signed) {
+        d = FromSigned(v.Signed());
+    } else if (v.GetKind() == Kind::Unsigned) {
+        d = FromUnsigned(v.Unsigned(), false);
+    } else {
+        const double x = v.GetKind() == Kind::Float ? v.Float() : v.Double();
+        if (std::isnan(x)) {
+            out = "NaN";
+            return true;
+        }
+        if (std::isinf(x)) {
+            out = x < 0 ? "-Infinity" : "Infinity";
+            return true;
+        }
+        d = v.GetKind() == Kind::Float ? FromFloating(v.Float()) : FromFloating(v.Double());
+    }
+
+    if (!IsStandard(f)) {
+        out = f.empty() ? General(d, 0, integral) : Custom(d, f);
+        return true;
+    }
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(f[0])));
+    const bool hasPrecision = f.size() > 1;
+    const int precision = hasPrecision ? std::atoi(std::string(f.substr(1)).c_str()) : 0;
+    switch (letter) {
+        case 'G':
+        case 'R':
+            out = General(d, letter == 'G' ? precision : 0, integral);
+            return true;
+        case 'D': {
+            if (!integral) return false;
+            std::string digits = IntegerDigits(d);
+            if (digits.empty()) digits.push_back('0');
+            if (static_cast<int>(digits.size()) < precision)
+                digits.insert(0, static_cast<std::size_t>(precision) - digits.size(), '0');
+            out = d.negative ? "-" : "";
+            out += digits;
+            return true;
+        }
+        case 'F':
+            out = Fixed(d, hasPrecision ? precision : 2, false);
+            return true;
+        case 'N':
+            out = Fixed(d, hasPrecision ? precision : 2, true);
+            return true;
+        case 'P':
+            d.exponent += d.digits.empty() ? 0 : 2;
+            out = Fixed(d, hasPrecision ? precision : 2, false);
+            out += " %";
+            return true;
+        case 'E':
+            out = Exponential(d, hasPrecision ? precision : 6, f[0] == 'E');
+            return true;
+        case 'X':
+            if (!integral) return false;
+            out = Hex(v, precision, f[0] == 'X');
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::string FormatList(std::string_view format, const FormatArg* args, std::size_t count) {
+    std::string out;
+    out.reserve(format.size() + 8);
+    const char* problem = nullptr;
+    std::string value;
+    const std::size_t n = format.size();
+    std::size_t i = 0;
+    auto digit = [&](std::size_t at) {
+        return at < n && std::isdigit(static_cast<unsigned char>(format[at]));
+    };
+    auto skipSpaces = [&] {
+        while (i < n && format[i] == ' ') ++i;
+    };
+    while (i < n && !problem) {
+        const char c = format[i];
+        if (c == '}') {
+            if (i + 1 < n && format[i + 1] == '}') {
+                out.push_back('}');
+                i += 2;
+                continue;
+            }
+            problem = "a '}' that closes nothing";
+            break;
+        }
+        if (c != '{') {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        if (i + 1 < n && format[i + 1] == '{') {
+            out.push_back('{');
+            i += 2;
+            continue;
+        }
+        // A format item.
+        ++i;
+        if (!digit(i)) {
+            problem = "a format item without an argument number";
+            break;
+        }
+        std::size_t index = 0;
+        while (digit(i) && index < 1000000)
+            index = index * 10 + static_cast<std::size_t>(format[i++] - '0');
+        if (digit(i)) {
+            problem = "an argument number too large";
+            break;
+        }
+        skipSpaces();
+        long width = 0;
+        if (i < n && format[i] == ',') {
+            ++i;
+            skipSpaces();
+            const bool left = i < n && format[i] == '-';
+            if (left) ++i;
+            if (!digit(i)) {
+                problem = "an alignment without digits";
+                break;
+            }
+            while (digit(i) && width <= kMaxAlignment) width = width * 10 + (format[i++] - '0');
+            if (width > kMaxAlignment) {
+                problem = "an alignment too wide";
+                break;
+            }
+            if (left) width = -width;
+            skipSpaces();
+        }
+        std::string_view spec;
+        if (i < n && format[i] == ':') {
+            const std::size_t start = ++i;
+            while (i < n && format[i] != '}' && format[i] != '{') ++i;
+            if (i >= n || format[i] == '{') {
+                problem = "a format item that is not closed";
+                break;
+            }
+            spec = format.substr(start, i - start);
+        }
+        if (i >= n || format[i] != '}') {
+            problem = "a format item that is not closed";
+            break;
+        }
+        ++i;
+        if (index >= count) {
+            problem = "an argument number beyond the arguments given";
+            break;
+        }
+        if (!FormatValue(args[index], spec, value)) {
+            problem = "a format that does not apply to its argument";
+            break;
+        }
+        const std::size_t w = static_cast<std::size_t>(std::labs(width));
+        if (width > 0 && value.size() < w) out.append(w - value.size(), ' ');
+        out += value;
+        if (width < 0 && value.size() < w) out.append(w - value.size(), ' ');
+    }
+    if (!problem) return out;
+    if (World* world = World::Current()) {
+        std::string message = "malformed format string \"";
+        message.append(format);
+        message += "\": ";
+        message += problem;
+        world->GetLog().Warning(message);
+    }
+    return std::string(format);
+}
+
+}  // namespace duorun
