@@ -5,8 +5,10 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace duorun {
@@ -31,8 +33,28 @@ struct Include {
     bool quoted = false;
 };
 
+// The target of an `#include` line, with whether it was quoted / nothing for other lines.
+std::optional<std::pair<std::string, bool>> IncludeTarget(std::string_view line) {
+    auto skipSpaces = [&] {
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+    };
+    skipSpaces();
+    if (line.empty() || line.front() != '#') return std::nullopt;
+    line.remove_prefix(1);
+    skipSpaces();
+    if (line.substr(0, 7) != "include") return std::nullopt;
+    line.remove_prefix(7);
+    skipSpaces();
+    if (line.empty() || (line.front() != '"' && line.front() != '<')) return std::nullopt;
+    const bool quoted = line.front() == '"';
+    line.remove_prefix(1);
+    const std::size_t end = line.find(quoted ? '"' : '>');
+    if (end == std::string_view::npos) return std::nullopt;
+    return std::make_pair(std::string(line.substr(0, end)), quoted);
+}
+
 std::vector<Include> IncludesUnder(const fs::path& root) {
-    static const std::regex include(R"(^\s*#\s*include\s*([<"])([^">]+)[">])");
     std::vector<Include> found;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         if (!entry.is_regular_file()) continue;
@@ -43,10 +65,9 @@ std::vector<Include> IncludesUnder(const fs::path& root) {
         int line = 0;
         while (std::getline(in, text)) {
             ++line;
-            std::smatch m;
-            if (std::regex_search(text, m, include))
+            if (auto target = IncludeTarget(text))
                 found.push_back({fs::relative(entry.path(), root).generic_string(), line,
-                                 m[2].str(), m[1].str() == "\""});
+                                 target->first, target->second});
         }
     }
     return found;
@@ -93,10 +114,14 @@ TEST(Rooms, NoIncludeRunsBackUp) {
 }
 
 TEST(Rooms, OnlyTheFrontEndKnowsWindowsAndGl) {
-    static const std::regex platform(R"(^(SDL|SDL2/|epoxy/|GL/|GLES|emscripten))");
+    auto isPlatform = [](const std::string& target) {
+        for (const char* prefix : {"SDL", "epoxy/", "GL/", "GLES", "emscripten"})
+            if (target.rfind(prefix, 0) == 0) return true;
+        return false;
+    };
     for (const Include& inc : IncludesUnder(kSources)) {
         if (FirstSegment(inc.file) == "front") continue;
-        EXPECT_FALSE(std::regex_search(inc.target, platform))
+        EXPECT_FALSE(isPlatform(inc.target))
             << "src/" << inc.file << ":" << inc.line << " includes " << inc.target;
     }
 }
