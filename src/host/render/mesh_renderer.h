@@ -1,19 +1,18 @@
-// MeshRenderer: the switch that decides whether an object's own mesh is drawn. The fracture
-// component turns it off when the mesh breaks; content turns it on to reveal a mesh. A
-// renderer reads `Enabled()` as "visible".
+// MeshRenderer: draws its object's own mesh. Whether it draws is the component's switch: the
+// fracture component turns it off when the mesh breaks; content turns it on to reveal a mesh.
+// A renderer reads `IsVisible()` (the enabled flag) as "visible".
 #pragma once
 
-#include <string_view>
-
-#include "host/core/component.h"
+#include "host/render/renderer.h"
 
 namespace duorun {
 
-class MeshRenderer : public Component {
+class MeshRenderer : public Renderer {
 public:
     MeshRenderer() = default;
 
-    bool IsVisible() const { return Enabled(); }
+    // Fields: the Renderer's.
+    void Reflect(Fields& fields) override;
 };
 
 }  // namespace duorun

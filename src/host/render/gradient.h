@@ -1,0 +1,87 @@
+// Gradient: a colour that varies over the times 0 to 1, given by colour keys (a colour and a
+// time) and alpha keys (an alpha and a time), kept apart so that colour and opacity can change
+// at different places. Evaluating at a time blends the colour keys for r, g, b and the alpha
+// keys for a.
+//
+// A default-made gradient is opaque white: colour keys white at 0 and 1, alpha keys 1 at 0 and
+// 1, blended. Keys may be listed in any order; a gradient without colour keys evaluates to
+// white, one without alpha keys to alpha 1.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "host/core/math.h"
+#include "host/core/reflect.h"
+
+namespace duorun {
+
+struct GradientColorKey {
+    // only r, g and b are used; the alpha keys give the opacity
+    Color color = Color::White();
+    float time = 0.0f;
+
+    constexpr GradientColorKey() = default;
+    constexpr GradientColorKey(const Color& c, float t) : color(c), time(t) {}
+
+    // In content: {"color": [r, g, b, a], "time": t}.
+    void Reflect(Fields& f);
+    friend constexpr bool operator==(const GradientColorKey&, const GradientColorKey&) = default;
+};
+
+struct GradientAlphaKey {
+    float alpha = 1.0f;
+    float time = 0.0f;
+
+    constexpr GradientAlphaKey() = default;
+    constexpr GradientAlphaKey(float a, float t) : alpha(a), time(t) {}
+
+    // In content: {"alpha": a, "time": t}.
+    void Reflect(Fields& f);
+    friend constexpr bool operator==(const GradientAlphaKey&, const GradientAlphaKey&) = default;
+};
+
+enum class GradientMode : std::int32_t {
+    // between two keys the value moves linearly from one to the other
+    Blend = 0,
+    // the value of the first key at or after the time, without blending
+    Fixed = 1,
+};
+
+constexpr auto EnumNames(GradientMode) {
+    return std::to_array<EnumEntry<GradientMode>>(
+        {{"Blend", GradientMode::Blend}, {"Fixed", GradientMode::Fixed}});
+}
+
+class Gradient {
+public:
+    // Opaque white (see above).
+    Gradient();
+    Gradient(std::vector<GradientColorKey> colorKeys, std::vector<GradientAlphaKey> alphaKeys,
+             GradientMode mode = GradientMode::Blend);
+
+    const std::vector<GradientColorKey>& ColorKeys() const { return colorKeys_; }
+    void SetColorKeys(std::vector<GradientColorKey> keys) { colorKeys_ = std::move(keys); }
+    const std::vector<GradientAlphaKey>& AlphaKeys() const { return alphaKeys_; }
+    void SetAlphaKeys(std::vector<GradientAlphaKey> keys) { alphaKeys_ = std::move(keys); }
+    // Replaces all keys at once.
+    void SetKeys(std::vector<GradientColorKey> colorKeys, std::vector<GradientAlphaKey> alphaKeys);
+    GradientMode Mode() const { return mode_; }
+    void SetMode(GradientMode mode) { mode_ = mode; }
+
+    // The colour at `time`, which is clamped to 0..1 (NaN counts as 0). Before the first key
+    // the first key's value holds, after the last key the last one's. Allocates nothing.
+    Color Evaluate(float time) const;
+
+    // Fields: colorKeys, alphaKeys, mode.
+    void Reflect(Fields& f);
+
+    friend bool operator==(const Gradient&, const Gradient&) = default;
+
+private:
+    std::vector<GradientColorKey> colorKeys_;
+    std::vector<GradientAlphaKey> alphaKeys_;
+    GradientMode mode_ = GradientMode::Blend;
+};
+
+}  // namespace duorun
