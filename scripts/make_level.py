@@ -16,6 +16,8 @@ NODE_STEP = 10.0          # spline nodes every this many units of z
 LANE = 0.8                # centre of an obstacle's lane, either side of the track
 GROUND_PIECE = 10.0       # length of one ground piece
 FINISH_LENGTH = 60.0      # the finish path, straight ahead after the track
+TRACK_WIDTH = 4.0         # width of the drawn track (the ground pieces are as wide)
+FINISH_WIDTH = 5.0        # width of the drawn finish path (its ground pieces are as wide)
 
 # (z, lane, colour, moving): lane -1 is left of the track, +1 right. Colours alternate so that
 # the body must turn between most obstacles. Moving obstacles sit where a runner that starts at
@@ -104,6 +106,18 @@ def sphere(radius, trigger=False):
     return {"type": "SphereCollider", "fields": {"radius": radius, "isTrigger": trigger}}
 
 
+def mesh(kind, size=(1, 1, 1), center=(0, 0, 0), enabled=True):
+    """A MeshRenderer drawing a built-in primitive ("Box", "Sphere", "Cylinder", "Quad") as the
+    box `size` around `center`, or "Generated": the mesh of a generator on the same object."""
+    r = {"type": "MeshRenderer", "fields": {"mesh": kind}}
+    if kind != "Generated":
+        r["fields"]["meshCenter"] = list(center)
+        r["fields"]["meshSize"] = list(size)
+    if not enabled:
+        r["enabled"] = False
+    return r
+
+
 def ref(object_id, component=None):
     r = {"ref": object_id}
     if component:
@@ -117,7 +131,7 @@ def obstacle(index, z, lane, colour, moving):
     body = obj(f"Obstacle{index}", id=body_id, tag="Obstacle", components=[
         transform([lane * (1.0 if moving else LANE), 0, 0]),
         box([1.3, 1.0, 0.4], center=(0, 0.5, 0)),
-        {"type": "MeshRenderer"},
+        mesh("Box", [1.3, 1.0, 0.4], (0, 0.5, 0)),
         {"type": "MeshFracture", "fields": {"seed": 100 + index}},
         {"type": "ObstacleBehaviour", "fields": {
             "_type": colour, "_fractureGeometry": [ref(body_id, "MeshFracture")]}},
@@ -129,7 +143,7 @@ def obstacle(index, z, lane, colour, moving):
 def pickup(name, z, x, y=0.5):
     position, yaw = on_track(z, x, y)
     return obj(name, tag="PickUp", components=[
-        transform(position, yaw), sphere(0.3, trigger=True), {"type": "MeshRenderer"}])
+        transform(position, yaw), sphere(0.3, trigger=True), mesh("Sphere", [0.4, 0.4, 0.4])])
 
 
 def ground():
@@ -145,7 +159,8 @@ def ground():
     for i, (z0, z1, h) in enumerate(PLATFORMS):
         position, yaw = on_track((z0 + z1) / 2)
         pieces.append(obj(f"Platform{i}", tag="TrampolineBase", components=[
-            transform(position, yaw), box([4.0, h, z1 - z0], center=(0, h / 2, 0))]))
+            transform(position, yaw), box([4.0, h, z1 - z0], center=(0, h / 2, 0)),
+            mesh("Box", [4.0, h, z1 - z0], (0, h / 2, 0))]))
     return obj("Ground", children=pieces)
 
 
@@ -157,6 +172,8 @@ def track():
         nodes.append([round(track_x(z), 4), 0, z])
     return obj("Track", id="track", components=[
         {"type": "Spline", "fields": {"nodes": nodes}},
+        {"type": "TrackRibbon", "fields": {"width": TRACK_WIDTH, "thickness": 0.5}},
+        mesh("Generated"),
         {"type": "SplineFollower", "fields": {
             "FollowOnEnable": True, "UseSpeedMode": True, "Speed": 0, "UseDistance": True,
             "smoothRotation": False, "Follower": ref("player", "Transform")}},
@@ -167,7 +184,8 @@ def player():
     def half(name, colour, x):
         hid = name.lower()
         return obj(name, id=hid, components=[
-            transform([x, 0, 0]), sphere(0.35), {"type": "Body"}, {"type": "MeshRenderer"},
+            transform([x, 0, 0]), sphere(0.35), {"type": "Body"},
+            mesh("Sphere", [0.6, 0.6, 0.6], (0, 0.1, 0)),
             {"type": "MeshFracture", "fields": {"seed": 7 if colour == "Green" else 8}},
             {"type": "ColoredPartBehaviour", "fields": {"_type": colour}}])
     holder = obj("PartsHolder", id="parts", components=[transform([0, 0.25, 0])],
@@ -186,21 +204,25 @@ def finish():
     nodes = [[0, 0, start + d] for d in range(0, int(FINISH_LENGTH) + 1, 10)]
     children.append(obj("FinishPath", id="finishPath", components=[
         {"type": "Spline", "fields": {"nodes": nodes}},
+        {"type": "TrackRibbon", "fields": {"width": FINISH_WIDTH, "thickness": 0.5}},
+        mesh("Generated"),
         {"type": "SplineFollower", "fields": {
             "FollowOnEnable": True, "UseSpeedMode": True, "Speed": 0, "UseDistance": True,
             "smoothRotation": False, "Follower": ref("finishRig", "Transform")}}]))
 
     body = obj("FinishBody", id="finishBody", components=[
         transform([0, 0.5, 0]), sphere(0.5), {"type": "Body"},
-        {"type": "MeshRenderer", "enabled": False},
+        mesh("Sphere", [1.0, 1.0, 1.0], enabled=False),
         {"type": "MeshFracture", "fields": {"seed": 9}},
         {"type": "FinishPlayerBehaviour", "fields": {
             "_splineFollower": ref("finishPath", "SplineFollower"), "_trail": ref("trail"),
             "_yellow": ref("finishYellow", "Transform"), "_green": ref("finishGreen", "Transform")}}])
     holder = obj("FinishHolder", id="finishHolder", components=[transform([0, 0, 0])], children=[
         body,
-        obj("FinishYellow", id="finishYellow", active=False, components=[transform([0.5, 0.5, 0])]),
-        obj("FinishGreen", id="finishGreen", active=False, components=[transform([-0.5, 0.5, 0])]),
+        obj("FinishYellow", id="finishYellow", active=False, components=[
+            transform([0.5, 0.5, 0]), mesh("Sphere", [0.6, 0.6, 0.6])]),
+        obj("FinishGreen", id="finishGreen", active=False, components=[
+            transform([-0.5, 0.5, 0]), mesh("Sphere", [0.6, 0.6, 0.6])]),
         obj("Trail", id="trail", active=False)])
     children.append(obj("FinishRig", id="finishRig", components=[transform([0, 0, start])],
                         children=[holder]))
@@ -209,7 +231,8 @@ def finish():
         d = FIRST_BLOCK + i * BLOCK_STEP
         bid = f"block{factor}"
         block = obj(f"X{factor}", id=bid, components=[
-            transform([0, 0, 0]), box([1.0, 1.2, 0.4], center=(0, 0.6, 0)), {"type": "MeshRenderer"},
+            transform([0, 0, 0]), box([1.0, 1.2, 0.4], center=(0, 0.6, 0)),
+            mesh("Box", [1.0, 1.2, 0.4], (0, 0.6, 0)),
             {"type": "MeshFracture", "fields": {"seed": 200 + factor}},
             {"type": "ObstacleBehaviour", "fields": {"_type": "Green"}},
             {"type": "FinishMultiplierComponent", "fields": {
@@ -217,7 +240,9 @@ def finish():
                 "_fractureGeometry": ref(bid, "MeshFracture"),
                 "_obstacleBehaviour": ref(bid, "ObstacleBehaviour"),
                 "_multiplierBody": ref(bid, "Transform")}}],
-            children=[obj("Label", id=f"label{factor}", components=[{"type": "TextLabel"}])])
+            # the "X" label stands on the block's face towards the runner
+            children=[obj("Label", id=f"label{factor}", components=[
+                transform([0, 0.6, -0.21]), {"type": "TextLabel"}])])
         children.append(obj(f"BlockRow{factor}", components=[transform([0, 0, start + d])],
                             children=[block]))
 
@@ -227,16 +252,17 @@ def finish():
         children.append(obj(f"Wall{'Left' if side < 0 else 'Right'}", id=wid, tag="Obstacle",
                             components=[
             transform([side * 2.35, 0, start + END_OBJECT / 2]),
-            box([0.5, 1.5, END_OBJECT - 4], center=(0, 0.75, 0)), {"type": "MeshRenderer"},
+            box([0.5, 1.5, END_OBJECT - 4], center=(0, 0.75, 0)),
+            mesh("Box", [0.5, 1.5, END_OBJECT - 4], (0, 0.75, 0)),
             {"type": "MeshFracture", "fields": {"seed": 300 + side}},
             {"type": "ObstacleBehaviour", "fields": {
                 "_fractureGeometry": [ref(wid, "MeshFracture")]}}]))
 
     children.append(obj("EndObject", id="endObject", tag="Finish", components=[
         transform([0, 0, start + END_OBJECT]), box([5.0, 2.0, 0.5], center=(0, 1.0, 0)),
-        {"type": "MeshRenderer"}], children=[
+        mesh("Box", [5.0, 2.0, 0.5], (0, 1.0, 0))], children=[
         obj("Chest", id="chest", components=[
-            transform([0, 0, 1.5]),
+            transform([0, 0, -1.5]), mesh("Box", [1.2, 0.9, 0.8], (0, 0.45, 0)),
             {"type": "Animation", "fields": {
                 "clips": [{"name": "Open", "length": 1.0, "wrap": "Once"}], "clip": "Open"}}])]))
     ground_pieces = []
@@ -269,7 +295,7 @@ def level():
         position, yaw = on_track(t)
         trampolines.append(obj(f"Trampoline{i}", tag="Trampoline", components=[
             transform(position, yaw), box([3.0, 0.3, 1.0], center=(0, 0.15, 0), trigger=True),
-            {"type": "MeshRenderer"}]))
+            mesh("Box", [3.0, 0.3, 1.0], (0, 0.15, 0))]))
     children.append(obj("Trampolines", children=trampolines))
     children.append(finish())
     children.append(obj("GameCamera", id="camera", components=[

@@ -160,6 +160,13 @@ public:
         return out;
     }
     GameObject* FindObjectByName(std::string_view name);
+    // Calls visit(GameObject&) for every object active in the hierarchy, in the order the
+    // lookups above use, until it returns true. Builds no list (a renderer walks the scene
+    // with it every frame).
+    template <class F>
+    void ForEachActiveObject(F&& visit) {
+        VisitActiveObjects(visit);
+    }
 
     // Calls OnContact(other) on every enabled behaviour of `self`.
     void DeliverContact(GameObject& self, GameObject& other);

@@ -1,0 +1,94 @@
+// What a renderer reads from the camera and from broken objects: the projection matrices and the
+// pieces of debris.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "host/core/game_object.h"
+#include "host/core/transform.h"
+#include "host/core/world.h"
+#include "host/render/camera.h"
+#include "host/render/debris.h"
+#include "host/render/projection.h"
+#include "host/ui/screen_input.h"
+
+namespace duorun {
+namespace {
+
+TEST(CameraProjection, MatricesAgreeWithTheCamerasOwnProjection) {
+    World world;
+    world.Get<InputState>().SetScreen(720, 1280, 0);
+    GameObject& object = world.CreateObject("Camera");
+    object.GetTransform().SetLocalPosition({1, 6, -8});
+    object.GetTransform().SetLocalRotation(math::Euler(25, 10, 0));
+    Camera& camera = object.AddComponent<Camera>();
+    camera.SetNearClipPlane(0.5f);
+    camera.SetFarClipPlane(200.0f);
+    const Vector3 points[] = {{0, 0, 0}, {3, 1, 20}, {-2, 0.5f, 5}, {10, -3, 60}};
+    for (const bool orthographic : {false, true}) {
+        camera.SetOrthographic(orthographic);
+        const Matrix4 m = ProjectionMatrix(camera, camera.Aspect()) * ViewMatrix(camera);
+        for (const Vector3& p : points) {
+            const Vector4 clip = m * Vector4(p, 1);
+            const Vector3 viewport = camera.WorldToViewportPoint(p);
+            EXPECT_NEAR(clip.x / clip.w, 2 * viewport.x - 1, 1e-4f) << orthographic;
+            EXPECT_NEAR(clip.y / clip.w, 2 * viewport.y - 1, 1e-4f) << orthographic;
+        }
+        // The near plane maps to -1, the far one to +1.
+        const Transform& t = object.GetTransform();
+        const Vector4 nearPoint = m * Vector4(t.Position() + t.Forward() * 0.5f, 1);
+        const Vector4 farPoint = m * Vector4(t.Position() + t.Forward() * 200.0f, 1);
+        EXPECT_NEAR(nearPoint.z / nearPoint.w, -1.0f, 1e-4f);
+        EXPECT_NEAR(farPoint.z / farPoint.w, 1.0f, 1e-3f);
+    }
+}
+
+FractureDebris Broken(std::uint32_t seed) {
+    FractureDebris d;
+    d.pieces = 8;
+    d.seed = seed;
+    d.position = {2, 0, 30};
+    d.impulseOrigin = {2, 0.5f, 29};
+    return d;
+}
+
+TEST(Debris, PiecesFlyAwayFromTheImpulseRestOnTheFloorAndGo) {
+    const Vector3 center(0, 0.5f, 0), size(1.3f, 1.0f, 0.4f);
+    std::array<DebrisPiece, 16> a{}, b{};
+    const FractureDebris debris = Broken(101);
+    // Nothing before the break, for an unbroken object, or once the debris has gone.
+    EXPECT_EQ(PlaceDebris(debris, center, size, -0.1f, a), 0);
+    EXPECT_EQ(PlaceDebris(FractureDebris{}, center, size, 0.5f, a), 0);
+    EXPECT_EQ(PlaceDebris(debris, center, size, kDebrisLifetime, a), 0);
+
+    ASSERT_EQ(PlaceDebris(debris, center, size, 0.0f, a), 8);
+    for (int i = 0; i < 8; ++i) {
+        // At the break the pieces lie inside the object's box.
+        EXPECT_LE(std::abs(a[i].position.x - 2), 0.65f + 1e-4f);
+        EXPECT_GE(a[i].position.y, -1e-4f);
+    }
+    ASSERT_EQ(PlaceDebris(debris, center, size, 1.0f, b), 8);
+    float meanZ = 0;
+    for (int i = 0; i < 8; ++i) {
+        meanZ += b[i].position.z - a[i].position.z;
+        // Resting on the floor the object stood on, never under it.
+        EXPECT_GE(b[i].position.y - b[i].size.y * 0.5f, -1e-3f);
+    }
+    EXPECT_GT(meanZ / 8, 0.5f) << "the pieces fly away from the impulse origin";
+
+    // The same break looks the same every time; another seed looks different.
+    std::array<DebrisPiece, 16> again{}, other{};
+    PlaceDebris(debris, center, size, 1.0f, again);
+    PlaceDebris(Broken(102), center, size, 1.0f, other);
+    EXPECT_EQ(again[3].position, b[3].position);
+    EXPECT_NE(other[3].position, b[3].position);
+    // Fewer slots than pieces: only that many are written.
+    std::array<DebrisPiece, 3> few{};
+    EXPECT_EQ(PlaceDebris(debris, center, size, 0.5f, few), 3);
+    // Near the end the pieces shrink away.
+    PlaceDebris(debris, center, size, kDebrisLifetime - 0.05f, a);
+    EXPECT_LT(a[0].size.x, b[0].size.x);
+}
+
+}  // namespace
+}  // namespace duorun
