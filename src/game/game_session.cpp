@@ -1,8 +1,11 @@
 #include "game/game_session.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <system_error>
 
 #include "host/content/content.h"
+#include "host/content/scene_manager.h"
 #include "host/content/type_registry.h"
 #include "host/core/world.h"
 #include "host/ui/screen_input.h"
@@ -20,14 +23,43 @@ GameSession::GameSession(World& world, const Options& options) : world_(world) {
     world.MakeCurrent();
     world.GetRandom().InitState(options.seed);
     world.Get<InputState>().SetScreen(options.screenWidth, options.screenHeight, options.screenDpi);
-    for (const char* file : {kLevelsFile, kGameSceneFile}) {
-        const std::filesystem::path path = options.dataDir / file;
+    std::vector<std::filesystem::path> files;
+    const char* scene = kGameSceneFile;
+    switch (options.mode) {
+        case Mode::Levels:
+            files = ContentFilesIn(options.dataDir / kLevelsFolder);
+            break;
+        case Mode::Scenes: {
+            scene = kScenesGameSceneFile;
+            SceneManager& scenes = world.Get<SceneManager>();
+            for (const auto& level : ContentFilesIn(options.dataDir / kSceneLevelsFolder))
+                scenes.AddScene(level.stem().string(), level.string());
+            break;
+        }
+        case Mode::Endless:
+            scene = kEndlessGameSceneFile;
+            files = ContentFilesIn(options.dataDir / kPiecesFolder);
+            break;
+    }
+    files.push_back(options.dataDir / scene);
+    for (const std::filesystem::path& path : files) {
         LoadResult result = LoadContentFile(world, path.string());
         if (!result.Ok()) throw GameContentError(result.error->ToString());
     }
     if (!LevelManager::Instance() || !ScoreManager::Instance())
-        throw GameContentError((options.dataDir / kGameSceneFile).string() +
+        throw GameContentError((options.dataDir / scene).string() +
                                ": the game scene has no LevelManager or no ScoreManager");
+}
+
+std::vector<std::filesystem::path> GameSession::ContentFilesIn(
+    const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.is_regular_file() && entry.path().extension() == ".json")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 LevelManager& GameSession::Levels() const {

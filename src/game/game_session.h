@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace duorun {
 
@@ -22,7 +23,18 @@ public:
 
 class GameSession {
 public:
+    // How the game comes by its levels.
+    enum class Mode {
+        // generated from the level templates of data/levels, one per level number
+        Levels,
+        // loaded as level scenes (data/scenes/scene_levels) by the scene loader
+        Scenes,
+        // one endless run whose pieces (data/pieces) are generated ahead of the player
+        Endless,
+    };
+
     struct Options {
+        Mode mode = Mode::Levels;
         // where the shipped content lives
         std::filesystem::path dataDir = DefaultDataDir();
         // seed of the shared random generator
@@ -43,9 +55,17 @@ public:
     // The data folder next to the program's sources, unless DUORUN_DATA is set.
     static std::filesystem::path DefaultDataDir();
 
-    // The content files, in load order, relative to the data folder.
-    static constexpr const char* kLevelsFile = "levels/level_01.json";
+    // The folders of templates, loaded (in file-name order) before the game scene, and the
+    // game scene of each mode, relative to the data folder.
+    static constexpr const char* kLevelsFolder = "levels";
+    static constexpr const char* kPiecesFolder = "pieces";
+    static constexpr const char* kSceneLevelsFolder = "scenes/scene_levels";
     static constexpr const char* kGameSceneFile = "scenes/game.json";
+    static constexpr const char* kScenesGameSceneFile = "scenes/game_scenes.json";
+    static constexpr const char* kEndlessGameSceneFile = "scenes/game_endless.json";
+
+    // The JSON files of a folder of the data folder, in name order / empty when it has none.
+    static std::vector<std::filesystem::path> ContentFilesIn(const std::filesystem::path& folder);
 
 private:
     World& world_;

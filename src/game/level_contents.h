@@ -1,6 +1,10 @@
-// LevelContents: the parts of a copy of the level that the bot and the narrator follow,
+// LevelContents: the parts of the level being played that the bot and the narrator follow,
 // gathered once per level: the runner, the finish body, the obstacles on the track and the
 // finish blocks. Everything is held by Ref, so a level that is gone reads as empty.
+//
+// The level being played is the level generation manager's instance of the current level when
+// the game generates its levels, else the first level (an object with a LevelBehaviour) in the
+// loaded scenes: a level scene, or the endless run's level.
 #pragma once
 
 #include <vector>
@@ -12,15 +16,15 @@ namespace duorun {
 class FinishMultiplierComponent;
 class FinishPlayerBehaviour;
 class GameObject;
-class LevelSpawner;
+class GenerationManager;
 class ObstacleBehaviour;
 class PlayerBehaviour;
 class World;
 
 class LevelContents {
 public:
-    // Looks for the spawner's current level; when it is another one than last time, gathers
-    // its parts anew. True when the level changed.
+    // Looks for the level being played; when it is another one than last time, gathers its
+    // parts anew. True when the level changed.
     bool Follow(World& world);
 
     GameObject* Level() const;
@@ -31,8 +35,14 @@ public:
     const std::vector<Ref<FinishMultiplierComponent>>& Blocks() const { return blocks_; }
 
 private:
-    Ref<LevelSpawner> spawner_;
+    static GameObject* FindLevel(World& world);
+    void Refresh();
+
     Ref<GameObject> level_;
+    // the piece generator inside the level (the endless run) / absent
+    Ref<GenerationManager> pieces_;
+    // its newest piece when the parts were gathered / absent
+    Ref<GameObject> lastPiece_;
     Ref<PlayerBehaviour> player_;
     Ref<FinishPlayerBehaviour> finish_;
     std::vector<Ref<ObstacleBehaviour>> obstacles_;

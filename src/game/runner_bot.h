@@ -20,7 +20,6 @@ class World;
 class ObstacleBehaviour;
 class FinishMultiplierComponent;
 class GameObject;
-class LevelSpawner;
 class PlayerBehaviour;
 class FinishPlayerBehaviour;
 class GameSettings;

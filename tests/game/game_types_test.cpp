@@ -536,7 +536,7 @@ TEST_F(GameTypes, RegisteredNamesAreTheTypesOwnNames) {
                              "TransformScaleShifter",
                              "TransformPRSShifter",
                              "TemplateBoundedFieldInstantiator",
-                             "LevelSpawner"}) {
+                             "LevelController"}) {
         const ComponentTypeInfo* info = types.FindComponent(name);
         ASSERT_NE(info, nullptr) << name;
         EXPECT_EQ(info->create()->TypeName(), name);

@@ -8,7 +8,6 @@
 
 #include "effects/haptic_kind.h"
 #include "game/game_session.h"
-#include "game/level_spawner.h"
 #include "game/play_narrator.h"
 #include "game/runner_bot.h"
 #include "host/core/world.h"
@@ -16,6 +15,7 @@
 #include "host/ports/haptics.h"
 #include "host/render/animation.h"
 #include "host/render/fracture.h"
+#include "level_content/level_generation_manager.h"
 #include "level_flow/game_settings_provider.h"
 #include "level_flow/level_manager.h"
 #include "level_flow/score_manager.h"
@@ -61,7 +61,7 @@ protected:
 
     LevelManager& levels() { return *LevelManager::Instance(); }
     int Score() { return ScoreManager::Instance()->Score(); }
-    GameObject& Level() { return *world.FindFirstObjectOfType<LevelSpawner>()->CurrentLevel(); }
+    GameObject& Level() { return *LevelGenerationManager::Instance()->GetLevel(); }
     FinishPlayerBehaviour& FinishBody() {
         return *Level().GetComponentInChildren<FinishPlayerBehaviour>(true);
     }

@@ -1,0 +1,117 @@
+#include "level_content/default_provider.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "host/content/type_registry.h"
+#include "host/core/game_object.h"
+#include "host/core/reflect.h"
+#include "host/core/world.h"
+#include "host/ports/wall_clock.h"
+#include "level_content/level_info.h"
+#include "level_content/piece_with_distance.h"
+#include "level_content/template_identity.h"
+#include "level_flow/level_manager.h"
+
+namespace duorun {
+
+void DefaultProvider::Initialize() {
+    selector = std::make_shared<Selector>();
+    SceneObjectProvider::Initialize();
+}
+
+void DefaultProvider::Reflect(Fields& f) {
+    f("pieces", pieces);
+    f("specialPieces", specialPieces);
+    f("KeepSameLevels", KeepSameLevels);
+}
+
+DefaultProvider* DefaultProvider::Selector::Provider() const {
+    return provider_.Get();
+}
+
+void DefaultProvider::Selector::Initialize(SceneObjectProvider& p) {
+    provider = &p;
+    provider_ = dynamic_cast<DefaultProvider*>(&p);
+    Init();
+    // Kept for as long as the game runs; once the provider is gone, re-seeding does nothing.
+    if (LevelManager* manager = LevelManager::Instance()) {
+        std::weak_ptr<Selector> self = weak_from_this();
+        manager->OnLevelChange().Add(this, [self] {
+            if (auto s = self.lock()) s->Init();
+        });
+    }
+}
+
+void DefaultProvider::Selector::Init() {
+    DefaultProvider* p = Provider();
+    if (!p) return;
+    p->map.clear();
+    p->occurrency.clear();
+    World& world = p->GetWorld();
+    Random& shared = world.GetRandom();
+    const Random::State saved = shared.GetState();
+    int seed = world.Get<WallClock>().Millisecond();
+    if (p->KeepSameLevels) {
+        seed = LevelInfo::CurrentLevel();
+        if (const LevelInfo* info = p->GetGameObject().GetComponentInParent<LevelInfo>())
+            seed = info->Level();
+    }
+    shared.InitState(seed);
+    randomState = shared.GetState();
+    shared.SetState(saved);
+}
+
+GameObject* DefaultProvider::Selector::Select() {
+    DefaultProvider* p = Provider();
+    if (!p) return nullptr;
+    const std::int32_t number = pieceNumber++;
+    if (auto found = p->map.find(number); found != p->map.end()) return found->second.Get();
+
+    Random& shared = p->GetWorld().GetRandom();
+    const Random::State saved = shared.GetState();
+    shared.SetState(randomState);
+    std::vector<PieceWithDistance> candidates;
+    for (int k = static_cast<int>(p->map.size()) + 1; k <= number; ++k) {
+        candidates.clear();
+        for (const SpecialPiece& special : p->specialPieces)
+            if (special.Matches(k))
+                candidates.push_back(
+                    {special.Template, static_cast<std::int32_t>(candidates.size()), 0});
+        if (candidates.empty())
+            for (const Ref<GameObject>& t : p->pieces)
+                candidates.push_back({t, static_cast<std::int32_t>(candidates.size()), 0});
+        // Nothing to choose: the records stop here, without a gap.
+        if (candidates.empty()) break;
+        for (PieceWithDistance& c : candidates) {
+            auto last = p->occurrency.find(TemplateIdentity(c.Template));
+            c.Distance = last == p->occurrency.end() ? 0 : k - last->second;
+        }
+        // Distance descending; a stable sort keeps list order among equal distances.
+        std::stable_sort(candidates.begin(), candidates.end(),
+                         [](const PieceWithDistance& a, const PieceWithDistance& b) {
+                             return a.Distance > b.Distance;
+                         });
+        const int n = static_cast<int>(candidates.size());
+        int chosen = 0;
+        if (candidates.back().Distance != 0) {
+            chosen = shared.Range(0, static_cast<int>(std::ceil(static_cast<float>(n) * 0.5f)));
+        } else {
+            int z = 0;
+            while (candidates[static_cast<std::size_t>(z)].Distance != 0) ++z;
+            chosen = shared.Range(z, n);
+        }
+        const Ref<GameObject>& t = candidates[static_cast<std::size_t>(chosen)].Template;
+        p->occurrency[TemplateIdentity(t)] = k;
+        p->map[k] = t;
+    }
+    randomState = shared.GetState();
+    shared.SetState(saved);
+    auto found = p->map.find(number);
+    return found == p->map.end() ? nullptr : found->second.Get();
+}
+
+DUORUN_REGISTER_COMPONENT(DefaultProvider)
+
+}  // namespace duorun
