@@ -22,6 +22,8 @@ using duorun::LevelManager;
 
 struct Options {
     std::string prefs;
+    // whether --prefs was given (an empty path given is an error, not the default)
+    bool prefsGiven = false;
     int levels = 1;
     int seed = 1;
     std::string bot = "good";
@@ -40,12 +42,16 @@ private:
     duorun::ConsoleLogSink console_;
 };
 
+// The preferences file: the one given (the store refuses an empty one), else the default.
+std::filesystem::path PrefsPath(const Options& options) {
+    if (!options.prefsGiven) return duorun::FilePreferences::DefaultPath();
+    return options.prefs;
+}
+
 int Run(const Options& options) {
     duorun::World world;
     world.GetLog().SetSink(std::make_shared<QuietSink>());
-    const std::filesystem::path prefsPath = options.prefs.empty()
-                                                ? duorun::FilePreferences::DefaultPath()
-                                                : std::filesystem::path(options.prefs);
+    const std::filesystem::path prefsPath = PrefsPath(options);
     world.SetPreferences(std::make_unique<duorun::FilePreferences>(prefsPath, world.GetLog()));
 
     duorun::GameSession::Options sessionOptions;
@@ -85,7 +91,8 @@ int Run(const Options& options) {
 int main(int argc, char** argv) {
     CLI::App app{"duorun: the two-colour runner, played headless by a bot"};
     Options options;
-    app.add_option("--prefs", options.prefs, "preferences file (default: the user's data folder)");
+    CLI::Option* prefs = app.add_option("--prefs", options.prefs,
+                                        "preferences file (default: the user's data folder)");
     app.add_option("--levels", options.levels, "levels to play")->check(CLI::Range(1, 10000));
     app.add_option("--seed", options.seed, "seed of the shared random generator");
     app.add_option("--bot", options.bot, "good: plays to win; poor: never steers")
@@ -94,6 +101,7 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(10, 1000));
     try {
         app.parse(argc, argv);
+        options.prefsGiven = prefs->count() > 0;
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {

@@ -1,5 +1,6 @@
 #include "level_flow/level_tracker.h"
 
+#include "host/core/log.h"
 #include "host/core/math.h"
 #include "host/core/world.h"
 
@@ -18,7 +19,13 @@ void LevelTracker::SetProgress(float value) {
 }
 
 void LevelTracker::Initialize() {
-    level = World::Current()->Prefs().GetInt(LEVEL_KEY, DEFAULT_LEVEL);
+    World& world = *World::Current();
+    const int stored = world.Prefs().GetInt(LEVEL_KEY, DEFAULT_LEVEL);
+    // A stored number out of range would leave the player stuck or in a level that is none.
+    level = stored < 1 ? 1 : stored > MAX_LEVEL ? MAX_LEVEL : stored;
+    if (level != stored)
+        world.GetLog().Warning("the stored level " + std::to_string(stored) +
+                               " is out of range; starting from level " + std::to_string(level));
 }
 
 }  // namespace duorun

@@ -2,6 +2,8 @@
 // the current level.
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "host/core/event.h"
@@ -11,6 +13,8 @@ namespace duorun {
 class LevelTracker {
 public:
     static constexpr int DEFAULT_LEVEL = 1;
+    // the largest level number
+    static constexpr int MAX_LEVEL = std::numeric_limits<std::int32_t>::max();
     static inline const std::string LEVEL_KEY = "Level";
 
     // Raised after every accepted change of the level number.
@@ -25,7 +29,8 @@ public:
     // Clamped to 0..1.
     void SetProgress(float value);
 
-    // Reads the level number from the store (1 when none is stored), unchecked and silently.
+    // Reads the level number from the store (1 when none is stored); a stored number below 1 or
+    // above MAX_LEVEL starts from the nearest valid one, with a warning.
     void Initialize();
 
 private:

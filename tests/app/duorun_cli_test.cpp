@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,12 +91,18 @@ TEST_F(DuorunCli, SameSeedGivesTheSameRun) {
 
 TEST_F(DuorunCli, BadInputGivesOneLineAndANonZeroExitAndKeepsTheStore) {
     { std::ofstream(prefs) << "{\n  \"Level\": 4\n}\n"; }
+    const fs::path fifo = dir / "pipe.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     const std::string cases[] = {"--levels nine --prefs " + prefs,
                                  "--bogus",
                                  "--levels 0",
                                  "--bot clever",
                                  "--frames-per-second 0",
-                                 "--prefs " + (dir / "prefs.json" / "inside.json").string()};
+                                 "--prefs " + (dir / "prefs.json" / "inside.json").string(),
+                                 "--prefs ''",
+                                 "--prefs /dev/null",
+                                 "--prefs " + fifo.string(),
+                                 "--prefs " + dir.string()};
     for (const std::string& args : cases) {
         const Result r = RunDuorun(args);
         EXPECT_NE(r.exitCode, 0) << args;
@@ -104,6 +111,8 @@ TEST_F(DuorunCli, BadInputGivesOneLineAndANonZeroExitAndKeepsTheStore) {
     }
     std::ifstream in(prefs);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{\n  \"Level\": 4\n}\n");
+    EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+    EXPECT_EQ(fs::status("/dev/null").type(), fs::file_type::character);
 }
 
 }  // namespace

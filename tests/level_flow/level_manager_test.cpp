@@ -181,11 +181,11 @@ TEST_F(LevelFlow, RestartCompletesThenStarts) {
                                                  "start", "state:Playing"}));
 }
 
-TEST_F(LevelFlow, StoredLevelIsUsedUncheckedAndProgressIsClamped) {
+TEST_F(LevelFlow, StoredLevelBelowOneStartsAtOneAndProgressIsClamped) {
     World stored;
     stored.Prefs().SetInt("Level", 0);
     LevelManager& m = stored.CreateObject("m").AddComponent<LevelManager>();
-    EXPECT_EQ(m.Level(), 0) << "the stored value is not range checked";
+    EXPECT_EQ(m.Level(), 1) << "a stored 0 would play a level 0";
 
     int raised = 0, key = 0;
     m.OnProgressChange().Add(&key, [&] { ++raised; });

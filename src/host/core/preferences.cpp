@@ -1,13 +1,18 @@
 #include "host/core/preferences.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <limits>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -17,10 +22,154 @@ namespace duorun {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+bool FitsInt32(double d) {
+    return d == std::floor(d) && d >= std::numeric_limits<std::int32_t>::min() &&
+           d <= std::numeric_limits<std::int32_t>::max();
+}
+
+// The whole text as a decimal integer of 32 bits / empty.
+std::optional<std::int32_t> ParseInt32(const std::string& text) {
+    std::int32_t value = 0;
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (begin != end && *begin == '+') ++begin;
+    auto [stop, ec] = std::from_chars(begin, end, value);
+    if (ec != std::errc() || stop != end || begin == end) return std::nullopt;
+    return value;
+}
+
+fs::path FolderOf(const fs::path& file) {
+    return file.has_parent_path() ? file.parent_path() : fs::path(".");
+}
+
+// Follows symbolic links to the file they name, which need not exist yet.
+fs::path FollowLinks(fs::path path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        const fs::file_status status = fs::symlink_status(path, ec);
+        if (ec || !fs::is_symlink(status)) return path;
+        const fs::path target = fs::read_symlink(path, ec);
+        if (ec)
+            throw PreferencesError("cannot follow the link " + path.string() + ": " + ec.message());
+        path = target.is_absolute() ? target : FolderOf(path) / target;
+    }
+    throw PreferencesError("the preferences path " + path.string() +
+                           " is a chain of too many links");
+}
+
+// Builds the store's entries straight from the parser's events: only the top-level object's
+// scalar members are kept, so no nesting, however deep, is ever built or walked.
+class EntryReader : public nlohmann::json_sax<nlohmann::json> {
+public:
+    using Json = nlohmann::json;
+
+    std::map<std::string, PreferencesStore::Value> values;
+    // entries that were dropped, with the reason
+    std::vector<std::pair<std::string, std::string>> dropped;
+    // the fault that makes the whole file unreadable / empty
+    std::string problem;
+
+    bool null() override { return Drop("null"); }
+    bool boolean(bool) override { return Drop("true or false"); }
+    bool number_integer(number_integer_t v) override {
+        if (TopLevel()) return false;
+        if (depth_ > 1) return true;
+        if (v < std::numeric_limits<std::int32_t>::min() ||
+            v > std::numeric_limits<std::int32_t>::max())
+            return Drop("an integer beyond 32 bits");
+        values[key_] = static_cast<std::int32_t>(v);
+        return true;
+    }
+    bool number_unsigned(number_unsigned_t v) override {
+        if (TopLevel()) return false;
+        if (depth_ > 1) return true;
+        if (v > static_cast<number_unsigned_t>(std::numeric_limits<std::int32_t>::max()))
+            return Drop("an integer beyond 32 bits");
+        values[key_] = static_cast<std::int32_t>(v);
+        return true;
+    }
+    bool number_float(number_float_t v, const string_t&) override {
+        if (TopLevel()) return false;
+        if (depth_ > 1) return true;
+        if (!std::isfinite(v) || std::abs(v) > std::numeric_limits<float>::max())
+            return Drop("a number beyond the range of a float");
+        values[key_] = static_cast<float>(v);
+        return true;
+    }
+    bool string(string_t& v) override {
+        if (TopLevel()) return false;
+        if (depth_ == 1) values[key_] = std::move(v);
+        return true;
+    }
+    bool binary(binary_t&) override { return Drop("binary data"); }
+    bool start_object(std::size_t) override { return Open("an object"); }
+    bool end_object() override {
+        --depth_;
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        if (TopLevel()) return false;
+        return Open("an array");
+    }
+    bool end_array() override {
+        --depth_;
+        return true;
+    }
+    bool key(string_t& k) override {
+        if (depth_ == 1) key_ = k;
+        return true;
+    }
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::detail::exception& e) override {
+        problem = (e.id == 406 ? "a number out of range at byte " : "not valid JSON at byte ") +
+                  std::to_string(position);
+        return false;
+    }
+
+private:
+    // A value outside any object: the file is no store at all.
+    bool TopLevel() {
+        if (depth_ != 0) return false;
+        problem = "the top level is not an object";
+        return true;
+    }
+    bool Drop(const char* what) {
+        if (TopLevel()) return false;
+        if (depth_ == 1) {
+            values.erase(key_);
+            dropped.emplace_back(key_, what);
+        }
+        return true;
+    }
+    bool Open(const char* what) {
+        if (depth_ == 1) Drop(what);
+        ++depth_;
+        return true;
+    }
+
+    std::size_t depth_ = 0;
+    std::string key_;
+};
+
+}  // namespace
+
+// ---- the store --------------------------------------------------------------------------------
+
 std::int32_t PreferencesStore::GetInt(const std::string& key, std::int32_t fallback) const {
     auto it = values_.find(key);
     if (it == values_.end()) return fallback;
     if (auto* v = std::get_if<std::int32_t>(&it->second)) return *v;
+    if (auto* f = std::get_if<float>(&it->second); f && FitsInt32(*f))
+        return static_cast<std::int32_t>(*f);
+    if (auto* s = std::get_if<std::string>(&it->second))
+        if (std::optional<std::int32_t> n = ParseInt32(*s)) return *n;
+    Refuse(key, "an integer");
     return fallback;
 }
 
@@ -28,6 +177,8 @@ float PreferencesStore::GetFloat(const std::string& key, float fallback) const {
     auto it = values_.find(key);
     if (it == values_.end()) return fallback;
     if (auto* v = std::get_if<float>(&it->second)) return *v;
+    if (auto* i = std::get_if<std::int32_t>(&it->second)) return static_cast<float>(*i);
+    Refuse(key, "a number");
     return fallback;
 }
 
@@ -35,13 +186,24 @@ std::string PreferencesStore::GetString(const std::string& key, const std::strin
     auto it = values_.find(key);
     if (it == values_.end()) return fallback;
     if (auto* v = std::get_if<std::string>(&it->second)) return *v;
+    Refuse(key, "a string");
     return fallback;
+}
+
+void PreferencesStore::SetFloat(const std::string& key, float value) {
+    if (!std::isfinite(value)) {
+        Warn("preferences: refused to store " + std::to_string(value) + " under " + Quoted(key) +
+             ": only finite numbers can be kept");
+        return;
+    }
+    Set(key, value);
 }
 
 void PreferencesStore::Set(const std::string& key, Value value) {
     auto it = values_.find(key);
     if (it != values_.end() && it->second == value) return;
     values_[key] = std::move(value);
+    refused_.erase(key);
     MarkDirty();
 }
 
@@ -55,7 +217,17 @@ void PreferencesStore::DeleteAll() {
     MarkDirty();
 }
 
-// ---------------------------------------------------------------------------------------
+void PreferencesStore::Warn(const std::string& message) const {
+    if (log_) log_->Warning(message);
+}
+
+void PreferencesStore::Refuse(const std::string& key, const char* wanted) const {
+    if (!refused_.insert(key).second) return;
+    Warn("preferences: the value under " + Quoted(key) + " is not " + wanted +
+         "; using the default");
+}
+
+// ---- the file ---------------------------------------------------------------------------------
 
 fs::path FilePreferences::DefaultPath() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
@@ -66,25 +238,38 @@ fs::path FilePreferences::DefaultPath() {
 }
 
 FilePreferences::FilePreferences(fs::path path, const Log& log) : path_(std::move(path)) {
+    log_ = &log;
+    if (path_.empty()) throw PreferencesError("the preferences path is empty");
+    target_ = FollowLinks(path_);
+    const fs::path folder = FolderOf(target_);
     std::error_code ec;
-    const fs::path folder = path_.has_parent_path() ? path_.parent_path() : fs::path(".");
     fs::create_directories(folder, ec);
     if (ec) {
         throw PreferencesError("cannot create the preferences folder " + folder.string() + ": " +
                                ec.message());
     }
-    if (fs::is_directory(path_)) {
-        throw PreferencesError("the preferences path " + path_.string() + " is a folder");
-    }
+    const fs::file_status status = fs::status(target_, ec);
+    if (fs::is_directory(status))
+        throw PreferencesError("the preferences path " + target_.string() + " is a folder");
+    if (fs::exists(status) && !fs::is_regular_file(status))
+        throw PreferencesError("the preferences path " + target_.string() +
+                               " is not a regular file");
     if (::access(folder.c_str(), W_OK) != 0) {
         throw PreferencesError("cannot write the preferences folder " + folder.string() + ": " +
                                std::strerror(errno));
     }
-    if (fs::exists(path_) && ::access(path_.c_str(), R_OK | W_OK) != 0) {
-        throw PreferencesError("cannot read and write the preferences file " + path_.string() +
+    if (fs::exists(status) && ::access(target_.c_str(), R_OK | W_OK) != 0) {
+        throw PreferencesError("cannot read and write the preferences file " + target_.string() +
                                ": " + std::strerror(errno));
     }
-    Load(log);
+    Lock();
+    try {
+        RemoveLeftovers();
+        Load();
+    } catch (...) {
+        ::close(lockFd_);
+        throw;
+    }
     writer_ = std::thread([this] { WriterLoop(); });
 }
 
@@ -100,93 +285,195 @@ FilePreferences::~FilePreferences() {
     }
     wake_.notify_all();
     writer_.join();
+    ::close(lockFd_);
 }
 
-void FilePreferences::Load(const Log& log) {
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return;  // no file yet: an empty store
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    in.close();
-
-    std::string problem;
-    try {
-        const nlohmann::json doc = nlohmann::json::parse(buffer.str());
-        if (!doc.is_object()) {
-            problem = "the top level is not an object";
-        } else {
-            for (const auto& [key, value] : doc.items()) {
-                if (value.is_number_integer() && value.get<std::int64_t>() >= INT32_MIN &&
-                    value.get<std::int64_t>() <= INT32_MAX) {
-                    values_[key] = value.get<std::int32_t>();
-                } else if (value.is_number_float()) {
-                    values_[key] = value.get<float>();
-                } else if (value.is_string()) {
-                    values_[key] = value.get<std::string>();
-                } else {
-                    problem = "the value of \"" + key + "\" is not an integer, float or string";
-                    break;
-                }
-            }
-        }
-    } catch (const nlohmann::json::exception& e) {
-        problem = e.what();
+void FilePreferences::Lock() {
+    fs::path lockPath = target_;
+    lockPath += ".lock";
+    lockFd_ =
+        ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0644);
+    if (lockFd_ < 0)
+        throw PreferencesError("cannot open the lock file " + lockPath.string() + ": " +
+                               std::strerror(errno));
+    struct stat info {};
+    if (::fstat(lockFd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(lockFd_);
+        throw PreferencesError("the lock file " + lockPath.string() + " is not a regular file");
     }
-    if (problem.empty()) return;
-
-    values_.clear();
-    fs::path aside = path_;
-    aside += ".corrupt";
-    for (int n = 1; fs::exists(aside); ++n) {
-        aside = path_;
-        aside += ".corrupt-" + std::to_string(n);
+    if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(lockFd_);
+        if (error == EWOULDBLOCK)
+            throw PreferencesError("the preferences file " + target_.string() +
+                                   " is in use by another program");
+        throw PreferencesError("cannot lock the preferences file " + target_.string() + ": " +
+                               std::strerror(error));
     }
+}
+
+void FilePreferences::RemoveLeftovers() {
+    // Only a writer holding the lock makes temporary files, so those found now are left over.
+    const std::string prefix = target_.filename().string() + ".tmp-";
     std::error_code ec;
-    fs::rename(path_, aside, ec);
+    for (const fs::directory_entry& entry : fs::directory_iterator(FolderOf(target_), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0) fs::remove(entry.path(), ec);
+    }
+}
+
+void FilePreferences::Load() {
+    // Not blocking and not following a link: the path was checked, but may have changed since.
+    const int fd = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) {
+        if (errno == ENOENT) return;  // no file yet: an empty store
+        throw PreferencesError("cannot read the preferences file " + target_.string() + ": " +
+                               std::strerror(errno));
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw PreferencesError("the preferences path " + target_.string() +
+                               " is not a regular file");
+    }
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            throw PreferencesError("cannot read the preferences file " + target_.string() + ": " +
+                                   std::strerror(error));
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+
+    EntryReader reader;
+    const bool parsed = nlohmann::json::sax_parse(text, &reader);
+    if (!parsed || !reader.problem.empty()) {
+        MoveAside(reader.problem.empty() ? "not valid JSON" : reader.problem);
+        return;
+    }
+    values_ = std::move(reader.values);
+    for (const auto& [key, why] : reader.dropped)
+        Warn("preferences file " + target_.string() + ": dropped the entry " + Quoted(key) +
+             ", which holds " + why);
+}
+
+void FilePreferences::MoveAside(const std::string& problem) {
+    const fs::path folder = FolderOf(target_);
+    const std::string base = target_.filename().string() + ".corrupt";
+    // Copies are numbered from 1 up; a plain ".corrupt" counts as number 0.
+    std::vector<std::pair<long, fs::path>> copies;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name == base) {
+            copies.emplace_back(0, entry.path());
+        } else if (name.rfind(base + "-", 0) == 0) {
+            long n = 0;
+            const char* digits = name.c_str() + base.size() + 1;
+            auto [end, error] = std::from_chars(digits, name.c_str() + name.size(), n);
+            if (error == std::errc() && *end == '\0' && n > 0) copies.emplace_back(n, entry.path());
+        }
+    }
+    std::sort(copies.begin(), copies.end());
+    const long next = copies.empty() ? 1 : copies.back().first + 1;
+    fs::path aside = folder / (base + "-" + std::to_string(next));
+    fs::rename(target_, aside, ec);
     if (ec) {
-        throw PreferencesError("the preferences file " + path_.string() +
+        throw PreferencesError("the preferences file " + target_.string() +
                                " is corrupt and could not be moved aside: " + ec.message());
     }
     movedAside_ = aside;
-    log.Warning("preferences file " + path_.string() + " was unreadable (" + problem +
-                "); moved it to " + aside.string() + " and started from defaults");
+    // Keep the newest few copies, this one among them.
+    const std::size_t keepOld = static_cast<std::size_t>(kMovedAsideKept - 1);
+    for (std::size_t i = 0; i + keepOld < copies.size(); ++i) fs::remove(copies[i].second, ec);
+    Warn("preferences file " + target_.string() + " was unreadable (" + problem +
+         "); moved it to " + aside.string() + " and started from defaults");
 }
 
 std::string FilePreferences::Serialize() const {
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [key, value] : values_) {
-        std::visit([&](const auto& v) { doc[key] = v; }, value);
+        nlohmann::json& slot = doc[key];
+        std::visit([&slot](const auto& v) { slot = v; }, value);
     }
-    return doc.dump(2) + "\n";
+    // Text that is not UTF-8 cannot be written as JSON; such bytes are replaced.
+    return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+void FilePreferences::CollectWriteResults() {
+    std::string error;
+    {
+        std::lock_guard lock(mutex_);
+        if (resultsSeen_ == writesFinished_) return;
+        resultsSeen_ = writesFinished_;
+        error = lastError_;
+    }
+    if (error.empty()) {
+        interval_ = kWriteInterval;
+        if (failureReported_) {
+            failureReported_ = false;
+            if (log_) log_->Info("preferences: saved to " + target_.string() + " again");
+        }
+        return;
+    }
+    // Keep trying, less often each time, until a write gets through.
+    dirty_ = true;
+    interval_ = std::min(interval_ * 2.0, kLongestRetryInterval);
+    if (!failureReported_) {
+        failureReported_ = true;
+        Warn("preferences: " + error + "; will keep retrying");
+    }
 }
 
 void FilePreferences::Tick(double unscaledTime) {
+    CollectWriteResults();
     if (!dirty_) return;
-    if (lastWrite_ >= 0.0 && unscaledTime - lastWrite_ < kWriteInterval) return;
-    lastWrite_ = unscaledTime;
-    dirty_ = false;
+    if (lastWrite_ >= 0.0 && unscaledTime - lastWrite_ < interval_) return;
     {
         std::lock_guard lock(mutex_);
+        // One write at a time: a write in flight is followed by the newest state next tick.
+        if (writing_ || pending_) return;
         pending_ = Serialize();
+        ++writesStarted_;
     }
+    lastWrite_ = unscaledTime;
+    dirty_ = false;
     wake_.notify_one();
 }
 
 void FilePreferences::Flush() {
     std::string text = Serialize();
     dirty_ = false;
-    std::unique_lock lock(mutex_);
-    // Let a write in flight finish, then write the newest state here and now.
-    written_.wait(lock, [this] { return !writing_; });
-    pending_.reset();
-    const std::string error = WriteFile(text);
-    lastError_ = error;
+    std::string error;
+    {
+        std::unique_lock lock(mutex_);
+        // Let a write in flight finish, then write the newest state here and now.
+        written_.wait(lock, [this] { return !writing_; });
+        pending_.reset();
+        ++writesStarted_;
+        error = WriteFile(text);
+        lastError_ = error;
+        ++writesFinished_;
+    }
+    CollectWriteResults();
     if (!error.empty()) throw PreferencesError(error);
 }
 
 std::string FilePreferences::LastWriteError() const {
     std::lock_guard lock(mutex_);
     return lastError_;
+}
+
+std::uint64_t FilePreferences::WritesStarted() const {
+    std::lock_guard lock(mutex_);
+    return writesStarted_;
 }
 
 void FilePreferences::WriterLoop() {
@@ -202,6 +489,7 @@ void FilePreferences::WriterLoop() {
             lock.lock();
             writing_ = false;
             lastError_ = std::move(error);
+            ++writesFinished_;
             written_.notify_all();
             continue;
         }
@@ -210,16 +498,19 @@ void FilePreferences::WriterLoop() {
 }
 
 std::string FilePreferences::WriteFile(const std::string& text) {
-    fs::path temp = path_;
-    temp += ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return "cannot write " + temp.string() + ": " + std::strerror(errno);
+    // A name of its own for every write, so that no other writer ever touches it.
+    std::string temp = target_.string() + ".tmp-XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return "cannot write a temporary file next to " + target_.string() + ": " +
+               std::strerror(errno);
+    ::fchmod(fd, 0644);
     std::size_t done = 0;
     while (done < text.size()) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            const std::string error = "cannot write " + temp.string() + ": " + std::strerror(errno);
+            const std::string error = "cannot write " + temp + ": " + std::strerror(errno);
             ::close(fd);
             ::unlink(temp.c_str());
             return error;
@@ -229,17 +520,18 @@ std::string FilePreferences::WriteFile(const std::string& text) {
     const bool synced = ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!synced || !closed) {
-        const std::string error = "cannot flush " + temp.string() + ": " + std::strerror(errno);
+        const std::string error = "cannot flush " + temp + ": " + std::strerror(errno);
         ::unlink(temp.c_str());
         return error;
     }
-    if (::rename(temp.c_str(), path_.c_str()) != 0) {
-        const std::string error = "cannot replace " + path_.string() + ": " + std::strerror(errno);
+    if (::rename(temp.c_str(), target_.c_str()) != 0) {
+        const std::string error =
+            "cannot replace " + target_.string() + ": " + std::strerror(errno);
         ::unlink(temp.c_str());
         return error;
     }
     // Make the rename itself durable.
-    const fs::path folder = path_.has_parent_path() ? path_.parent_path() : fs::path(".");
+    const fs::path folder = FolderOf(target_);
     if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
         ::fsync(dir);
         ::close(dir);

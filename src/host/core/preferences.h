@@ -1,10 +1,17 @@
 // The preferences store: integers, floats and strings under string keys.
 //
-// FilePreferences keeps them in a JSON file. Writes are atomic (temporary file, flushed to
-// disk, renamed over the old one). Changed values are written soon after they change by a
-// writer thread, at most every quarter second, so a frame never waits on the disk; Flush()
-// and the destructor write at once. A corrupt file is moved aside with a warning and the
-// store starts from defaults.
+// FilePreferences keeps them in a JSON file. Writes are atomic (a temporary file of a name no
+// other process uses, flushed to disk, renamed over the old one), so a reader never sees a half
+// written or empty file, whenever the program is killed. Changed values are written soon after
+// they change by a writer thread, at most every quarter second, so a frame never waits on the
+// disk; a write that fails is reported once and retried, less and less often, until one
+// succeeds. Flush() and the destructor write at once.
+//
+// The file is guarded by an advisory lock on "<file>.lock": a second program on the same file
+// is refused. Temporary files left by a killed run are removed at the next start. A file that
+// is not JSON is moved aside (the newest few such copies are kept) with a warning, and the
+// store starts from defaults; one entry that cannot be read is dropped with a warning naming its
+// key, and the others load.
 #pragma once
 
 #include <condition_variable>
@@ -14,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -29,17 +37,25 @@ public:
 
     virtual ~PreferencesStore() = default;
 
-    // A value stored under another type reads as the default.
+    // A value stored under another type is converted when nothing is lost: a whole float or a
+    // string of decimal digits within the integer range reads as that integer, an integer reads
+    // as a float. Anything else reads as the fallback, with a warning naming the key (once).
     std::int32_t GetInt(const std::string& key, std::int32_t fallback = 0) const;
     float GetFloat(const std::string& key, float fallback = 0.0f) const;
     std::string GetString(const std::string& key, const std::string& fallback = "") const;
     void SetInt(const std::string& key, std::int32_t value) { Set(key, value); }
-    void SetFloat(const std::string& key, float value) { Set(key, value); }
+    // A value that is not finite cannot be stored (the file could not read it back): it is
+    // refused with a warning and the old value stays.
+    void SetFloat(const std::string& key, float value);
     void SetString(const std::string& key, std::string value) { Set(key, std::move(value)); }
     bool HasKey(const std::string& key) const { return values_.count(key) != 0; }
     void DeleteKey(const std::string& key);
     void DeleteAll();
     const std::map<std::string, Value>& Values() const { return values_; }
+
+    // Where warnings about values go / null: nowhere. The log must outlive the store.
+    const Log* GetLog() const { return log_; }
+    void SetLog(const Log* log) { log_ = log; }
 
     // Writes everything that changed, and returns once it is on disk.
     virtual void Flush() {}
@@ -49,15 +65,25 @@ public:
 protected:
     void Set(const std::string& key, Value value);
     virtual void MarkDirty() {}
+    void Warn(const std::string& message) const;
+    // A read that found a value it cannot convert: warns once per key.
+    void Refuse(const std::string& key, const char* wanted) const;
 
     std::map<std::string, Value> values_;
+    // where warnings go / null: nowhere
+    const Log* log_ = nullptr;
+
+private:
+    // keys already warned about by a read
+    mutable std::set<std::string> refused_;
 };
 
 // Keeps everything in memory; for tests.
 class MemoryPreferences final : public PreferencesStore {};
 
-// Thrown when the preferences file cannot be read or written at all (a missing permission,
-// a folder in its place): the store cannot work, and nothing is moved or overwritten.
+// Thrown when the preferences file cannot be used at all (a missing permission, a folder, a
+// device or a pipe in its place, another program holding it): the store cannot work, and
+// nothing is moved or overwritten.
 class PreferencesError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -65,35 +91,59 @@ public:
 
 class FilePreferences final : public PreferencesStore {
 public:
-    // Loads `path` (a missing file is an empty store) and checks that its folder is writable.
-    // `log` gets the warning about a corrupt file.
+    // Loads `path` (a missing file is an empty store). A symbolic link is followed: its target
+    // is the file that is read and written. `log` gets the warnings; it must outlive the store.
     FilePreferences(std::filesystem::path path, const Log& log);
     ~FilePreferences() override;
 
     void Flush() override;
     void Tick(double unscaledTime) override;
+    // The path as given.
     const std::filesystem::path& Path() const { return path_; }
+    // The file that is read and written: the path with its symbolic links followed.
+    const std::filesystem::path& Target() const { return target_; }
     // Where a corrupt file was moved to / empty when none was.
     const std::filesystem::path& MovedAside() const { return movedAside_; }
-    // The last failure of the writer thread / empty when all went well.
+    // The last failure of a write / empty when the last write went well.
     std::string LastWriteError() const;
+    // How many writes were started, in the background or by Flush.
+    std::uint64_t WritesStarted() const;
+    // Seconds until the next background write may start after the last one: the write interval,
+    // doubled after every failed write up to kLongestRetryInterval.
+    double WriteInterval() const { return interval_; }
 
     // The folder for the user's data: $XDG_DATA_HOME/duorun, else ~/.local/share/duorun.
     static std::filesystem::path DefaultPath();
     static constexpr double kWriteInterval = 0.25;
+    static constexpr double kLongestRetryInterval = 8.0;
+    // corrupt files moved aside that are kept, the newest ones
+    static constexpr int kMovedAsideKept = 3;
 
 private:
     void MarkDirty() override { dirty_ = true; }
-    void Load(const Log& log);
+    void Lock();
+    void RemoveLeftovers();
+    void Load();
+    void MoveAside(const std::string& problem);
     std::string Serialize() const;
+    // Takes in the outcome of the writes finished since the last call.
+    void CollectWriteResults();
     void WriterLoop();
     // Writes `text` atomically; returns an error message, or empty on success.
     std::string WriteFile(const std::string& text);
 
     std::filesystem::path path_;
+    std::filesystem::path target_;
     std::filesystem::path movedAside_;
+    // the open lock file / -1 before it is taken
+    int lockFd_ = -1;
     bool dirty_ = false;
+    // unscaled time of the last background write / negative before the first
     double lastWrite_ = -1.0;
+    double interval_ = kWriteInterval;
+    // whether the current run of failed writes has been reported
+    bool failureReported_ = false;
+    std::uint64_t resultsSeen_ = 0;
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
@@ -102,6 +152,8 @@ private:
     bool writing_ = false;
     bool stop_ = false;
     std::string lastError_;
+    std::uint64_t writesStarted_ = 0;
+    std::uint64_t writesFinished_ = 0;
     std::thread writer_;
 };
 

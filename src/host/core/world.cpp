@@ -51,6 +51,7 @@ void World::Unregister(Object* object) {
 // ---- construction -------------------------------------------------------------------------
 
 World::World() : prefs_(std::make_unique<MemoryPreferences>()) {
+    prefs_->SetLog(&log_);
     previous_ = g_current;
     g_current = this;
     auto& main = CreateScene("Main", -1);
@@ -84,6 +85,7 @@ void World::MakeCurrent() {
 
 void World::SetPreferences(std::unique_ptr<PreferencesStore> prefs) {
     prefs_ = prefs ? std::move(prefs) : std::make_unique<MemoryPreferences>();
+    if (!prefs_->GetLog()) prefs_->SetLog(&log_);
 }
 
 void World::AddFrameHook(FramePhase phase, const void* key, std::function<void()> hook) {

@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+
+#include "host/core/log.h"
+#include "host/core/world.h"
+#include "level_flow/level_manager.h"
+
+namespace duorun {
+namespace {
+
+// What the stored level number becomes when the manager reads it at creation.
+TEST(StoredLevel, AnOutOfRangeNumberStartsFromTheNearestValidOneWithAWarning) {
+    struct Case {
+        PreferencesStore::Value stored;
+        int level;
+        bool warns;
+    };
+    const Case cases[] = {
+        {7, 7, false},
+        {0, 1, true},
+        {-5, 1, true},
+        {std::numeric_limits<std::int32_t>::min(), 1, true},
+        {std::numeric_limits<std::int32_t>::max(), LevelTracker::MAX_LEVEL, false},
+        {5.0f, 5, false},
+        {std::string("5"), 5, false},
+        {std::string("five"), 1, true},
+    };
+    for (const Case& c : cases) {
+        World world;
+        auto sink = std::make_shared<CapturingLogSink>();
+        world.GetLog().SetSink(sink);
+        std::visit(
+            [&](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, std::int32_t>) world.Prefs().SetInt("Level", v);
+                if constexpr (std::is_same_v<T, float>) world.Prefs().SetFloat("Level", v);
+                if constexpr (std::is_same_v<T, std::string>) world.Prefs().SetString("Level", v);
+            },
+            c.stored);
+        LevelManager& manager = world.CreateObject("m").AddComponent<LevelManager>();
+        EXPECT_EQ(manager.Level(), c.level) << c.level;
+        EXPECT_EQ(sink->Count(LogLevel::Warning) > 0, c.warns) << c.level;
+    }
+}
+
+}  // namespace
+}  // namespace duorun
