@@ -152,8 +152,8 @@ void RunnerBot::Drag(float pixels) {
         return;
     }
     if (pixels == 0.0f) return;
-    const float step =
-        math::Clamp(pixels, -options_.maxDragPixelsPerFrame, options_.maxDragPixelsPerFrame);
+    const float cap = options_.maxDragPixelsPerSecond * world_.GetTime().UnscaledDeltaTime();
+    const float step = math::Clamp(pixels, -cap, cap);
     // A finger that reaches the edge of the screen is lifted and put down again.
     if (finger_.x + step < 1.0f || finger_.x + step > width - 1.0f) {
         LiftFinger();

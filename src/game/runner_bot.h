@@ -35,8 +35,9 @@ public:
         // seconds the end screen shows before the continue button is pressed / negative to
         // leave the end screen up
         float endScreenSeconds = 1.0f;
-        // the largest finger movement in one frame, in pixels
-        float maxDragPixelsPerFrame = 40.0f;
+        // the fastest the finger moves, in pixels per second (of the last frame's time), so
+        // that the bot turns as fast at every frame rate
+        float maxDragPixelsPerSecond = 2400.0f;
         // steer the finish body to this sideways position instead of into the blocks
         std::optional<float> finishSteerX;
     };

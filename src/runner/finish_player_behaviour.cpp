@@ -18,8 +18,11 @@ namespace duorun {
 
 void FinishPlayerBehaviour::OnEnable() {
     UIEventsBroadcast::RegisterReciever(this);
-    if (SplineFollower* follower = _splineFollower.Get())
+    if (SplineFollower* follower = _splineFollower.Get()) {
         follower->OnPathComplete.Add(this, &FinishPlayerBehaviour::HandlePathComplete);
+        // On the physics clock, so that no long frame carries the body past a block.
+        follower->updateMode = SplineFollower::UpdateMode::PhysicsStep;
+    }
     if (GameSettingsProvider* provider = GameSettingsProvider::Instance())
         _gameSettings = provider->GetSettingsExplicit<GameSettings>();
     _fracture = GetGameObject().GetComponent<MeshFracture>();

@@ -29,6 +29,9 @@ void PlayerBehaviour::OnEnable() {
         manager->OnLevelStart.Add(this, &PlayerBehaviour::HandleLevelStart);
     UIEventsBroadcast::RegisterReciever(this);
     if (Transform* parts = _partsParent.Get()) _startLocalY = parts->LocalPosition().y;
+    // The runner moves its follower itself, in the physics steps (see OnPhysicsStep).
+    if (SplineFollower* follower = _splineFollower.Get())
+        follower->updateMode = SplineFollower::UpdateMode::Manual;
 }
 
 void PlayerBehaviour::OnDisable() {
@@ -49,15 +52,23 @@ void PlayerBehaviour::HandleLevelStart() {
                                          if (target) target->Speed = v;
                                      },
                                      _gameSettings->SplineSpeed, kSpeedRampSeconds)
+                              .SetPhysicsClock()
                               .BindTo(follower);
+}
+
+// The body moves in the fixed physics steps: along the track, then onto the ground under it,
+// then (in the step's motion hook) by the speed ramp and the jump, and only then do contacts
+// look at it. So every step of its way is seen, however long a frame is, and where it meets
+// anything does not depend on the frame rate. Progress is still reported once per frame.
+void PlayerBehaviour::OnPhysicsStep() {
+    if (SplineFollower* follower = _splineFollower.Get())
+        follower->Advance(GetWorld().GetTime().FixedDeltaTime());
+    if (_inGame) KeepHeight();
 }
 
 void PlayerBehaviour::OnUpdate() {
     if (!_inGame) return;
     CheckProgress();
-    // The hand-over deactivates the runner; nothing more to keep then.
-    if (!GetGameObject().ActiveInHierarchy()) return;
-    KeepHeight();
 }
 
 void PlayerBehaviour::CheckProgress() {
@@ -110,6 +121,7 @@ bool PlayerBehaviour::Jump() {
         TweenRunner::Current()
             .LocalJump(*parts, Vector3(local.x, _startLocalY, local.z), _gameSettings->JumpPower,
                        _gameSettings->NumJumps, _gameSettings->JumpDuration, false)
+            .SetPhysicsClock()
             .OnComplete([self = Ref<PlayerBehaviour>(this)] {
                 if (self) self->_jumpSequence.Reset();
             });

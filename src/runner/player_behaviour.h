@@ -45,6 +45,7 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnUpdate() override;
+    void OnPhysicsStep() override;
 
 private:
     void HandleLevelStart();

@@ -36,7 +36,7 @@ void SplineFollower::SetFollowerTransform(Ref<Transform> follower, float normali
     Follower = follower;
     FetchSpline();
     Rate = PathExtent() * normalisedStartPosition;
-    PlaceFollower(true);
+    PlaceFollower(true, 0.0f);
 }
 
 void SplineFollower::OnEnable() {
@@ -45,9 +45,16 @@ void SplineFollower::OnEnable() {
 }
 
 void SplineFollower::OnUpdate() {
+    if (updateMode == UpdateMode::Frame) Advance(GetWorld().GetTime().DeltaTime());
+}
+
+void SplineFollower::OnPhysicsStep() {
+    if (updateMode == UpdateMode::PhysicsStep) Advance(GetWorld().GetTime().FixedDeltaTime());
+}
+
+void SplineFollower::Advance(float dt) {
     if (!canFollow) return;
     FetchSpline();
-    const float dt = GetWorld().GetTime().DeltaTime();
     float step;
     if (UseSpeedMode) {
         step = dt * Speed;
@@ -67,10 +74,10 @@ void SplineFollower::OnUpdate() {
             return;
         }
     }
-    PlaceFollower(false);
+    PlaceFollower(false, dt);
 }
 
-void SplineFollower::PlaceFollower(bool turnAtOnce) {
+void SplineFollower::PlaceFollower(bool turnAtOnce, float deltaTime) {
     Transform* follower = Follower.Get();
     const Spline* path = spline.Get();
     if (!follower || !path) return;
@@ -89,7 +96,7 @@ void SplineFollower::PlaceFollower(bool turnAtOnce) {
     if (!smoothRotation || turnAtOnce) {
         follower->SetRotation(target);
     } else {
-        const float fraction = GetWorld().GetTime().DeltaTime() * rotationSpeed;
+        const float fraction = deltaTime * rotationSpeed;
         follower->SetRotation(math::Slerp(follower->Rotation(), target, fraction));
     }
 }

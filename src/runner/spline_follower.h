@@ -61,6 +61,14 @@ public:
     // Whether the frame update moves the follower.
     bool canFollow = false;
 
+    // When the follower moves: once per frame by the frame time (as the follower was designed),
+    // in every fixed physics step by the fixed step, or only when its owner calls Advance. The
+    // runner and the finish body ride on the physics clock, so that contacts see every step of
+    // their way and a long frame cannot carry them through an obstacle. Set by code, not
+    // content.
+    enum class UpdateMode : std::uint8_t { Frame, PhysicsStep, Manual };
+    UpdateMode updateMode = UpdateMode::Frame;
+
     // Sets the follower, places it at the given fraction of the path and turns it at once.
     // Does not start or stop following.
     void SetFollowerTransform(Ref<Transform> follower, float normalisedStartPosition);
@@ -72,6 +80,9 @@ public:
     float GetProgress() const;
     // Empties OnPathComplete, stops following and goes back to the start of the path.
     void Reset();
+    // One step of following over `deltaTime` seconds: what the frame update does with the
+    // frame time (nothing while canFollow is clear).
+    void Advance(float deltaTime);
     // The spline's length in distance mode, its node count minus one in node mode; 0 without
     // a spline.
     float PathExtent() const;
@@ -81,10 +92,11 @@ public:
 protected:
     void OnEnable() override;
     void OnUpdate() override;
+    void OnPhysicsStep() override;
 
 private:
     Spline* FetchSpline();
-    void PlaceFollower(bool turnAtOnce);
+    void PlaceFollower(bool turnAtOnce, float deltaTime);
 };
 
 }  // namespace duorun

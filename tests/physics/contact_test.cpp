@@ -152,19 +152,79 @@ TEST_F(Contacts, BothSidesHearEvenWhenTheFirstBreaksItsCollider) {
     EXPECT_FALSE(obstacle.GetComponent<BoxCollider>()->Enabled());
 }
 
-TEST_F(Contacts, ColliderSwitchedOffByAnEarlierContactOfTheStepIsSkipped) {
-    GameObject& half = Sphere("half", {0, 0, 0}, 0.5f, true);
-    GameObject& first = Box("first", {0, 0, 0});
-    GameObject& second = Box("second", {0.2f, 0, 0});
-    // Whichever of the two is heard first switches the other off.
-    auto switchOffOther = [&](GameObject& other) {
-        GameObject& target = &other == &first ? second : first;
-        target.GetComponent<BoxCollider>()->SetEnabled(false);
+// What an earlier contact of the same step does to the other pairs of that step, whichever
+// of the two pairs is told first.
+TEST_F(Contacts, EarlierContactOfTheStepSwitchesOffOrDeactivatesTheOther) {
+    struct Case {
+        const char* name;
+        // what the first contact does to the other object
+        bool deactivate;
+        // the other pair is still told
+        bool otherHeard;
     };
-    half.GetComponent<ContactRecorder>()->then = switchOffOther;
-    StepOnce();
-    EXPECT_EQ(Heard(half).size(), 1u);
-    EXPECT_EQ(Heard(first).size() + Heard(second).size(), 1u);
+    const Case cases[] = {
+        {"collider switched off: the meeting happened", false, true},
+        {"object deactivated: it left the scene", true, false},
+    };
+    for (const Case& c : cases) {
+        for (bool firstMadeFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (firstMadeFirst ? ", first made first" : ""));
+            World w;
+            auto make = [&](const char* name, float x) -> GameObject& {
+                GameObject& o = w.CreateObject(name);
+                o.GetTransform().SetPosition({x, 0, 0});
+                o.AddComponent<BoxCollider>();
+                o.AddComponent<ContactRecorder>();
+                return o;
+            };
+            GameObject& half = w.CreateObject("half");
+            half.AddComponent<SphereCollider>(Vector3(0, 0, 0), 0.5f);
+            half.AddComponent<Body>();
+            auto& heard = half.AddComponent<ContactRecorder>();
+            GameObject* first = &make(firstMadeFirst ? "first" : "second", 0.0f);
+            GameObject* second = &make(firstMadeFirst ? "second" : "first", 0.2f);
+            if (!firstMadeFirst) std::swap(first, second);
+            heard.then = [&](GameObject& other) {
+                GameObject& target = &other == first ? *second : *first;
+                if (c.deactivate) {
+                    target.SetActive(false);
+                } else {
+                    target.GetComponent<BoxCollider>()->SetEnabled(false);
+                }
+            };
+            w.Step(w.GetTime().FixedDeltaTime());
+            const std::size_t told = Heard(*first).size() + Heard(*second).size();
+            EXPECT_EQ(heard.others.size(), c.otherHeard ? 2u : 1u);
+            EXPECT_EQ(told, c.otherHeard ? 2u : 1u);
+        }
+    }
+}
+
+// Slots are reused last-freed-first; a scene cleared and made again is told of its contacts in
+// the order its colliders were made, as the first time.
+TEST_F(Contacts, DeliveryOrderSurvivesSlotReuse) {
+    GameObject& runner = Sphere("runner", {0, 0, 0}, 2.0f, true);
+    auto build = [&] {
+        GameObject& root = world.CreateObject("root");
+        for (int i = 0; i < 5; ++i) {
+            GameObject& o = root.CreateChild("o" + std::to_string(i));
+            o.GetTransform().SetPosition({static_cast<float>(i % 3) - 1.0f, 0, 0});
+            o.AddComponent<BoxCollider>();
+        }
+        return &root;
+    };
+    std::vector<std::vector<std::string>> plays;
+    for (int play = 0; play < 3; ++play) {
+        GameObject* root = build();
+        Heard(runner).clear();
+        StepOnce();
+        plays.push_back(Heard(runner));
+        world.Destroy(root);
+        StepOnce();
+    }
+    EXPECT_THAT(plays[0], ElementsAre("o0", "o1", "o2", "o3", "o4"));
+    EXPECT_EQ(plays[1], plays[0]);
+    EXPECT_EQ(plays[2], plays[0]);
 }
 
 TEST_F(Contacts, DestroyedObjectsLeaveAtTheEndOfTheFrame) {

@@ -116,6 +116,23 @@ TEST_F(FinishStage, EachBlockSetsTheStartScoreTimesItsFactorAndSpeedsUp) {
     EXPECT_EQ(Score(), 36) << "a lower factor later lowers the score";
 }
 
+// One frame far longer than the usual carries the body through a block: it still counts.
+TEST_F(FinishStage, ALongFrameStillHitsTheBlockOnThePath) {
+    constexpr float kBlock = 10.0f;
+    for (float frame : {0.05f, 0.2f, 0.33f}) {
+        SCOPED_TRACE("a frame of " + std::to_string(frame) + " s");
+        Begin(Block(5, kBlock) + "," + EndObject(40));
+        // Up to just before the block's near face (the body's radius is 0.4).
+        auto front = [&] { return body().GetTransform().Position().z + 0.4f; };
+        for (int i = 0; i < 600 && front() < kBlock - 0.2f - 0.15f; ++i)
+            w->Run(RunnerWorld::kFrame);
+        ASSERT_EQ(Score(), 12);
+        w->world.Step(frame);
+        EXPECT_EQ(Score(), 60);
+        EXPECT_TRUE(w->Broken(w->FindAny("X5")));
+    }
+}
+
 TEST_F(FinishStage, StartScoreZeroStaysZero) {
     Begin(Block(5, 5) + "," + EndObject(10), 0);
     RunUntilOver();

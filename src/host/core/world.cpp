@@ -478,6 +478,7 @@ void World::Step(float deltaTime) {
             if (b.enableHookRan_) b.OnPhysicsStep();
         });
         routines_.ResumePhysicsStep();
+        RunHooks(FramePhase::PhysicsMotion);
         RunHooks(FramePhase::Physics);
         time_.inPhysicsStep_ = false;
     }

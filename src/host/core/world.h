@@ -5,8 +5,9 @@
 // One frame, Step(dt):
 //   1. advance time (scaled and unscaled);
 //   2. OnStart for behaviours that have not had it;
-//   3. fixed physics steps: OnPhysicsStep, routines waiting for a physics step, then the
-//      physics hooks (contact detection and OnContact calls);
+//   3. fixed physics steps: OnPhysicsStep, routines waiting for a physics step, the motion
+//      hooks (tweens on the physics clock), then the physics hooks (contact detection and
+//      OnContact calls), so that contacts see all of a step's motion;
 //   4. the input hooks (pointer and drag events to UI elements);
 //   5. OnUpdate; routines waiting for the next frame, for time or for a condition; the
 //      after-update hooks (tweens);
@@ -37,7 +38,7 @@ namespace duorun {
 
 class Behaviour;
 
-enum class FramePhase { Physics, Input, AfterUpdate, FrameEnd, Count };
+enum class FramePhase { PhysicsMotion, Physics, Input, AfterUpdate, FrameEnd, Count };
 
 namespace detail {
 inline std::size_t NextTypeId() {

@@ -72,6 +72,7 @@ void Physics::Add(Collider& collider) {
     s.queryStamp = 0;
     s.shapePass = 0;
     s.placed = false;
+    s.sequence = nextSequence_++;
     collider.slot_ = static_cast<int>(index);
     ++liveColliders_;
 }
@@ -340,22 +341,33 @@ void Physics::DetectContacts() {
 }
 
 void Physics::Deliver() {
-    auto live = [this](std::uint32_t index, std::uint32_t generation) {
-        return index < slots_.size() && slots_[index].collider &&
-               slots_[index].generation == generation;
-    };
-    // Callbacks may add and remove colliders: slots are looked up afresh for every pair.
-    for (std::size_t k = 0; k < started_.size(); ++k) {
-        const Pair p = started_[k];
-        const std::uint32_t a = HighOf(p.key);
-        const std::uint32_t b = LowOf(p.key);
-        if (!live(a, p.generationA) || !live(b, p.generationB)) continue;
-        const Ref<GameObject> objectA(slots_[a].object);
-        const Ref<GameObject> objectB(slots_[b].object);
-        world_.DeliverContact(*objectA, *objectB);
-        if (objectA && objectB) world_.DeliverContact(*objectB, *objectA);
+    // What to tell is settled before anyone hears: callbacks may switch colliders off, free
+    // their slots and fill them with new ones.
+    deliveries_.clear();
+    for (const Pair& p : started_) {
+        const Slot& a = slots_[HighOf(p.key)];
+        const Slot& b = slots_[LowOf(p.key)];
+        const bool aFirst = a.sequence < b.sequence;
+        const Slot& first = aFirst ? a : b;
+        const Slot& second = aFirst ? b : a;
+        deliveries_.push_back({first.sequence, second.sequence, Ref<GameObject>(first.object),
+                               Ref<GameObject>(second.object)});
     }
     started_.clear();
+    std::sort(deliveries_.begin(), deliveries_.end(), [](const Delivery& x, const Delivery& y) {
+        return x.first != y.first ? x.first < y.first : x.second < y.second;
+    });
+    for (const Delivery& d : deliveries_) {
+        GameObject* first = d.firstObject.Get();
+        GameObject* second = d.secondObject.Get();
+        if (!first || !second || !first->ActiveInHierarchy() || !second->ActiveInHierarchy())
+            continue;
+        world_.DeliverContact(*first, *second);
+        first = d.firstObject.Get();
+        second = d.secondObject.Get();
+        if (first && second) world_.DeliverContact(*second, *first);
+    }
+    deliveries_.clear();
 }
 
 // ---- ray casts ------------------------------------------------------------------------------
@@ -377,9 +389,14 @@ void Physics::CastRay(const Vector3& origin, const Vector3& direction, std::vect
         hits.push_back(
             {Ref<Collider>(s.collider), origin + dir * hit.distance, hit.normal, hit.distance});
     }
-    std::sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) {
+    // Equal distances in the order the colliders entered the simulation: the slots they
+    // occupy depend on what was freed before.
+    const auto sequenceOf = [this](const RayHit& h) {
+        return slots_[static_cast<std::uint32_t>(h.collider.Get()->slot_)].sequence;
+    };
+    std::sort(hits.begin(), hits.end(), [&](const RayHit& a, const RayHit& b) {
         if (a.distance != b.distance) return a.distance < b.distance;
-        return a.collider.Handle().index < b.collider.Handle().index;
+        return sequenceOf(a) < sequenceOf(b);
     });
 }
 

@@ -6,12 +6,19 @@
 // placed through its object's current transform. A pair of colliders that overlaps now but
 // did not at the previous step starts a contact when at least one of the two belongs to a
 // body (a Body on its object or on a parent); the two colliders' own objects then get
-// OnContact(other), in a fixed order (a body on a parent hears nothing of its own). A pair that
-// stays overlapping reports nothing more until it has separated and meets again; a collider that
-// leaves the simulation (disabled, its object deactivated or destroyed) ends its pairs. Colliders
-// on one object, or under one body, never meet each other. A pair is skipped when one of its
-// colliders left the simulation, in a callback of the same step, before the pair's turn came; once
-// its turn has begun, both objects hear of it.
+// OnContact(other) (a body on a parent hears nothing of its own). A pair that stays overlapping
+// reports nothing more until it has separated and meets again; a collider that leaves the
+// simulation (disabled, its object deactivated or destroyed) ends its pairs. Colliders on one
+// object, or under one body, never meet each other.
+//
+// Delivery. Every pair that started in a step is delivered, even when a callback of the same
+// step switched one of its colliders off before the pair's turn came: both halves of a runner
+// that reach one obstacle in one step both meet it, whichever is told first. A pair is skipped
+// only when one of its objects is no longer active in the hierarchy by its turn (deactivated,
+// as a collected pick-up is); once its turn has begun, both objects hear of it. The pairs of a
+// step are told in the order their colliders entered the simulation (the pair whose earlier
+// collider came first goes first, and that collider's object hears first), never in the order
+// of the slots they happen to occupy, so a level cleared and made again plays as it did.
 //
 // The broad phase: with at most kDirectBodyColliders body colliders (a runner and its finish
 // body), every collider's bounds are tested against theirs directly. With more, it is a
@@ -118,6 +125,9 @@ private:
         WorldShape shape;
         // number of the last grid query that reported this slot
         std::uint32_t queryStamp = 0;
+        // when the collider entered the simulation, counted over the module's life; orders
+        // deliveries and equal ray hits
+        std::uint64_t sequence = 0;
         // What the placement above was computed from: the sum of the transform versions up
         // the object's chain of parents, the collider's shape version, and the world's
         // hierarchy version and this module's body version then / placed == false forces a
@@ -141,6 +151,14 @@ private:
         std::uint64_t key;
         std::uint32_t generationA;
         std::uint32_t generationB;
+    };
+    // A pair to tell of, with what orders it among the step's pairs.
+    struct Delivery {
+        // the sequences of the pair's colliders, earlier first
+        std::uint64_t first;
+        std::uint64_t second;
+        Ref<GameObject> firstObject;
+        Ref<GameObject> secondObject;
     };
     struct GridEntry {
         glm::ivec3 cell;
@@ -179,6 +197,8 @@ private:
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::size_t liveColliders_ = 0;
+    // the sequence the next collider to enter gets
+    std::uint64_t nextSequence_ = 1;
     // bumped when a body comes or goes, which changes the body above a collider
     std::uint32_t bodyVersion_ = 1;
     // objects that carry an enabled body, sorted by address; an object with two bodies is
@@ -205,6 +225,8 @@ private:
     std::vector<Pair> found_;
     // pairs of this step that did not overlap at the previous one
     std::vector<Pair> started_;
+    // the started pairs in the order they are told
+    std::vector<Delivery> deliveries_;
     bool detecting_ = false;
 
     std::vector<RayHit> rayScratch_;

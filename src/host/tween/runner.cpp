@@ -39,6 +39,8 @@ TweenRunner::TweenRunner(World& world) : world_(world) {
         const Time& time = world_.GetTime();
         Update(time.DeltaTime(), time.UnscaledDeltaTime());
     });
+    world.AddFrameHook(FramePhase::PhysicsMotion, this,
+                       [this] { UpdatePhysicsStep(world_.GetTime().FixedDeltaTime()); });
 }
 
 TweenRunner::~TweenRunner() {
@@ -333,6 +335,14 @@ void TweenRunner::Step(std::uint32_t index, double delta) {
 }
 
 void TweenRunner::Update(float scaledDelta, float unscaledDelta) {
+    Advance(false, scaledDelta, unscaledDelta);
+}
+
+void TweenRunner::UpdatePhysicsStep(float fixedDelta) {
+    Advance(true, fixedDelta, fixedDelta);
+}
+
+void TweenRunner::Advance(bool physicsStep, float scaledDelta, float unscaledDelta) {
     ++tick_;
     const double scaled = (scaledDelta > 0.0f && std::isfinite(scaledDelta)) ? scaledDelta : 0.0;
     const double unscaled =
@@ -353,7 +363,7 @@ void TweenRunner::Update(float scaledDelta, float unscaledDelta) {
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t index = active_[i];
         Record& r = At(index);
-        if (r.state == State::Playing && r.createdTick < tick_)
+        if (r.state == State::Playing && r.createdTick < tick_ && r.physicsClock == physicsStep)
             Step(index, r.ignoreTimeScale ? unscaled : scaled);
         keepOrDrop(index);
     }
@@ -460,6 +470,12 @@ Tween& Tween::SetAutoKill(bool autoKill) {
 Tween& Tween::SetIgnoreTimeScale(bool ignore) {
     if (TweenRunner* runner = CurrentRunner())
         if (auto* r = runner->Find(*this)) r->ignoreTimeScale = ignore;
+    return *this;
+}
+
+Tween& Tween::SetPhysicsClock(bool on) {
+    if (TweenRunner* runner = CurrentRunner())
+        if (auto* r = runner->Find(*this)) r->physicsClock = on;
     return *this;
 }
 

@@ -6,6 +6,8 @@
 // - It advances by the frame's scaled time (a time scale of 0 freezes it), or by real time
 //   when SetIgnoreTimeScale is on. A tween made during a frame's updates already advances in
 //   that frame's tween update; one made inside a tween callback starts with the next frame.
+//   A tween on the physics clock (Tween::SetPhysicsClock) advances instead by the fixed step
+//   in every physics step, before contacts are looked for.
 // - Progress is the ease (kDefaultEase unless set) of elapsed / duration; every shape below is
 //   evaluated at that progress. On completion the exact end value is written (a punch writes
 //   its start value back), then OnUpdate, then OnComplete, once; then it dies unless its
@@ -79,6 +81,9 @@ public:
     // ---- the frame
     // One tween update; the frame hook calls it with the frame's scaled and unscaled time.
     void Update(float scaledDelta, float unscaledDelta);
+    // One update of the tweens on the physics clock; the motion hook of every fixed physics
+    // step calls it with the fixed step.
+    void UpdatePhysicsStep(float fixedDelta);
 
     // ---- bulk control
     // Kills every tween; returns how many.
@@ -113,6 +118,8 @@ private:
         Ease ease = kDefaultEase;
         bool autoKill = true;
         bool ignoreTimeScale = false;
+        // advanced in the fixed physics steps instead of once per frame
+        bool physicsClock = false;
         bool snapping = false;
         // present in active_ (it may have stopped playing since; the next update drops it)
         bool listed = false;
@@ -162,6 +169,8 @@ private:
 
     std::pair<std::uint32_t, Record*> Make(Kind kind, float duration);
     void List(std::uint32_t index);
+    // Steps the tweens of one clock: the physics steps' or the frame's.
+    void Advance(bool physicsStep, float scaledDelta, float unscaledDelta);
     void Step(std::uint32_t index, double delta);
     void ApplyProgress(Record& r, float progress);
     void ApplyEnd(Record& r);

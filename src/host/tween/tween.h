@@ -36,6 +36,10 @@ public:
     Tween& SetAutoKill(bool autoKill);
     // Off (the default): scaled time, so a time scale of 0 freezes the tween. On: real time.
     Tween& SetIgnoreTimeScale(bool ignore = true);
+    // On: the tween advances in every fixed physics step, by the fixed step, before contacts
+    // are looked for, instead of once per frame; what it moves is then where contacts see it,
+    // whatever the frame rate. Physics steps follow the time scale.
+    Tween& SetPhysicsClock(bool on = true);
     // The tween is killed, without completing, at its first step after `object` is gone.
     // Transform and rectangle tweens are bound to their target already.
     Tween& BindTo(const Object* object);

@@ -1,0 +1,128 @@
+// The shipped level plays fair and the same way every time: at any frame rate, replayed in
+// one process, whatever the wait on the ready screen.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/game_session.h"
+#include "game/play_narrator.h"
+#include "game/runner_bot.h"
+#include "host/core/log.h"
+#include "host/core/world.h"
+#include "level_flow/level_manager.h"
+#include "level_flow/score_manager.h"
+
+namespace duorun {
+namespace {
+
+using State = LevelManager::LevelStateType;
+
+// One play of a level as the narrator told it.
+struct Play {
+    bool won = false;
+    int score = 0;
+    PlayNarrator::Tally tally;
+    // the narrator's lines without their time stamps
+    std::vector<std::string> lines;
+};
+
+// The shipped game in a world of its own, played by a bot at a fixed frame rate.
+class Session {
+public:
+    explicit Session(RunnerBot::Options bot = {}, int framesPerSecond = 60)
+        : frame_(1.0f / static_cast<float>(framesPerSecond)) {
+        world_.GetLog().SetSink(log_);
+        session_ = std::make_unique<GameSession>(world_, GameSession::Options{});
+        bot_ = std::make_unique<RunnerBot>(world_, bot);
+        narrator_ = std::make_unique<PlayNarrator>(world_, [this](const std::string& line) {
+            // "[  12.34s] text": the stamp goes, the story stays.
+            current_.lines.push_back(line.substr(line.find("] ") + 2));
+        });
+    }
+
+    // Plays until the level being played (or prepared) has been completed.
+    Play PlayLevel(double seconds = 180.0) {
+        current_ = {};
+        const int done = narrator_->LevelsCompleted();
+        for (long i = 0; i < static_cast<long>(seconds / frame_); ++i) {
+            bot_->BeforeStep();
+            world_.Step(frame_);
+            narrator_->AfterStep();
+            const State s = LevelManager::Instance()->LevelState();
+            if (s == State::Won || s == State::Lost) {
+                current_.won = s == State::Won;
+                current_.score = ScoreManager::Instance()->Score();
+                current_.tally = narrator_->Current();
+            }
+            if (narrator_->LevelsCompleted() > done) break;
+        }
+        return current_;
+    }
+
+    int Warnings() const { return log_->Count(LogLevel::Warning) + log_->Count(LogLevel::Error); }
+
+private:
+    float frame_;
+    World world_;
+    std::shared_ptr<CapturingLogSink> log_ = std::make_shared<CapturingLogSink>();
+    std::unique_ptr<GameSession> session_;
+    std::unique_ptr<RunnerBot> bot_;
+    std::unique_ptr<PlayNarrator> narrator_;
+    Play current_;
+};
+
+std::string Story(const Play& p) {
+    std::string all;
+    for (const std::string& l : p.lines) all += l + "\n";
+    return all;
+}
+
+// What happened from the start of the level to its result.
+std::vector<std::string> Events(const Play& p) {
+    std::vector<std::string> out;
+    bool started = false;
+    for (const std::string& l : p.lines) {
+        started = started || l == "level started";
+        if (!started) continue;
+        out.push_back(l);
+        if (l == "level won" || l == "level lost") break;
+    }
+    return out;
+}
+
+class AtFrameRate : public ::testing::TestWithParam<int> {};
+
+TEST_P(AtFrameRate, TheGoodBotWinsWithTheSamePickUpsAndScore) {
+    // What 60 frames per second gives is the reference for every rate.
+    static const Play reference = Session({}, 60).PlayLevel();
+    ASSERT_TRUE(reference.won) << Story(reference);
+    Session session({}, GetParam());
+    const Play p = session.PlayLevel();
+    ASSERT_TRUE(p.won) << Story(p);
+    EXPECT_EQ(p.tally.pickUps, reference.tally.pickUps) << Story(p);
+    EXPECT_EQ(p.tally.obstaclesPassed, reference.tally.obstaclesPassed);
+    EXPECT_EQ(p.tally.blocksHit, reference.tally.blocksHit);
+    EXPECT_EQ(p.tally.lastFactor, reference.tally.lastFactor);
+    EXPECT_EQ(p.score, reference.score);
+    EXPECT_EQ(session.Warnings(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fps, AtFrameRate, ::testing::Values(10, 20, 30, 60, 120, 240),
+                         [](const auto& info) { return std::to_string(info.param) + "fps"; });
+
+TEST(Replays, FivePlaysInOneProcessTellTheSameStory) {
+    Session session;
+    const Play first = session.PlayLevel();
+    ASSERT_TRUE(first.won) << Story(first);
+    for (int replay = 2; replay <= 5; ++replay) {
+        SCOPED_TRACE("play " + std::to_string(replay));
+        const Play again = session.PlayLevel();
+        EXPECT_EQ(Events(again), Events(first)) << Story(again);
+        EXPECT_EQ(again.score, first.score);
+    }
+}
+
+}  // namespace
+}  // namespace duorun
