@@ -25,7 +25,7 @@ protected:
         world.GetLog().SetSink(log);
         scenes.AddScene("Preloader", [this](Scene& s) {
             GameObject& o = world.CreateObject("Preloader", &s);
-            dots = &o.AddComponent<TextLabel>();
+            dots = Ref<TextLabel>(&o.AddComponent<TextLabel>());
             preloader = &o.AddComponent<PreloaderManager>();
             preloader->dotsText = dots;
         });
@@ -55,7 +55,8 @@ protected:
     World world;
     std::shared_ptr<CapturingLogSink> log = std::make_shared<CapturingLogSink>();
     SceneManager& scenes = world.Get<SceneManager>();
-    TextLabel* dots = nullptr;
+    // the preloader's dots label / absent once its scene is unloaded
+    Ref<TextLabel> dots;
     PreloaderManager* preloader = nullptr;
     std::vector<std::string> seen;
     double preloaderTime = 0.0;
@@ -99,7 +100,7 @@ TEST_F(Preloading, DotsCycleBackToEmptyAfterThree) {
     preloader->minPreloadingTime = 1.2f;
     for (int i = 0; i < 80; ++i) {
         world.Step(kFrame);
-        if (seen.empty() || seen.back() != dots->Text()) seen.push_back(dots->Text());
+        if (dots && (seen.empty() || seen.back() != dots->Text())) seen.push_back(dots->Text());
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"", ".", "..", "...", "", "."}));
 }
