@@ -1,4 +1,5 @@
-// duorun: plays the shipped game headless with a bot and prints what happens.
+// duorun: plays the shipped game: in a window when there is a display, or headless with a bot,
+// printing what happens.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -7,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "front/front_error.h"
+#include "front/sdl_window.h"
 #include "game/game_session.h"
 #include "game/play_narrator.h"
 #include "game/runner_bot.h"
@@ -15,6 +18,7 @@
 #include "host/core/world.h"
 #include "level_flow/level_manager.h"
 #include "level_flow/score_manager.h"
+#include "window_mode.h"
 
 namespace {
 
@@ -86,17 +90,93 @@ int Run(const Options& options) {
     return 0;
 }
 
+// ---- the faces that draw: a window, or a picture ----------------------------------------
+
+struct FaceOptions {
+    bool headless = false;
+    bool window = false;
+    std::string size;
+    duorun::app::DrawOptions draw;
+};
+
+void AddFaceOptions(CLI::App& app, FaceOptions& face) {
+    app.add_flag("--headless", face.headless, "play without a window, printing what happens");
+    app.add_flag("--window", face.window,
+                 "open a window (fails with exit code 2 without a display)");
+    app.add_option("--screenshot", face.draw.screenshot,
+                   "draw the frames off-screen and write the last one to this PNG file");
+    app.add_option("--frames", face.draw.frames, "frames to play before the screenshot")
+        ->check(CLI::Range(1, 1000000));
+    app.add_option("--size", face.size,
+                   "window or picture size in pixels, WIDTHxHEIGHT (default 450x800; 720x1280 "
+                   "for a screenshot)");
+    app.add_option("--font", face.draw.font, "font file for the UI's text")
+        ->default_str(DUORUN_FONT_FILE);
+}
+
+// The size given as WIDTHxHEIGHT; false when it does not read as one.
+bool ParseSize(const std::string& text, int& width, int& height) {
+    int w = 0, h = 0;
+    char x = 0, rest = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X'))
+        return false;
+    if (w < 16 || h < 16 || w > 8192 || h > 8192) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+// Runs the face the options ask for; -1 when they ask for the headless one.
+int RunFace(FaceOptions& face, const Options& options, bool botGiven) {
+    const bool screenshot = !face.draw.screenshot.empty();
+    if (face.headless && (face.window || screenshot)) {
+        std::cerr << "duorun: --headless cannot go with --window or --screenshot\n";
+        return 2;
+    }
+    if (face.headless) return -1;
+    if (!screenshot && !face.window && !duorun::front::SdlWindow::DisplayAvailable()) return -1;
+    if (screenshot) {
+        face.draw.width = 720;
+        face.draw.height = 1280;
+    }
+    if (!face.size.empty() && !ParseSize(face.size, face.draw.width, face.draw.height)) {
+        std::cerr << "duorun: --size " << face.size
+                  << " is not WIDTHxHEIGHT with each side 16 to 8192 pixels\n";
+        return 2;
+    }
+    face.draw.prefs = options.prefs;
+    face.draw.seed = options.seed;
+    face.draw.framesPerSecond = options.framesPerSecond;
+    if (botGiven)
+        face.draw.bot =
+            options.bot == "poor" ? duorun::RunnerBot::Skill::Poor : duorun::RunnerBot::Skill::Good;
+    try {
+        return screenshot ? duorun::app::RunScreenshot(face.draw)
+                          : duorun::app::RunWindow(face.draw);
+    } catch (const duorun::front::NoDisplayError& e) {
+        std::cerr << "duorun: " << e.what() << " (use --headless, or run under xvfb-run)\n";
+        return 2;
+    } catch (const duorun::front::FrontError& e) {
+        std::cerr << "duorun: " << e.what() << '\n';
+        return 1;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"duorun: the two-colour runner, played headless by a bot"};
+    CLI::App app{"duorun: the two-colour runner, in a window or played headless by a bot"};
     Options options;
+    FaceOptions face;
+    AddFaceOptions(app, face);
     CLI::Option* prefs = app.add_option("--prefs", options.prefs,
                                         "preferences file (default: the user's data folder)");
     app.add_option("--levels", options.levels, "levels to play")->check(CLI::Range(1, 10000));
     app.add_option("--seed", options.seed, "seed of the shared random generator");
-    app.add_option("--bot", options.bot, "good: plays to win; poor: never steers")
-        ->check(CLI::IsMember({"good", "poor"}));
+    CLI::Option* botOption =
+        app.add_option("--bot", options.bot,
+                       "good: plays to win; poor: never steers (in a window: lets a bot play)")
+            ->check(CLI::IsMember({"good", "poor"}));
     app.add_option("--frames-per-second", options.framesPerSecond, "simulated frame rate")
         ->check(CLI::Range(10, 1000));
     try {
@@ -109,6 +189,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
+        const int drawn = RunFace(face, options, botOption->count() > 0);
+        if (drawn >= 0) return drawn;
         return Run(options);
     } catch (const duorun::PreferencesError& e) {
         std::cerr << "duorun: " << e.what() << '\n';

@@ -1,0 +1,39 @@
+// The two faces of duorun that draw: a window a person (or a bot) plays in, and a picture of the
+// game after a number of frames, drawn off-screen.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "game/runner_bot.h"
+
+namespace duorun::app {
+
+struct DrawOptions {
+    // the preferences file / empty for the default one (a picture uses none unless named)
+    std::string prefs;
+    int seed = 1;
+    int framesPerSecond = 60;
+    // who plays / empty for the person at the window (a picture without a bot shows the game
+    // as nobody touches it)
+    std::optional<RunnerBot::Skill> bot;
+    // the window's or the picture's size
+    int width = 450;
+    int height = 800;
+    // the font file for the UI's text
+    std::string font;
+    // ---- pictures only
+    std::string screenshot;
+    int frames = 1;
+};
+
+// Opens a window and plays until the person quits (Escape or closing the window). Returns the
+// program's exit code; throws NoDisplayError (front/sdl_window.h) when there is no display,
+// and the errors of the font, the content and the preferences before any window opens.
+int RunWindow(const DrawOptions& options);
+
+// Plays `frames` frames, drawing each one off-screen in a hidden window, and writes the last
+// one to `screenshot` as a PNG. Same errors as RunWindow.
+int RunScreenshot(const DrawOptions& options);
+
+}  // namespace duorun::app

@@ -1,0 +1,208 @@
+#include "front/scene_pass.h"
+
+#include "host/render/mesh.h"
+
+namespace duorun::front {
+namespace {
+
+constexpr GLuint kPosition = 0, kNormal = 1, kModel = 2, kColor = 6;
+constexpr int kFloatsPerInstance = 20;
+
+const char* kVertexShader = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 6) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform mat4 uView;
+out vec3 vNormal;
+out vec4 vColor;
+out float vDistance;
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    vColor = aColor;
+    vDistance = length((uView * world).xyz);
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* kFragmentShader = R"(
+in vec3 vNormal;
+in vec4 vColor;
+in float vDistance;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform int uFogMode;
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    float diffuse = max(dot(n, uLightDirection), 0.0);
+    vec3 color = vColor.rgb * (uAmbient + uLightColor * diffuse);
+    float fog = 0.0;
+    if (uFogMode == 1) {
+        fog = clamp((vDistance - uFogParams.y) / max(uFogParams.z - uFogParams.y, 0.0001), 0.0, 1.0);
+    } else if (uFogMode == 2) {
+        fog = 1.0 - exp(-uFogParams.x * vDistance);
+    } else if (uFogMode == 3) {
+        float d = uFogParams.x * vDistance;
+        fog = 1.0 - exp(-d * d);
+    }
+    fragColor = vec4(mix(color, uFogColor, fog), 1.0);
+}
+)";
+
+}  // namespace
+
+ScenePass::ScenePass() : program_("scene", kVertexShader, kFragmentShader) {
+    viewProjection_ = program_.Uniform("uViewProjection");
+    view_ = program_.Uniform("uView");
+    lightDirection_ = program_.Uniform("uLightDirection");
+    lightColor_ = program_.Uniform("uLightColor");
+    ambient_ = program_.Uniform("uAmbient");
+    fogMode_ = program_.Uniform("uFogMode");
+    fogColor_ = program_.Uniform("uFogColor");
+    fogParams_ = program_.Uniform("uFogParams");
+    glGenBuffers(1, &instanceBuffer_);
+    for (int i = 0; i < kPrimitiveTypeCount; ++i)
+        Upload(primitives_[static_cast<std::size_t>(i)],
+               MakePrimitiveMesh(static_cast<PrimitiveType>(i)));
+}
+
+ScenePass::~ScenePass() {
+    for (GpuMesh& m : primitives_) Release(m);
+    for (auto& [key, m] : generated_) Release(m);
+    glDeleteBuffers(1, &instanceBuffer_);
+}
+
+void ScenePass::Release(GpuMesh& gpu) {
+    glDeleteVertexArrays(1, &gpu.vertexArray);
+    glDeleteBuffers(1, &gpu.vertices);
+    glDeleteBuffers(1, &gpu.indices);
+    gpu = {};
+}
+
+void ScenePass::Upload(GpuMesh& gpu, const Mesh& mesh) {
+    if (!gpu.vertexArray) {
+        glGenVertexArrays(1, &gpu.vertexArray);
+        glGenBuffers(1, &gpu.vertices);
+        glGenBuffers(1, &gpu.indices);
+    }
+    glBindVertexArray(gpu.vertexArray);
+    // Positions then normals, one after the other in one buffer.
+    const auto half = static_cast<GLsizeiptr>(mesh.positions.size() * sizeof(Vector3));
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices);
+    glBufferData(GL_ARRAY_BUFFER, half * 2, nullptr, GL_STATIC_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, half, mesh.positions.data());
+    glBufferSubData(GL_ARRAY_BUFFER, half, half, mesh.normals.data());
+    glEnableVertexAttribArray(kPosition);
+    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vector3), nullptr);
+    glEnableVertexAttribArray(kNormal);
+    glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(Vector3),
+                          reinterpret_cast<const void*>(static_cast<std::uintptr_t>(half)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    // The instance attributes come from the shared instance buffer, one entry per instance.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const GLsizei stride = kFloatsPerInstance * sizeof(float);
+    for (GLuint k = 0; k < 4; ++k) {
+        glEnableVertexAttribArray(kModel + k);
+        glVertexAttribPointer(kModel + k, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(std::uintptr_t{k * 4 * sizeof(float)}));
+        glVertexAttribDivisor(kModel + k, 1);
+    }
+    glEnableVertexAttribArray(kColor);
+    glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(std::uintptr_t{16 * sizeof(float)}));
+    glVertexAttribDivisor(kColor, 1);
+    glBindVertexArray(0);
+    gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    gpu.version = mesh.version;
+}
+
+void ScenePass::DrawInstances(const GpuMesh& gpu, const MeshInstance* instances,
+                              std::size_t count) {
+    if (count == 0 || gpu.indexCount == 0) return;
+    instanceData_.resize(count * kFloatsPerInstance);
+    float* out = instanceData_.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        const float* m = &instances[i].model[0][0];
+        for (int k = 0; k < 16; ++k) *out++ = m[k];
+        const Color& c = instances[i].color;
+        *out++ = c.r;
+        *out++ = c.g;
+        *out++ = c.b;
+        *out++ = c.a;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)),
+                 instanceData_.data(), GL_STREAM_DRAW);
+    glBindVertexArray(gpu.vertexArray);
+    glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(count));
+}
+
+void ScenePass::Draw(const SceneDrawList& list) {
+    ++frame_;
+    const Color bg = list.Background();
+    glClearColor(bg.r, bg.g, bg.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!list.HasCamera()) return;
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    // Meshes wind their outer faces clockwise on screen (mesh.h): this engine's space is
+    // left-handed.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+
+    glUseProgram(program_.Id());
+    const Matrix4 viewProjection = list.Projection() * list.View();
+    glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, &viewProjection[0][0]);
+    glUniformMatrix4fv(view_, 1, GL_FALSE, &list.View()[0][0]);
+    const Vector3 l = list.LightDirection();
+    glUniform3f(lightDirection_, l.x, l.y, l.z);
+    const Color lc = list.LightColor(), ambient = list.Ambient(), fog = list.FogColor();
+    glUniform3f(lightColor_, lc.r, lc.g, lc.b);
+    glUniform3f(ambient_, ambient.r, ambient.g, ambient.b);
+    glUniform1i(fogMode_, list.FogMode());
+    glUniform3f(fogColor_, fog.r, fog.g, fog.b);
+    glUniform3f(fogParams_, list.FogDensity(), list.FogStart(), list.FogEnd());
+
+    for (int i = 0; i < kPrimitiveTypeCount; ++i) {
+        const auto& instances = list.Primitives(static_cast<PrimitiveType>(i));
+        DrawInstances(primitives_[static_cast<std::size_t>(i)], instances.data(), instances.size());
+    }
+    for (const GeneratedInstance& g : list.Generated()) {
+        GpuMesh& gpu = generated_[g.key];
+        if (gpu.version != g.mesh->version || !gpu.vertexArray) Upload(gpu, *g.mesh);
+        gpu.lastUsed = frame_;
+        DrawInstances(gpu, &g.instance, 1);
+    }
+    // Meshes not drawn for a while belong to objects that have gone.
+    if (frame_ % 120 == 0) {
+        stale_.clear();
+        for (const auto& [key, m] : generated_)
+            if (frame_ - m.lastUsed > 120) stale_.push_back(key);
+        for (std::uint64_t key : stale_) {
+            Release(generated_[key]);
+            generated_.erase(key);
+        }
+    }
+    glBindVertexArray(0);
+    glDisable(GL_CULL_FACE);
+}
+
+}  // namespace duorun::front

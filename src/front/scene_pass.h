@@ -1,0 +1,56 @@
+// ScenePass: draws a SceneDrawList with GL: clears to the camera's background, then every mesh
+// instance, opaque, with one lit shader with fog. The built-in primitives are uploaded once and
+// drawn instanced, one draw call per primitive; generated meshes are uploaded when first seen
+// and again when their version moves.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "front/gl.h"
+#include "front/scene_draw_list.h"
+#include "front/shader_program.h"
+
+namespace duorun::front {
+
+class ScenePass {
+public:
+    // Needs a current GL context; throws FrontError when the shaders do not build.
+    ScenePass();
+    ~ScenePass();
+    ScenePass(const ScenePass&) = delete;
+    ScenePass& operator=(const ScenePass&) = delete;
+
+    void Draw(const SceneDrawList& list);
+
+private:
+    struct GpuMesh {
+        GLuint vertexArray = 0;
+        GLuint vertices = 0;
+        GLuint indices = 0;
+        GLsizei indexCount = 0;
+        std::uint32_t version = 0;
+        // the frame in which a generated mesh was last drawn, to let go of stale ones
+        std::uint64_t lastUsed = 0;
+    };
+
+    void Upload(GpuMesh& gpu, const Mesh& mesh);
+    void Release(GpuMesh& gpu);
+    void DrawInstances(const GpuMesh& gpu, const MeshInstance* instances, std::size_t count);
+
+    ShaderProgram program_;
+    GLint viewProjection_ = -1, view_ = -1, lightDirection_ = -1, lightColor_ = -1, ambient_ = -1,
+          fogMode_ = -1, fogColor_ = -1, fogParams_ = -1;
+    std::array<GpuMesh, kPrimitiveTypeCount> primitives_{};
+    // generated meshes by their generator's key
+    std::unordered_map<std::uint64_t, GpuMesh> generated_;
+    std::vector<std::uint64_t> stale_;
+    // per-instance data: a model matrix and a colour, 20 floats each
+    GLuint instanceBuffer_ = 0;
+    std::vector<float> instanceData_;
+    std::uint64_t frame_ = 0;
+};
+
+}  // namespace duorun::front

@@ -1,0 +1,150 @@
+#include "front/ui_draw_list.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "front/text_atlas.h"
+#include "host/core/game_object.h"
+#include "host/core/transform.h"
+#include "host/core/world.h"
+#include "host/render/camera.h"
+#include "host/ui/canvas_group.h"
+#include "host/ui/image.h"
+#include "host/ui/rect_transform.h"
+#include "host/ui/screen_input.h"
+#include "host/ui/text_label.h"
+
+namespace duorun::front {
+namespace {
+
+// A label in the world is this many world units tall at scale 1.
+constexpr float kWorldLabelHeight = 0.6f;
+// Text fills this much of its rectangle's height, and at most its width.
+constexpr float kTextHeightShare = 0.7f;
+// Outline width as a share of the text's pixel size.
+constexpr float kOutlineShare = 0.06f;
+
+Color WithAlpha(Color c, float alpha) {
+    c.a *= alpha;
+    return c;
+}
+
+UiShape SpriteShape(const std::string& sprite) {
+    if (sprite == "coin" || sprite == "circle") return UiShape::Disc;
+    if (sprite == "gem") return UiShape::Diamond;
+    return UiShape::Solid;
+}
+
+// The element's rectangle as drawn: its layout rectangle scaled about the pivot by the
+// transform's scale (punch and scale tweens), which layout itself ignores.
+Rect DrawnRect(const RectTransform& rect) {
+    const Rect r = rect.ScreenRect();
+    const Vector3 scale = rect.GetTransform().LossyScale();
+    if (scale.x == 1.0f && scale.y == 1.0f) return r;
+    const Vector2 size = r.Size();
+    const Vector2 pivot = r.min + size * rect.Pivot();
+    return {pivot + (r.min - pivot) * Vector2(scale.x, scale.y),
+            pivot + (r.max - pivot) * Vector2(scale.x, scale.y)};
+}
+
+}  // namespace
+
+void UiDrawList::AddQuad(Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax, const Color& color,
+                         const Color& outline, const Vector4& params) {
+    const UiVertex a{min, uvMin, color, outline, params};
+    const UiVertex b{{max.x, min.y}, {uvMax.x, uvMin.y}, color, outline, params};
+    const UiVertex c{max, uvMax, color, outline, params};
+    const UiVertex d{{min.x, max.y}, {uvMin.x, uvMax.y}, color, outline, params};
+    vertices_.push_back(a);
+    vertices_.push_back(b);
+    vertices_.push_back(c);
+    vertices_.push_back(a);
+    vertices_.push_back(c);
+    vertices_.push_back(d);
+}
+
+void UiDrawList::AddText(std::string_view text, Vector2 center, float pixelSize, const Color& color,
+                         const Color& outline) {
+    if (pixelSize < 1.0f || text.empty()) return;
+    // Distance units of the atlas per screen pixel at this size.
+    const float perPixel = 0.5f / atlas_.SdfSpread() * TextAtlas::kBakeSize / pixelSize;
+    const float outlineWidth =
+        outline.a > 0.0f ? std::min(0.45f, std::max(1.0f, pixelSize * kOutlineShare) * perPixel)
+                         : 0.0f;
+    const Vector4 params(static_cast<float>(UiShape::Text), 0.0f, outlineWidth, perPixel * 0.7f);
+    // Glyph boxes carry the distance field's padding, which the outline may reach into.
+    atlas_.LayoutCentered(text, pixelSize, center, [&](const GlyphQuad& q) {
+        AddQuad(q.min, q.max, q.uvMin, q.uvMax, color, outline, params);
+    });
+}
+
+void UiDrawList::Build(World& world) {
+    vertices_.clear();
+
+    // Labels in the world, seen through the main camera.
+    const Camera* camera = Camera::Main();
+    if (camera) {
+        const float focal = static_cast<float>(world.Get<InputState>().ScreenHeight()) * 0.5f /
+                            std::tan(camera->FieldOfView() * 0.5f * math::kDeg2Rad);
+        world.ForEachActiveObject([&](GameObject& object) {
+            const TextLabel* label = object.GetComponent<TextLabel>();
+            if (!label || !label->Enabled() || object.GetComponent<RectTransform>()) return false;
+            const Transform& t = object.GetTransform();
+            const Vector3 screen = camera->WorldToScreenPoint(t.Position());
+            if (screen.z <= camera->NearClipPlane()) return false;
+            const float height = kWorldLabelHeight * std::abs(t.LossyScale().y);
+            const float screenHeight = static_cast<float>(world.Get<InputState>().ScreenHeight());
+            const float size = camera->Orthographic()
+                                   ? height * screenHeight * 0.5f / camera->OrthographicSize()
+                                   : height * focal / screen.z;
+            const Color32 o = label->OutlineColor();
+            AddText(label->Text(), {screen.x, screen.y}, size, label->GetColor(), o.ToColor());
+            return false;
+        });
+    }
+
+    // The screen's UI, in hierarchy order.
+    world.ForEachActiveObject([&](GameObject& object) {
+        const RectTransform* rect = object.GetComponent<RectTransform>();
+        if (!rect) return false;
+        const Image* image = object.GetComponent<Image>();
+        const CircularProgressImage* ring = object.GetComponent<CircularProgressImage>();
+        const TextLabel* label = object.GetComponent<TextLabel>();
+        const bool drawImage = image && image->Enabled();
+        const bool drawRing = ring && ring->Enabled();
+        const bool drawLabel = label && label->Enabled() && !label->Text().empty();
+        if (!drawImage && !drawRing && !drawLabel) return false;
+        const float alpha = CanvasGroup::EffectiveAlpha(object);
+        if (alpha <= 0.0f) return false;
+        const Rect r = DrawnRect(*rect);
+        if (drawImage) {
+            const Color color = WithAlpha(image->GetColor(), alpha);
+            const UiShape shape = SpriteShape(image->SpriteName());
+            const Vector4 params(static_cast<float>(shape), 0, 0, 0);
+            const float fill = image->FillAmount();
+            if (color.a > 0.0f && fill > 0.0f) {
+                const Vector2 max(r.min.x + (r.max.x - r.min.x) * fill, r.max.y);
+                AddQuad(r.min, max, {-1, -1}, {-1 + 2 * fill, 1}, color, Color::Clear(), params);
+            }
+        }
+        if (drawRing) {
+            const Color color = WithAlpha(ring->GetColor(), alpha);
+            const Vector4 params(static_cast<float>(UiShape::Ring), ring->FillFraction(), 0, 0);
+            if (color.a > 0.0f)
+                AddQuad(r.min, r.max, {-1, -1}, {1, 1}, color, Color::Clear(), params);
+        }
+        if (drawLabel) {
+            const Color color = WithAlpha(label->GetColor(), alpha);
+            const Color outline = WithAlpha(label->OutlineColor().ToColor(), alpha);
+            const Vector2 size = r.Size();
+            int lines = 1;
+            const float unitWidth = atlas_.Measure(label->Text(), 1.0f, &lines);
+            float pixelSize = size.y * kTextHeightShare / static_cast<float>(lines);
+            if (unitWidth > 0.0f) pixelSize = std::min(pixelSize, size.x * 0.95f / unitWidth);
+            if (color.a > 0.0f) AddText(label->Text(), r.Center(), pixelSize, color, outline);
+        }
+        return false;
+    });
+}
+
+}  // namespace duorun::front
