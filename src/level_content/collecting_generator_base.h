@@ -18,6 +18,7 @@ class CollectingGeneratorBase : public Behaviour,
                                 public ICollectingGeneratorOf<TOutValue, TInValue> {
 public:
     TCollector* GetCollector() const { return collector.Get(); }
+    void SetCollector(TCollector* value) { collector = value; }
     Collector* BaseCollector() const override { return collector.Get(); }
     TPositioner* Positioner() const { return positioner.get(); }
 

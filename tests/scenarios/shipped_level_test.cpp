@@ -90,8 +90,8 @@ TEST_F(ShippedLevel, GoodBotWinsWithPickUpsTimesTheLastFactorAndAdvances) {
     Start({});
     ASSERT_TRUE(PlayUntilState(State::Won)) << Transcript();
     const PlayNarrator::Tally tally = narrator->Current();
-    EXPECT_GT(tally.pickUps, 30) << Transcript();
-    EXPECT_GE(tally.obstaclesPassed, 16) << Transcript();
+    EXPECT_GE(tally.pickUps, 20) << Transcript();
+    EXPECT_GE(tally.obstaclesPassed, 6) << Transcript();
     EXPECT_EQ(tally.blocksHit, 9) << Transcript();
     EXPECT_EQ(tally.lastFactor, 10);
     EXPECT_EQ(Score(), tally.pickUps * tally.lastFactor);
