@@ -42,8 +42,10 @@ public:
         });
     }
 
-    // Plays until the level being played (or prepared) has been completed.
-    Play PlayLevel(double seconds = 180.0) {
+    // Plays until the level being played (or prepared) has been completed. With `again`, a
+    // won level number is set back by one before its completion, so the same level (the same
+    // template, laid after the last one) comes next.
+    Play PlayLevel(double seconds = 180.0, bool again = false) {
         current_ = {};
         const int done = narrator_->LevelsCompleted();
         for (long i = 0; i < static_cast<long>(seconds / frame_); ++i) {
@@ -52,6 +54,8 @@ public:
             narrator_->AfterStep();
             const State s = LevelManager::Instance()->LevelState();
             if (s == State::Won || s == State::Lost) {
+                if (again && s == State::Won && !current_.won)
+                    LevelManager::Instance()->SetLevel(LevelManager::Instance()->Level() - 1);
                 current_.won = s == State::Won;
                 current_.score = ScoreManager::Instance()->Score();
                 current_.tally = narrator_->Current();
@@ -114,11 +118,13 @@ INSTANTIATE_TEST_SUITE_P(Fps, AtFrameRate, ::testing::Values(10, 20, 30, 60, 120
 
 TEST(Replays, FivePlaysInOneProcessTellTheSameStory) {
     Session session;
-    const Play first = session.PlayLevel();
+    // Level 2 (the first level number that can be set back), laid after level 1 each time.
+    ASSERT_TRUE(session.PlayLevel().won);
+    const Play first = session.PlayLevel(180.0, true);
     ASSERT_TRUE(first.won) << Story(first);
     for (int replay = 2; replay <= 5; ++replay) {
         SCOPED_TRACE("play " + std::to_string(replay));
-        const Play again = session.PlayLevel();
+        const Play again = session.PlayLevel(180.0, true);
         EXPECT_EQ(Events(again), Events(first)) << Story(again);
         EXPECT_EQ(again.score, first.score);
     }
