@@ -1,0 +1,27 @@
+// SkinSetterModuleLight: colours a light. Writing a tag applies the active skin at once.
+#pragma once
+
+#include "host/render/light.h"
+#include "skins/skin_setter_module.h"
+
+namespace duorun {
+
+class SkinSetterModuleLight final : public SkinSetterModule<Light> {
+public:
+    const SkinTag& ColorType() const { return colorType; }
+    void SetColorType(const SkinTag& tag) {
+        colorType = tag;
+        SetSkin();
+    }
+
+    // Fields: skinChangeType, target, colorType.
+    void Reflect(Fields& f);
+
+protected:
+    void SetSkinInternal(const Skin& skin) override;
+
+private:
+    SkinTag colorType = SkinTag::NotSetColor;
+};
+
+}  // namespace duorun
