@@ -33,6 +33,7 @@ COIN_LANE = 0.95          # outer lanes of the pick-ups: a body held square reac
 COIN_STEP = 2.0           # spacing of the pick-ups of a line
 GROUND_PIECE = 10.0       # length of one ground piece
 FINISH_LENGTH = 60.0      # the finish path, straight ahead after the track
+CAMERA_PITCH = 25.0       # degrees the game camera looks down at the runner
 TRACK_WIDTH = 4.0         # width of the drawn track (the ground pieces are as wide)
 FINISH_WIDTH = 5.0        # width of the drawn finish path (its ground pieces are as wide)
 PLATFORM_HEIGHT = 0.8     # height of a platform's top above the track
@@ -307,11 +308,16 @@ class Level:
             trampolines.append(obj(f"Trampoline{i}", tag="Trampoline", components=[
                 transform(position, yaw),
                 box([3.0, 0.3, TRAMPOLINE_DEPTH], center=(0, 0.15, 0), trigger=True),
-                mesh("Box", [3.0, 0.3, TRAMPOLINE_DEPTH], (0, 0.15, 0))]))
+                mesh("Box", "Trampoline", [3.0, 0.3, TRAMPOLINE_DEPTH], (0, 0.15, 0))]))
         children.append(obj("Trampolines", children=trampolines))
         children.append(self.finish())
+        # The water under the level, so no void shows below the track's edges.
+        children.append(obj("Floor", components=[
+            transform([0, -1.2, (t.length + FINISH_LENGTH) / 2]),
+            mesh("Box", "Floor", [120, 0.2, t.length + FINISH_LENGTH + NEXT_LEVEL_GAP + 60])]))
         children.append(obj("GameCamera", id="camera", components=[
-            transform([0, 6, -8]),
+            {"type": "Transform", "fields": {"localPosition": [0, 6, -8],
+                                             "localRotation": {"euler": [CAMERA_PITCH, 0, 0]}}},
             {"type": "VirtualCamera", "fields": {
                 "follow": ref("player", "Transform"), "followOffset": [0, 6, -8],
                 "damping": [0.3, 0.3, 0.3]}}]))
@@ -334,7 +340,7 @@ class Level:
         return obj("Track", id="track", components=[
             {"type": "Spline", "fields": {"nodes": nodes}},
             {"type": "TrackRibbon", "fields": {"width": TRACK_WIDTH, "thickness": 0.5}},
-            mesh("Generated"),
+            mesh("Generated", "Track"),
             {"type": "SplineFollower", "fields": {
                 "FollowOnEnable": True, "UseSpeedMode": True, "Speed": 0, "UseDistance": True,
                 "smoothRotation": False, "Follower": ref("player", "Transform")}},
@@ -357,7 +363,7 @@ class Level:
             position, yaw = t.at((z0 + z1) / 2)
             pieces.append(obj(f"Platform{i}", tag="TrampolineBase", components=[
                 transform(position, yaw), box([TRACK_WIDTH, h, z1 - z0], center=(0, h / 2, 0)),
-                mesh("Box", [TRACK_WIDTH, h, z1 - z0], (0, h / 2, 0))]))
+                mesh("Box", "Platform", [TRACK_WIDTH, h, z1 - z0], (0, h / 2, 0))]))
         return obj("Ground", children=pieces)
 
     def obstacle(self, index, z, x, colour, moving):
@@ -366,7 +372,7 @@ class Level:
         body = obj(f"Obstacle{index}", id=body_id, tag="Obstacle", components=[
             transform([x, 0, 0]),
             box([1.3, 1.0, 0.4], center=(0, 0.5, 0)),
-            mesh("Box", [1.3, 1.0, 0.4], (0, 0.5, 0)),
+            mesh("Box", colour, [1.3, 1.0, 0.4], (0, 0.5, 0)),
             {"type": "MeshFracture", "fields": {"seed": 100 + index}},
             {"type": "ObstacleBehaviour", "fields": {
                 "_type": colour, "_fractureGeometry": [ref(body_id, "MeshFracture")]}},
@@ -379,7 +385,7 @@ class Level:
         position, yaw = self.track.at(z, x, y)
         return obj(name, tag="PickUp", components=[
             transform(position, yaw), sphere(PICKUP_RADIUS, trigger=True),
-            mesh("Sphere", [0.4, 0.4, 0.4])])
+            mesh("Sphere", "PickUp", [0.4, 0.4, 0.4])])
 
     def finish(self):
         start = self.track.length
@@ -389,14 +395,14 @@ class Level:
         children.append(obj("FinishPath", id="finishPath", components=[
             {"type": "Spline", "fields": {"nodes": nodes}},
             {"type": "TrackRibbon", "fields": {"width": FINISH_WIDTH, "thickness": 0.5}},
-            mesh("Generated"),
+            mesh("Generated", "FinishTrack"),
             {"type": "SplineFollower", "fields": {
                 "FollowOnEnable": True, "UseSpeedMode": True, "Speed": 0, "UseDistance": True,
                 "smoothRotation": False, "Follower": ref("finishRig", "Transform")}}]))
 
         body = obj("FinishBody", id="finishBody", components=[
             transform([0, 0.5, 0]), sphere(0.5), {"type": "Body"},
-            mesh("Sphere", [1.0, 1.0, 1.0], enabled=False),
+            mesh("Sphere", "FinishBody", [1.0, 1.0, 1.0], enabled=False),
             {"type": "MeshFracture", "fields": {"seed": 9}},
             {"type": "FinishPlayerBehaviour", "fields": {
                 "_splineFollower": ref("finishPath", "SplineFollower"), "_trail": ref("trail"),
@@ -406,9 +412,9 @@ class Level:
                      children=[
             body,
             obj("FinishYellow", id="finishYellow", active=False, components=[
-                transform([0.5, 0.5, 0]), mesh("Sphere", [0.6, 0.6, 0.6])]),
+                transform([0.5, 0.5, 0]), mesh("Sphere", "Yellow", [0.6, 0.6, 0.6])]),
             obj("FinishGreen", id="finishGreen", active=False, components=[
-                transform([-0.5, 0.5, 0]), mesh("Sphere", [0.6, 0.6, 0.6])]),
+                transform([-0.5, 0.5, 0]), mesh("Sphere", "Green", [0.6, 0.6, 0.6])]),
             obj("Trail", id="trail", active=False)])
         children.append(obj("FinishRig", id="finishRig", components=[transform([x0, 0, start])],
                             children=[holder]))
@@ -418,7 +424,7 @@ class Level:
             bid = f"block{factor}"
             block = obj(f"X{factor}", id=bid, components=[
                 transform([0, 0, 0]), box([1.0, 1.2, 0.4], center=(0, 0.6, 0)),
-                mesh("Box", [1.0, 1.2, 0.4], (0, 0.6, 0)),
+                mesh("Box", "Block", [1.0, 1.2, 0.4], (0, 0.6, 0)),
                 {"type": "MeshFracture", "fields": {"seed": 200 + factor}},
                 {"type": "ObstacleBehaviour", "fields": {"_type": "Green"}},
                 {"type": "FinishMultiplierComponent", "fields": {
@@ -439,16 +445,16 @@ class Level:
                                 components=[
                 transform([x0 + side * 2.35, 0, start + END_OBJECT / 2]),
                 box([0.5, 1.5, END_OBJECT - 4], center=(0, 0.75, 0)),
-                mesh("Box", [0.5, 1.5, END_OBJECT - 4], (0, 0.75, 0)),
+                mesh("Box", "Wall", [0.5, 1.5, END_OBJECT - 4], (0, 0.75, 0)),
                 {"type": "MeshFracture", "fields": {"seed": 300 + side}},
                 {"type": "ObstacleBehaviour", "fields": {
                     "_fractureGeometry": [ref(wid, "MeshFracture")]}}]))
 
         children.append(obj("EndObject", id="endObject", tag="Finish", components=[
             transform([x0, 0, start + END_OBJECT]), box([5.0, 2.0, 0.5], center=(0, 1.0, 0)),
-            mesh("Box", [5.0, 2.0, 0.5], (0, 1.0, 0))], children=[
+            mesh("Box", "EndObject", [5.0, 2.0, 0.5], (0, 1.0, 0))], children=[
             obj("Chest", id="chest", components=[
-                transform([0, 0, -1.5]), mesh("Box", [1.2, 0.9, 0.8], (0, 0.45, 0)),
+                transform([0, 0, -1.5]), mesh("Box", "Chest", [1.2, 0.9, 0.8], (0, 0.45, 0)),
                 {"type": "Animation", "fields": {
                     "clips": [{"name": "Open", "length": 1.0, "wrap": "Once"}], "clip": "Open"}}])]))
         ground_pieces = []
@@ -492,10 +498,18 @@ def sphere(radius, trigger=False):
     return {"type": "SphereCollider", "fields": {"radius": radius, "isTrigger": trigger}}
 
 
-def mesh(kind, size=(1, 1, 1), center=(0, 0, 0), enabled=True):
+# The materials every level draws with, by name: data/materials.json, loaded before the levels.
+MATERIALS_FILE = os.path.join(os.path.dirname(__file__), "..", "data", "materials.json")
+with open(MATERIALS_FILE) as materials_file:
+    MATERIALS = {a["name"] for a in json.load(materials_file)["assets"] if a["type"] == "Material"}
+
+
+def mesh(kind, material, size=(1, 1, 1), center=(0, 0, 0), enabled=True):
     """A MeshRenderer drawing a built-in primitive ("Box", "Sphere", "Cylinder", "Quad") as the
-    box `size` around `center`, or "Generated": the mesh of a generator on the same object."""
-    r = {"type": "MeshRenderer", "fields": {"mesh": kind}}
+    box `size` around `center`, or "Generated": the mesh of a generator on the same object; in
+    one of the shared materials (MATERIALS)."""
+    assert material in MATERIALS, f"no material {material} in {MATERIALS_FILE}"
+    r = {"type": "MeshRenderer", "fields": {"sharedMaterial": material, "mesh": kind}}
     if kind != "Generated":
         r["fields"]["meshCenter"] = list(center)
         r["fields"]["meshSize"] = list(size)
@@ -516,7 +530,7 @@ def player():
         hid = name.lower()
         return obj(name, id=hid, components=[
             transform([x, 0, 0]), sphere(HALF_RADIUS), {"type": "Body"},
-            mesh("Sphere", [0.6, 0.6, 0.6], (0, 0.1, 0)),
+            mesh("Sphere", colour, [0.6, 0.6, 0.6], (0, 0.1, 0)),
             {"type": "MeshFracture", "fields": {"seed": 7 if colour == "Green" else 8}},
             {"type": "ColoredPartBehaviour", "fields": {"_type": colour}}])
     holder = obj("PartsHolder", id="parts", components=[transform([0, BODY_HEIGHT, 0])],

@@ -23,11 +23,13 @@ GameSession::GameSession(World& world, const Options& options) : world_(world) {
     world.MakeCurrent();
     world.GetRandom().InitState(options.seed);
     world.Get<InputState>().SetScreen(options.screenWidth, options.screenHeight, options.screenDpi);
-    std::vector<std::filesystem::path> files;
+    // The shared materials come first: every level and scene draws with them.
+    std::vector<std::filesystem::path> files{options.dataDir / kMaterialsFile};
     const char* scene = kGameSceneFile;
     switch (options.mode) {
         case Mode::Levels:
-            files = ContentFilesIn(options.dataDir / kLevelsFolder);
+            for (auto& level : ContentFilesIn(options.dataDir / kLevelsFolder))
+                files.push_back(std::move(level));
             break;
         case Mode::Scenes: {
             scene = kScenesGameSceneFile;
@@ -38,7 +40,8 @@ GameSession::GameSession(World& world, const Options& options) : world_(world) {
         }
         case Mode::Endless:
             scene = kEndlessGameSceneFile;
-            files = ContentFilesIn(options.dataDir / kPiecesFolder);
+            for (auto& piece : ContentFilesIn(options.dataDir / kPiecesFolder))
+                files.push_back(std::move(piece));
             break;
     }
     files.push_back(options.dataDir / scene);

@@ -60,6 +60,8 @@ public:
     static constexpr const char* kLevelsFolder = "levels";
     static constexpr const char* kPiecesFolder = "pieces";
     static constexpr const char* kSceneLevelsFolder = "scenes/scene_levels";
+    // the materials every level and scene draws with, loaded first
+    static constexpr const char* kMaterialsFile = "materials.json";
     static constexpr const char* kGameSceneFile = "scenes/game.json";
     static constexpr const char* kScenesGameSceneFile = "scenes/game_scenes.json";
     static constexpr const char* kEndlessGameSceneFile = "scenes/game_endless.json";
