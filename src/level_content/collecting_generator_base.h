@@ -7,6 +7,7 @@
 
 #include "host/core/behaviour.h"
 #include "host/core/ref.h"
+#include "host/core/reflect.h"
 #include "level_content/collector.h"
 #include "level_content/generation_contracts.h"
 

@@ -26,6 +26,7 @@ public:
     void ResetGeneration();
 
     bool IsInitialized() const { return isInitialized; }
+    void SetFinishTemplate(GameObject* value) { _finishTemplate = value; }
 
     void Reflect(Fields& fields) override;
 

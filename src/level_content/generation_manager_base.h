@@ -12,6 +12,7 @@
 #include "host/core/game_object.h"
 #include "host/core/log.h"
 #include "host/core/ref.h"
+#include "host/core/reflect.h"
 #include "host/core/world.h"
 #include "level_content/generation_contracts.h"
 #include "level_content/not_implemented_error.h"

@@ -20,6 +20,7 @@ public:
     virtual void Clear();
 
     Object* GeneratedObject() const { return _generatedObject.Get(); }
+    void SetTemplate(GameObject* value) { _template = value; }
 
     void Reflect(Fields& fields) override;
 
