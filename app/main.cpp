@@ -13,6 +13,7 @@
 #include "game/game_session.h"
 #include "game/play_narrator.h"
 #include "game/runner_bot.h"
+#include "game/ui_narrator.h"
 #include "host/core/log.h"
 #include "host/core/preferences.h"
 #include "host/core/world.h"
@@ -32,6 +33,7 @@ struct Options {
     int seed = 1;
     std::string bot = "good";
     int framesPerSecond = 60;
+    bool showUi = false;
 };
 
 // Warnings and errors go to standard error; the ports' info lines (haptics, camera shakes)
@@ -52,6 +54,27 @@ std::filesystem::path PrefsPath(const Options& options) {
     return options.prefs;
 }
 
+// With --show-ui: every screen change and every label change of the screens, as it happens.
+std::unique_ptr<duorun::UiNarrator> MakeUiNarrator(duorun::World& world, const Options& options) {
+    if (!options.showUi) return nullptr;
+    return std::make_unique<duorun::UiNarrator>(
+        world, [](const std::string& line) { std::printf("%s\n", line.c_str()); });
+}
+
+// The program starts at the preloader scene; it steps until the game scene is loaded and its
+// first level prepared (a few frames), or reports the file that failed to load.
+void StepThroughPreloader(duorun::World& world, const duorun::GameSession& session, float frame,
+                          duorun::UiNarrator* uiNarrator) {
+    constexpr int kMostFrames = 600;
+    for (int i = 0; i < kMostFrames && !session.Ready(); ++i) {
+        world.Step(frame);
+        session.ThrowIfLoadFailed();
+        if (uiNarrator) uiNarrator->AfterStep();
+    }
+    if (!session.Ready())
+        throw duorun::GameContentError("the game scene did not load from the preloader");
+}
+
 int Run(const Options& options) {
     duorun::World world;
     world.GetLog().SetSink(std::make_shared<QuietSink>());
@@ -60,23 +83,27 @@ int Run(const Options& options) {
 
     duorun::GameSession::Options sessionOptions;
     sessionOptions.seed = options.seed;
+    sessionOptions.startAtPreloader = true;
     duorun::GameSession session(world, sessionOptions);
     duorun::RunnerBot::Options botOptions;
     botOptions.skill =
         options.bot == "poor" ? duorun::RunnerBot::Skill::Poor : duorun::RunnerBot::Skill::Good;
     duorun::RunnerBot bot(world, botOptions);
+    std::unique_ptr<duorun::UiNarrator> uiNarrator = MakeUiNarrator(world, options);
+    const float frame = 1.0f / static_cast<float>(options.framesPerSecond);
+    StepThroughPreloader(world, session, frame, uiNarrator.get());
     duorun::PlayNarrator narrator(
         world, [](const std::string& line) { std::printf("%s\n", line.c_str()); });
     std::printf("duorun: starting at level %d (progress kept in %s)\n", session.Levels().Level(),
                 prefsPath.c_str());
 
-    const float frame = 1.0f / static_cast<float>(options.framesPerSecond);
     // A level takes well under two minutes; the cap keeps a stuck run from spinning.
     const long maxFrames = static_cast<long>(options.framesPerSecond) * 180L * options.levels;
     for (long i = 0; i < maxFrames && narrator.LevelsCompleted() < options.levels; ++i) {
         bot.BeforeStep();
         world.Step(frame);
         narrator.AfterStep();
+        if (uiNarrator) uiNarrator->AfterStep();
     }
     if (narrator.LevelsCompleted() < options.levels)
         std::fprintf(stderr,
@@ -179,6 +206,8 @@ int main(int argc, char** argv) {
             ->check(CLI::IsMember({"good", "poor"}));
     app.add_option("--frames-per-second", options.framesPerSecond, "simulated frame rate")
         ->check(CLI::Range(10, 1000));
+    app.add_flag("--show-ui", options.showUi,
+                 "print every screen change and every label change of the screens");
     try {
         app.parse(argc, argv);
         options.prefsGiven = prefs->count() > 0;

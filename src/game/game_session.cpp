@@ -11,6 +11,7 @@
 #include "host/ui/screen_input.h"
 #include "level_flow/level_manager.h"
 #include "level_flow/score_manager.h"
+#include "ui/preloader_manager.h"
 
 namespace duorun {
 
@@ -31,13 +32,9 @@ GameSession::GameSession(World& world, const Options& options) : world_(world) {
             for (auto& level : ContentFilesIn(options.dataDir / kLevelsFolder))
                 files.push_back(std::move(level));
             break;
-        case Mode::Scenes: {
+        case Mode::Scenes:
             scene = kScenesGameSceneFile;
-            SceneManager& scenes = world.Get<SceneManager>();
-            for (const auto& level : ContentFilesIn(options.dataDir / kSceneLevelsFolder))
-                scenes.AddScene(level.stem().string(), level.string());
             break;
-        }
         case Mode::Endless:
             scene = kEndlessGameSceneFile;
             for (auto& piece : ContentFilesIn(options.dataDir / kPiecesFolder))
@@ -45,6 +42,31 @@ GameSession::GameSession(World& world, const Options& options) : world_(world) {
             break;
     }
     files.push_back(options.dataDir / scene);
+    files.push_back(options.dataDir / kScreensFile);
+
+    // The build list: the preloader, the game scene made of the files above, then the level
+    // scenes (which the scene loader loads by name).
+    SceneManager& scenes = world.Get<SceneManager>();
+    scenes.AddScene("Preloader", (options.dataDir / kPreloaderSceneFile).string());
+    scenes.AddScene("Game", [&world, files, error = loadError_](Scene& staging) {
+        for (const std::filesystem::path& path : files) {
+            LoadResult result = LoadContentFile(world, path.string(), &staging);
+            if (!result.Ok()) {
+                *error = result.error->ToString();
+                world.GetLog().Error(*error);
+                return;
+            }
+        }
+    });
+    if (options.mode == Mode::Scenes) {
+        for (const auto& level : ContentFilesIn(options.dataDir / kSceneLevelsFolder))
+            scenes.AddScene(level.stem().string(), level.string());
+    }
+    if (options.startAtPreloader) {
+        scenes.LoadSceneAsync(PreloaderManager::kPreloaderSceneBuildNumber, LoadSceneMode::Single);
+        return;
+    }
+
     for (const std::filesystem::path& path : files) {
         LoadResult result = LoadContentFile(world, path.string());
         if (!result.Ok()) throw GameContentError(result.error->ToString());
@@ -63,6 +85,18 @@ std::vector<std::filesystem::path> GameSession::ContentFilesIn(
             files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     return files;
+}
+
+bool GameSession::Ready() const {
+    return LevelManager::Instance() && ScoreManager::Instance() &&
+           LevelManager::Instance()->LevelState() == LevelManager::LevelStateType::NotPlaying;
+}
+
+void GameSession::ThrowIfLoadFailed() const {
+    if (!loadError_->empty()) throw GameContentError(*loadError_);
+    const PreloaderManager* preloader = world_.FindFirstObjectOfType<PreloaderManager>();
+    if (preloader && !preloader->LoadOperation().Error().empty())
+        throw GameContentError(preloader->LoadOperation().Error());
 }
 
 LevelManager& GameSession::Levels() const {

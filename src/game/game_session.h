@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -42,11 +43,22 @@ public:
         int screenWidth = 1080;
         int screenHeight = 1920;
         float screenDpi = 440.0f;
+        // Start as the program does, at the preloader scene (build number 0), which loads the
+        // game scene (build number 1) over the first frames; otherwise the game scene is
+        // loaded at once.
+        bool startAtPreloader = false;
     };
 
     // Loads the game into `world`; the first Step initialises the first level. Throws
-    // GameContentError when a file fails to load; each file loads whole or not at all.
+    // GameContentError when a file fails to load; each file loads whole or not at all. Started
+    // at the preloader, it only asks for the preloader scene: the game is there once Ready(),
+    // and ThrowIfLoadFailed() reports a file that failed on the way.
     GameSession(World& world, const Options& options);
+
+    // The managers are there and the first level is prepared.
+    bool Ready() const;
+    // Throws GameContentError when loading the game scene through the preloader failed.
+    void ThrowIfLoadFailed() const;
 
     World& GetWorld() const { return world_; }
     LevelManager& Levels() const;
@@ -65,12 +77,17 @@ public:
     static constexpr const char* kGameSceneFile = "scenes/game.json";
     static constexpr const char* kScenesGameSceneFile = "scenes/game_scenes.json";
     static constexpr const char* kEndlessGameSceneFile = "scenes/game_endless.json";
+    // The screens, loaded into the game scene after it in every mode, and the preloader's scene.
+    static constexpr const char* kScreensFile = "scenes/screens.json";
+    static constexpr const char* kPreloaderSceneFile = "scenes/preloader.json";
 
     // The JSON files of a folder of the data folder, in name order / empty when it has none.
     static std::vector<std::filesystem::path> ContentFilesIn(const std::filesystem::path& folder);
 
 private:
     World& world_;
+    // what failed while the preloader loaded the game scene / empty
+    std::shared_ptr<std::string> loadError_ = std::make_shared<std::string>();
 };
 
 }  // namespace duorun

@@ -4,7 +4,11 @@
 
 #include "host/core/world.h"
 #include "host/physics/collider.h"
+#include "host/ui/button.h"
+#include "host/ui/event_system.h"
+#include "host/ui/rect_transform.h"
 #include "host/ui/screen_input.h"
+#include "input/input_panel.h"
 #include "level_flow/game_settings_provider.h"
 #include "level_flow/level_manager.h"
 #include "runner/finish_multiplier_component.h"
@@ -12,6 +16,7 @@
 #include "runner/obstacle_behaviour.h"
 #include "runner/player_behaviour.h"
 #include "runner/ui_events_broadcast.h"
+#include "ui/ui_state_controller.h"
 
 namespace duorun {
 namespace {
@@ -50,22 +55,30 @@ void RunnerBot::BeforeStep() {
     const double now = world_.GetTime().UnscaledTimeSinceStart();
     if (contents_.Follow(world_)) settings_ = GameSettingsProvider::GetSettings<GameSettings>();
 
+    if (tapping_ && manager->LevelState() != State::Won && manager->LevelState() != State::Lost)
+        ReleaseTap();
     switch (manager->LevelState()) {
         case State::NotPlaying:
             endedAt_ = -1.0;
             if (!contents_.Level()) break;
             if (preparedAt_ < 0) preparedAt_ = now;
-            // The first touch on the start panel.
-            if (now - preparedAt_ >= options_.startDelay) manager->StartLevel();
+            // The first touch on the start panel; a touch that started nothing is lifted
+            // and tried again.
+            if (fingerDown_)
+                LiftFinger();
+            else if (now - preparedAt_ >= options_.startDelay)
+                PressStart();
             break;
         case State::Won:
         case State::Lost:
             preparedAt_ = -1.0;
             LiftFinger();
             if (endedAt_ < 0) endedAt_ = now;
-            // The continue button of the end screen.
-            if (options_.endScreenSeconds >= 0 && now - endedAt_ >= options_.endScreenSeconds)
-                manager->CompleteLevel();
+            // The continue button of the end screen, tapped: down one frame, up the next.
+            if (tapping_)
+                ReleaseTap();
+            else if (options_.endScreenSeconds >= 0 && now - endedAt_ >= options_.endScreenSeconds)
+                TapContinue(manager->LevelState());
             break;
         case State::Playing: {
             preparedAt_ = -1.0;
@@ -143,10 +156,9 @@ float RunnerBot::SteerFinish() {
 void RunnerBot::Drag(float pixels) {
     InputState& input = world_.Get<InputState>();
     const float width = static_cast<float>(input.ScreenWidth());
-    const Vector2 centre(width / 2.0f, static_cast<float>(input.ScreenHeight()) / 3.0f);
     if (!fingerDown_) {
         // A finger rests on the screen for the whole run.
-        finger_ = centre;
+        finger_ = RestPosition();
         input.BeginTouch(0, finger_);
         fingerDown_ = true;
         return;
@@ -167,6 +179,56 @@ void RunnerBot::LiftFinger() {
     if (!fingerDown_) return;
     world_.Get<InputState>().EndTouch(0, finger_);
     fingerDown_ = false;
+}
+
+}  // namespace duorun
+
+namespace duorun {
+
+Vector2 RunnerBot::RestPosition() const {
+    const InputState& input = world_.Get<InputState>();
+    return {static_cast<float>(input.ScreenWidth()) / 2.0f,
+            static_cast<float>(input.ScreenHeight()) / 3.0f};
+}
+
+void RunnerBot::PressStart() {
+    // The finger goes down where it will rest while steering, if the input panel is what
+    // lies under it there; the same touch then steers.
+    const Vector2 at = RestPosition();
+    GameObject* hit = world_.Get<UiEventSystem>().Raycast(at);
+    if (!hit || !hit->GetComponentInParent<InputPanel>()) return;
+    finger_ = at;
+    world_.Get<InputState>().BeginTouch(0, finger_);
+    fingerDown_ = true;
+}
+
+void RunnerBot::TapContinue(LevelManager::LevelStateType state) {
+    const UIStateController* screens = UIStateController::Instance();
+    if (!screens) return;
+    UiEventSystem& events = world_.Get<UiEventSystem>();
+    for (const UIState& screen : screens->UIStates()) {
+        if (screen.LevelStateType != state) continue;
+        for (const Ref<CanvasGroup>& group : screen.activeCanvasGroups) {
+            if (!group) continue;
+            for (Button* button : group->GetGameObject().GetComponentsInChildren<Button>()) {
+                const RectTransform* rect = button->GetGameObject().GetComponent<RectTransform>();
+                if (!rect || !button->IsInteractable()) continue;
+                // Only a button that a finger would reach: the top element at its centre.
+                const Vector2 at = rect->ScreenRect().Center();
+                const GameObject* hit = events.Raycast(at);
+                if (!hit || hit->GetComponentInParent<Button>() != button) continue;
+                tapAt_ = at;
+                world_.Get<InputState>().BeginTouch(kTapFinger, tapAt_);
+                tapping_ = true;
+                return;
+            }
+        }
+    }
+}
+
+void RunnerBot::ReleaseTap() {
+    world_.Get<InputState>().EndTouch(kTapFinger, tapAt_);
+    tapping_ = false;
 }
 
 }  // namespace duorun

@@ -1,7 +1,8 @@
 // RunnerBot: plays the shipped game the way a player's finger would. Before every frame it
 // reads what lies ahead and moves one finger on the screen; the drags reach the game through
-// the same input path as a real touch. It also presses start on a prepared level and, after a
-// moment on the end screen, the continue button.
+// the same input path as a real touch. That finger also starts a prepared level, going down on
+// the input panel that the start panel listens to; after a moment on the end screen a second
+// finger taps the continue button. Nothing is called on the level manager directly.
 //
 // A good bot turns the body so that the half of the right colour meets each obstacle, and in
 // the finish stage steers into every multiplier block. A poor bot never steers.
@@ -13,6 +14,7 @@
 
 #include "game/level_contents.h"
 #include "host/core/math.h"
+#include "level_flow/level_manager.h"
 
 namespace duorun {
 
@@ -56,6 +58,16 @@ private:
     float SteerFinish();
     void Drag(float pixels);
     void LiftFinger();
+    // Where the steering finger rests: the middle of the screen's width, a third up.
+    Vector2 RestPosition() const;
+    // Puts the steering finger down on the input panel, which starts a prepared level.
+    void PressStart();
+    // Presses the end screen's continue button for `state`, if one can be reached.
+    void TapContinue(LevelManager::LevelStateType state);
+    void ReleaseTap();
+
+    // the finger that taps buttons, beside the steering finger 0
+    static constexpr int kTapFinger = 1;
 
     World& world_;
     Options options_;
@@ -67,6 +79,9 @@ private:
     double endedAt_ = -1.0;
     bool fingerDown_ = false;
     Vector2 finger_{0, 0};
+    // a button tap is down and is released before the next frame
+    bool tapping_ = false;
+    Vector2 tapAt_{0, 0};
 };
 
 }  // namespace duorun
