@@ -81,6 +81,9 @@ void RunnerBot::BeforeStep() {
                 TapContinue(manager->LevelState());
             break;
         case State::Playing: {
+            // Before the first level is prepared the state reads Playing too; a finger put
+            // down then would start the level at once, through the start panel.
+            if (!contents_.Level()) break;
             preparedAt_ = -1.0;
             const float pixels =
                 options_.skill == Skill::Good ? SteerTrack() + SteerFinish() : 0.0f;
