@@ -75,6 +75,14 @@ void StepThroughPreloader(duorun::World& world, const duorun::GameSession& sessi
         throw duorun::GameContentError("the game scene did not load from the preloader");
 }
 
+// The bot named by --bot.
+duorun::RunnerBot::Skill BotSkill(const std::string& name) {
+    using Skill = duorun::RunnerBot::Skill;
+    if (name == "poor") return Skill::Poor;
+    if (name == "late") return Skill::Late;
+    return Skill::Good;
+}
+
 int Run(const Options& options) {
     duorun::World world;
     world.GetLog().SetSink(std::make_shared<QuietSink>());
@@ -85,10 +93,7 @@ int Run(const Options& options) {
     sessionOptions.seed = options.seed;
     sessionOptions.startAtPreloader = true;
     duorun::GameSession session(world, sessionOptions);
-    duorun::RunnerBot::Options botOptions;
-    botOptions.skill =
-        options.bot == "poor" ? duorun::RunnerBot::Skill::Poor : duorun::RunnerBot::Skill::Good;
-    duorun::RunnerBot bot(world, botOptions);
+    duorun::RunnerBot bot(world, duorun::RunnerBot::Options::For(BotSkill(options.bot)));
     std::unique_ptr<duorun::UiNarrator> uiNarrator = MakeUiNarrator(world, options);
     const float frame = 1.0f / static_cast<float>(options.framesPerSecond);
     StepThroughPreloader(world, session, frame, uiNarrator.get());
@@ -174,9 +179,7 @@ int RunFace(FaceOptions& face, const Options& options, bool botGiven) {
     face.draw.prefs = options.prefs;
     face.draw.seed = options.seed;
     face.draw.framesPerSecond = options.framesPerSecond;
-    if (botGiven)
-        face.draw.bot =
-            options.bot == "poor" ? duorun::RunnerBot::Skill::Poor : duorun::RunnerBot::Skill::Good;
+    if (botGiven) face.draw.bot = BotSkill(options.bot);
     try {
         return screenshot ? duorun::app::RunScreenshot(face.draw)
                           : duorun::app::RunWindow(face.draw);
@@ -202,8 +205,9 @@ int main(int argc, char** argv) {
     app.add_option("--seed", options.seed, "seed of the shared random generator");
     CLI::Option* botOption =
         app.add_option("--bot", options.bot,
-                       "good: plays to win; poor: never steers (in a window: lets a bot play)")
-            ->check(CLI::IsMember({"good", "poor"}));
+                       "good: plays to win; late: reacts late and turns slowly, as a middling "
+                       "player; poor: never steers (in a window: lets a bot play)")
+            ->check(CLI::IsMember({"good", "late", "poor"}));
     app.add_option("--frames-per-second", options.framesPerSecond, "simulated frame rate")
         ->check(CLI::Range(10, 1000));
     app.add_flag("--show-ui", options.showUi,

@@ -60,9 +60,7 @@ struct Game {
         sessionOptions.screenHeight = options.height;
         session = std::make_unique<GameSession>(world, sessionOptions);
         if (options.bot) {
-            RunnerBot::Options botOptions;
-            botOptions.skill = *options.bot;
-            bot = std::make_unique<RunnerBot>(world, botOptions);
+            bot = std::make_unique<RunnerBot>(world, RunnerBot::Options::For(*options.bot));
         }
         narrator = std::make_unique<PlayNarrator>(
             world, [](const std::string& line) { std::printf("%s\n", line.c_str()); });

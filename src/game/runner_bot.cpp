@@ -1,5 +1,6 @@
 #include "game/runner_bot.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "host/core/world.h"
@@ -14,6 +15,7 @@
 #include "runner/finish_multiplier_component.h"
 #include "runner/finish_player_behaviour.h"
 #include "runner/obstacle_behaviour.h"
+#include "runner/obstacle_move_behaviour.h"
 #include "runner/player_behaviour.h"
 #include "runner/ui_events_broadcast.h"
 #include "ui/ui_state_controller.h"
@@ -33,6 +35,16 @@ constexpr float kLaneWidth = 2.0f;
 constexpr float kAngleTolerance = 0.5f;
 // Sideways errors below this many units are not worth a drag.
 constexpr float kOffsetTolerance = 0.02f;
+// How far ahead of the body's centre its halves meet an obstacle's centre: a half's radius
+// and half an obstacle's depth.
+constexpr float kReach = 0.55f;
+// Seconds from the expected meeting at which a moving obstacle must keep to one side for the
+// body to meet it in its lane: from a little before (the meeting time is known only to within
+// the body's speed changes and a frame) to when the body would be through it.
+constexpr float kMeetingSamples[] = {-0.05f, 0.0f, 0.05f, 0.1f, 0.15f};
+// A moving obstacle at least this far from the centre line meets only the half on its side
+// (halves 0.5 either side with radius 0.35; obstacles 1.3 wide).
+constexpr float kClearOfTheMiddle = 0.6f;
 
 bool StillStanding(const GameObject& object) {
     const Collider* collider = object.GetComponent<Collider>();
@@ -46,6 +58,17 @@ float WrapDegrees(float degrees) {
 }
 
 }  // namespace
+
+RunnerBot::Options RunnerBot::Options::For(Skill skill) {
+    Options options;
+    options.skill = skill;
+    if (skill == Skill::Late) {
+        // A middling player: sees each obstacle a moment late and turns at a hand's pace.
+        options.reactionSeconds = 0.6f;
+        options.maxDragPixelsPerSecond = 450.0f;
+    }
+    return options;
+}
 
 RunnerBot::RunnerBot(World& world, Options options) : world_(world), options_(options) {}
 
@@ -86,7 +109,7 @@ void RunnerBot::BeforeStep() {
             if (!contents_.Level()) break;
             preparedAt_ = -1.0;
             const float pixels =
-                options_.skill == Skill::Good ? SteerTrack() + SteerFinish() : 0.0f;
+                options_.skill != Skill::Poor ? SteerTrack() + SteerFinish() : 0.0f;
             Drag(pixels);
             break;
         }
@@ -102,10 +125,10 @@ float RunnerBot::SteerTrack() {
     const Transform& body = player->GetTransform();
 
     // The nearest obstacle ahead that still stands in a lane.
-    const ObstacleBehaviour* next = nullptr;
+    ObstacleBehaviour* next = nullptr;
     Vector3 nextLocal{0, 0, kLookAhead};
     for (const Ref<ObstacleBehaviour>& ref : contents_.Obstacles()) {
-        const ObstacleBehaviour* o = ref.Get();
+        ObstacleBehaviour* o = ref.Get();
         if (!o) continue;
         if (!StillStanding(o->GetGameObject())) continue;
         const Vector3 local = body.InverseTransformPoint(o->GetTransform().Position());
@@ -113,18 +136,72 @@ float RunnerBot::SteerTrack() {
         next = o;
         nextLocal = local;
     }
-    if (!next) return 0.0f;
 
-    // At no turn the green half rides on the left, the yellow one on the right.
-    const bool leftLane = nextLocal.x < 0.0f;
-    const bool greenFacesIt = (next->Type() == ColorPartType::Green) == leftLane;
-    const float wanted = greenFacesIt ? 0.0f : 180.0f;
-    const float error = WrapDegrees(wanted - player->PartsParent()->LocalEulerAngles().y);
+    // A late player sees a new obstacle only after a while; until then it keeps its turn.
+    const double now = world_.GetTime().TimeSinceStart();
+    if (Ref<ObstacleBehaviour>(next) != noticed_) {
+        noticed_ = next;
+        noticedAt_ = now;
+    }
+    if (next && now - noticedAt_ >= options_.reactionSeconds)
+        wantedYaw_ = WantedYaw(*player, *next, nextLocal);
+    if (!next || !wantedYaw_) return 0.0f;
+
+    const float error = WrapDegrees(*wantedYaw_ - player->PartsParent()->LocalEulerAngles().y);
     if (std::abs(error) < kAngleTolerance) return 0.0f;
-
     const float perPixel = UIEventsBroadcast::ReferenceScreenCorelation().x *
                            (settings_ ? settings_->RotationMultiplier : 0.0f);
     return perPixel > 0.0f ? error / perPixel : 0.0f;
+}
+
+std::optional<float> RunnerBot::WantedYaw(const PlayerBehaviour& player,
+                                          const ObstacleBehaviour& next,
+                                          const Vector3& nextLocal) const {
+    const Transform& body = player.GetTransform();
+    float laneX = nextLocal.x;
+    // A moving obstacle is met where it will be when the body gets there: its schedule of
+    // slides and rests says where that is. One that is not clearly to one side then is met
+    // with the right half in front.
+    if (const auto* mover = next.GetGameObject().GetComponentInParent<ObstacleMoveBehaviour>();
+        mover && mover->IsActiveAndEnabled() && mover->IsMoving()) {
+        const SplineFollower* follower = player.Follower();
+        const float cruise = settings_ ? settings_->SplineSpeed : 8.0f;
+        const float speed = follower && follower->Speed > 1.0f ? follower->Speed : cruise;
+        const float meetIn = std::max(nextLocal.z - kReach, 0.0f) / speed;
+        const Transform& moving = mover->GetTransform();
+        const Transform* frame = moving.Parent();
+        const Vector3 now = moving.LocalPosition();
+        bool sure = true;
+        float side = 0.0f;
+        for (const float dt : kMeetingSamples) {
+            Vector3 then = now;
+            then.x = mover->LocalXAfter(std::max(meetIn + dt, 0.0f));
+            const Vector3 shift =
+                frame ? frame->TransformPoint(then) - frame->TransformPoint(now) : then - now;
+            const float x = body.InverseTransformPoint(next.GetTransform().Position() + shift).x;
+            if (std::abs(x) < kClearOfTheMiddle || (side != 0.0f && (x < 0.0f) != (side < 0.0f)))
+                sure = false;
+            side = x;
+        }
+        if (!sure) return LeadWith(player, next.Type());
+        laneX = side;
+    }
+    // At no turn the green half rides on the left, the yellow one on the right.
+    const bool leftLane = laneX < 0.0f;
+    const bool greenFacesIt = (next.Type() == ColorPartType::Green) == leftLane;
+    return greenFacesIt ? 0.0f : 180.0f;
+}
+
+std::optional<float> RunnerBot::LeadWith(const PlayerBehaviour& player,
+                                         ColorPartType colour) const {
+    // Turned a quarter, the halves ride one behind the other: the front one meets the obstacle
+    // wherever it is across the track, breaks it, and the other passes where it stood.
+    const ColoredPartBehaviour* half =
+        colour == ColorPartType::Green ? player.Green() : player.Yellow();
+    if (!half) return std::nullopt;
+    const Vector3 local = half->GetTransform().LocalPosition();
+    const float turned = (math::Euler(Vector3(0, 90.0f, 0)) * local).z;
+    return turned > 0.0f ? 90.0f : -90.0f;
 }
 
 float RunnerBot::SteerFinish() {

@@ -4,8 +4,15 @@
 // the input panel that the start panel listens to; after a moment on the end screen a second
 // finger taps the continue button. Nothing is called on the level manager directly.
 //
-// A good bot turns the body so that the half of the right colour meets each obstacle, and in
-// the finish stage steers into every multiplier block. A poor bot never steers.
+// A good bot turns the body so that the half of the right colour meets each obstacle (reading
+// a moving obstacle's motion to know where it will be met), and in the finish stage steers
+// into every multiplier block: it shows the level can be won. A late bot plays the same way as
+// a middling player would, seeing each obstacle a moment late and turning at a capped rate, so
+// it meets the difficulty of the whole track. A poor bot never steers: it meets only the first
+// obstacle and shows a loss.
+//
+// How it steers (SteerTrack, SteerFinish) is apart from how it starts and continues levels
+// (BeforeStep's handling of the ready and end screens).
 #pragma once
 
 #include <memory>
@@ -14,7 +21,9 @@
 
 #include "game/level_contents.h"
 #include "host/core/math.h"
+#include "host/core/ref.h"
 #include "level_flow/level_manager.h"
+#include "runner/color_part_type.h"
 
 namespace duorun {
 
@@ -28,9 +37,12 @@ class GameSettings;
 
 class RunnerBot {
 public:
-    enum class Skill { Good, Poor };
+    enum class Skill { Good, Late, Poor };
 
     struct Options {
+        // The options a bot of that skill plays with.
+        static Options For(Skill skill);
+
         Skill skill = Skill::Good;
         // seconds between a level being prepared and the touch that starts it
         float startDelay = 0.2f;
@@ -40,6 +52,8 @@ public:
         // the fastest the finger moves, in pixels per second (of the last frame's time), so
         // that the bot turns as fast at every frame rate
         float maxDragPixelsPerSecond = 2400.0f;
+        // seconds for which a new obstacle ahead goes unnoticed
+        float reactionSeconds = 0.0f;
         // steer the finish body to this sideways position instead of into the blocks
         std::optional<float> finishSteerX;
     };
@@ -56,6 +70,11 @@ private:
     // Pixels to drag this frame, 0 when no steering is wanted.
     float SteerTrack();
     float SteerFinish();
+    // The parts holder's yaw that meets `next` with its own colour / none when there is none.
+    std::optional<float> WantedYaw(const PlayerBehaviour& player, const ObstacleBehaviour& next,
+                                   const Vector3& nextLocal) const;
+    // The yaw that puts the half of `colour` in front of the other.
+    std::optional<float> LeadWith(const PlayerBehaviour& player, ColorPartType colour) const;
     void Drag(float pixels);
     void LiftFinger();
     // Where the steering finger rests: the middle of the screen's width, a third up.
@@ -77,6 +96,11 @@ private:
     // unscaled time at which the current level was seen prepared, or ended / negative
     double preparedAt_ = -1.0;
     double endedAt_ = -1.0;
+    // the obstacle the bot last saw as the next one, since when, and the yaw it steers to
+    // / empty, and no turn, before any
+    Ref<ObstacleBehaviour> noticed_;
+    double noticedAt_ = 0.0;
+    std::optional<float> wantedYaw_;
     bool fingerDown_ = false;
     Vector2 finger_{0, 0};
     // a button tap is down and is released before the next frame

@@ -23,7 +23,14 @@ public:
     void SetDelay(float seconds) { _delay = seconds; }
 
     // Ends the sliding where the obstacle stands, until the behaviour is enabled again.
-    void Stop() { StopAllRoutines(); }
+    void Stop();
+
+    // Whether the obstacle is sliding or resting between slides (not stopped or disabled).
+    bool IsMoving() const { return motion_.moving; }
+    // Where its local x will be `seconds` from now if nothing stops it, following its
+    // schedule of slides and rests (to within a frame, as slides advance by frame times).
+    // Lets a player, or the bot, read a moving obstacle as a player reads its motion.
+    float LocalXAfter(float seconds) const;
 
     void Reflect(Fields& fields) override;
 
@@ -35,9 +42,26 @@ private:
     Routine Move(float firstTarget, float secondTarget);
     Routine Slide(float targetX);
 
+    // Where the schedule stands: what LocalXAfter reads.
+    struct Motion {
+        // a slide or a rest runs / false once stopped or disabled
+        bool moving = false;
+        bool sliding = false;
+        // the running slide's start and target, or the target of the slide just ended
+        float from = 0.0f;
+        float to = 0.0f;
+        // the target of the slide after the current one
+        float next = 0.0f;
+        // seconds the running slide has advanced
+        float slideTime = 0.0f;
+        // scaled time when the running rest began
+        double restStart = 0.0;
+    };
+
     bool _isMove = false;
     float _sideMoveDuration = 0.5f;
     float _delay = 5.0f;
+    Motion motion_;
 };
 
 }  // namespace duorun

@@ -81,6 +81,15 @@ TEST_F(DuorunCli, PoorBotLosesAndKeepsTheLevel) {
     EXPECT_EQ(StoredLevel(r.out), 1);
 }
 
+TEST_F(DuorunCli, LateBotPlaysTheTrackPastTheFirstObstacle) {
+    const Result r = RunDuorun("--prefs " + prefs + " --bot late");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.out.find("passed a"), std::string::npos) << r.out;
+    EXPECT_TRUE(r.out.find("level lost") != std::string::npos ||
+                r.out.find("level won") != std::string::npos)
+        << r.out;
+}
+
 TEST_F(DuorunCli, SameSeedGivesTheSameRun) {
     const std::string other = (dir / "other.json").string();
     const Result a = RunDuorun("--prefs " + prefs + " --seed 9 --frames-per-second 30");

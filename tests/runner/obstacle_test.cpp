@@ -138,5 +138,43 @@ TEST(Obstacles, DisableShattersEveryPieceStillThere) {
     EXPECT_FALSE(pieces[2]->GetGameObject().GetComponent<MeshRenderer>()->IsVisible());
 }
 
+// Where a moving obstacle says it will be matches where it then is, through slides and rests.
+TEST(ObstacleMove, ForeseesItsOwnScheduleOfSlidesAndRests) {
+    constexpr float kStep = 1.0f / 60.0f;
+    struct Case {
+        // seconds after enabling at which it is asked, and how far ahead
+        float askedAt;
+        float ahead;
+        float expected;
+    };
+    // From 0.3: to -1 over 0.5 s, rest 5 s, to +1 over 0.5 s, rest 5 s, to -1 ... (each
+    // phase ends on the frame after its time is up).
+    const Case cases[] = {
+        {0.0f, 0.25f, -0.35f}, {0.0f, 3.0f, -1.0f}, {0.0f, 5.75f, 0.0f},
+        {2.0f, 4.5f, 1.0f},    {5.6f, 0.25f, 0.4f}, {6.0f, 5.5f, -1.0f},
+        {6.0f, 5.25f, 0.0f},   {0.1f, 8.0f, 1.0f},  {0.2f, 0.0f, -0.22f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("asked at " + std::to_string(c.askedAt) + " for " + std::to_string(c.ahead));
+        World world;
+        ObstacleMoveBehaviour& mover = MovingObstacle(world, 0.3f);
+        const Transform& t = mover.GetTransform();
+        for (int i = 0; i < static_cast<int>(c.askedAt / kStep + 0.5f); ++i) world.Step(kStep);
+        const float foreseen = mover.LocalXAfter(c.ahead);
+        for (int i = 0; i < static_cast<int>(c.ahead / kStep + 0.5f); ++i) world.Step(kStep);
+        // Phases end by whole frames: within a frame's slide (4 units a second) of what
+        // comes, a few frames' further out.
+        const float frames = c.ahead > 6.0f ? 4.0f : 1.0f;
+        EXPECT_NEAR(foreseen, t.LocalPosition().x, 0.07f * frames);
+        EXPECT_NEAR(foreseen, c.expected, 0.07f * frames + 0.07f);
+    }
+    World world;
+    ObstacleMoveBehaviour& stopped = MovingObstacle(world, 0.3f);
+    world.Step(0.1f);
+    stopped.Stop();
+    EXPECT_FALSE(stopped.IsMoving());
+    EXPECT_EQ(stopped.LocalXAfter(3.0f), stopped.GetTransform().LocalPosition().x);
+}
+
 }  // namespace
 }  // namespace duorun

@@ -196,5 +196,36 @@ TEST_F(SplineFollowers, NoDurationEndsThePathWithoutCorruptingRate) {
     EXPECT_GE(follower->GetProgress(), 1.0f);
 }
 
+// The follower's rotation is the path's heading in the world: the spline object's rotation
+// composed with the sample's, written in world space, whatever turns the follower's parent.
+TEST_F(SplineFollowers, FollowerFacesAlongThePathInTheWorldUnderRotatedObjects) {
+    struct Case {
+        Vector3 splineEuler;
+        Vector3 parentEuler;
+    };
+    const Case cases[] = {
+        {{0, 90, 0}, {0, 0, 0}},   {{0, 90, 0}, {0, 30, 0}},   {{0, 0, 0}, {0, -45, 0}},
+        {{20, 90, 0}, {0, 0, 10}}, {{0, 135, 0}, {15, 60, 0}},
+    };
+    GameObject& parent = world.CreateObject("parent");
+    body->SetParent(&parent.GetTransform(), false);
+    Transform& path = follower->GetTransform();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "spline turned (" << c.splineEuler.x << ", " << c.splineEuler.y << ", "
+                     << c.splineEuler.z << "), parent (" << c.parentEuler.x << ", "
+                     << c.parentEuler.y << ", " << c.parentEuler.z << ")");
+        path.SetEulerAngles(c.splineEuler);
+        parent.GetTransform().SetEulerAngles(c.parentEuler);
+        follower->SetFollowerTransform(body, 0.25f);
+        // The path runs along the spline object's own +z: so does the follower's forward.
+        const Vector3 along = path.TransformDirection(Vector3(0, 0, 1));
+        EXPECT_LT(glm::length(body->Forward() - along), 1e-4f);
+        EXPECT_LT(glm::length(body->Up() - path.TransformDirection(Vector3(0, 1, 0))), 1e-4f);
+        // On the path, in the world.
+        EXPECT_LT(glm::length(body->Position() - path.TransformPoint(Vector3(0, 0, 5))), 1e-3f);
+    }
+}
+
 }  // namespace
 }  // namespace duorun

@@ -132,3 +132,41 @@ TEST(Replays, FivePlaysInOneProcessTellTheSameStory) {
 
 }  // namespace
 }  // namespace duorun
+
+namespace duorun {
+namespace {
+
+class AfterAWait : public ::testing::TestWithParam<int> {};
+
+// Moving obstacles slide from the moment the level is prepared, so the wait on the ready
+// screen sets where they are when the body arrives; every wait is a fair level.
+TEST_P(AfterAWait, OnTheReadyScreenTheGoodBotStillWins) {
+    RunnerBot::Options bot;
+    bot.startDelay = 0.25f * static_cast<float>(GetParam());
+    Session session(bot);
+    const Play p = session.PlayLevel();
+    EXPECT_TRUE(p.won) << "after a wait of " << bot.startDelay << " s:\n" << Story(p);
+}
+
+INSTANTIATE_TEST_SUITE_P(QuarterSeconds, AfterAWait, ::testing::Range(0, 49),
+                         [](const auto& info) { return std::to_string(info.param * 25) + "cs"; });
+
+}  // namespace
+}  // namespace duorun
+
+namespace duorun {
+namespace {
+
+// The late bot plays as a middling player: it gets past obstacles the poor bot never reaches,
+// so it meets the difficulty of the track beyond the first obstacle.
+TEST(Bots, TheLateBotMeetsMoreOfTheTrackThanThePoorOne) {
+    const Play poor = Session(RunnerBot::Options::For(RunnerBot::Skill::Poor)).PlayLevel();
+    const Play late = Session(RunnerBot::Options::For(RunnerBot::Skill::Late)).PlayLevel();
+    EXPECT_FALSE(poor.won);
+    EXPECT_EQ(poor.tally.obstaclesPassed, 0) << Story(poor);
+    EXPECT_GE(late.tally.obstaclesPassed, 3) << Story(late);
+    EXPECT_GT(late.tally.pickUps, poor.tally.pickUps);
+}
+
+}  // namespace
+}  // namespace duorun
