@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -158,6 +159,38 @@ TEST_F(ShippedScreens, TheBotReachesTheGameOnlyThroughTheScreens) {
     EXPECT_FALSE(button->Interactable()) << "pressed once in this level";
     ASSERT_TRUE(PlayUntilState(State::Playing, 2.0));
     EXPECT_TRUE(button->Interactable());
+}
+
+TEST(PreloadedGame, AGameFileThatFailsToLoadIsReportedByName) {
+    namespace fs = std::filesystem;
+    const fs::path data =
+        fs::temp_directory_path() / ("duorun-broken-data-" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    fs::copy(GameSession::DefaultDataDir(), data, fs::copy_options::recursive);
+    {
+        std::ofstream broken(data / GameSession::kScreensFile);
+        broken
+            << "{\"objects\": [{\"name\": \"Screens\", \"components\": [{\"type\": \"Nope\"}]}]}";
+    }
+    World world;
+    world.GetLog().SetSink(std::make_shared<CapturingLogSink>());
+    GameSession::Options options;
+    options.dataDir = data;
+    options.startAtPreloader = true;
+    GameSession session(world, options);
+    std::string error;
+    for (int i = 0; i < 120 && error.empty(); ++i) {
+        world.Step(kFrame);
+        try {
+            session.ThrowIfLoadFailed();
+        } catch (const GameContentError& e) {
+            error = e.what();
+        }
+    }
+    fs::remove_all(data);
+    EXPECT_NE(error.find("screens.json"), std::string::npos) << error;
+    EXPECT_NE(error.find("Nope"), std::string::npos) << error;
+    EXPECT_FALSE(session.Ready());
 }
 
 // Runs the program; standard error is folded into the output.
