@@ -19,6 +19,7 @@
 #include "host/core/world.h"
 #include "level_flow/level_manager.h"
 #include "level_flow/score_manager.h"
+#include "skins/skins_manager.h"
 #include "window_mode.h"
 
 namespace {
@@ -34,6 +35,8 @@ struct Options {
     std::string bot = "good";
     int framesPerSecond = 60;
     bool showUi = false;
+    // print every change of the active skin
+    bool showSkins = false;
 };
 
 // Warnings and errors go to standard error; the ports' info lines (haptics, camera shakes)
@@ -83,6 +86,42 @@ duorun::RunnerBot::Skill BotSkill(const std::string& name) {
     return Skill::Good;
 }
 
+// ---- --show-skins -------------------------------------------------------------------------
+
+// Prints a line for every change of the active skin: its name, the level it came for and its
+// place in the skins' cycle. The skins manager comes with the game scene, which the preloader
+// loads over the first frames: the listener joins at the end of the frame in which it appears,
+// before the manager's first change, and tells the active skin if it came too late for it.
+class SkinReporter {
+public:
+    explicit SkinReporter(duorun::World& world) : world_(world) {
+        world.AddFrameHook(duorun::FramePhase::FrameEnd, this, [this] { Join(); });
+    }
+    ~SkinReporter() { world_.RemoveFrameHooks(this); }
+    SkinReporter(const SkinReporter&) = delete;
+    SkinReporter& operator=(const SkinReporter&) = delete;
+
+private:
+    void Join() {
+        if (joined_) return;
+        duorun::SkinsManager* skins = duorun::SkinsManager::Instance();
+        if (!skins) return;
+        joined_ = true;
+        skins->OnActiveSkinChange.Add(this, [this](const duorun::SkinRef& skin) { Tell(skin); });
+        if (skins->ActiveSkin()) Tell(skins->ActiveSkin());
+    }
+    static void Tell(const duorun::SkinRef& skin) {
+        const duorun::SkinsManager* skins = duorun::SkinsManager::Instance();
+        const LevelManager* levels = LevelManager::Instance();
+        const int level = levels ? levels->Level() : duorun::LevelTracker::DEFAULT_LEVEL;
+        std::printf("skin: %s for level %d (%d of %zu)\n", skin ? skin->Name().c_str() : "none",
+                    level, skins->GetSkinIndexForLevel(level) + 1, skins->Skins().size());
+    }
+
+    duorun::World& world_;
+    bool joined_ = false;
+};
+
 int Run(const Options& options) {
     duorun::World world;
     world.GetLog().SetSink(std::make_shared<QuietSink>());
@@ -93,6 +132,8 @@ int Run(const Options& options) {
     sessionOptions.seed = options.seed;
     sessionOptions.startAtPreloader = true;
     duorun::GameSession session(world, sessionOptions);
+    std::unique_ptr<SkinReporter> skinReporter =
+        options.showSkins ? std::make_unique<SkinReporter>(world) : nullptr;
     duorun::RunnerBot bot(world, duorun::RunnerBot::Options::For(BotSkill(options.bot)));
     std::unique_ptr<duorun::UiNarrator> uiNarrator = MakeUiNarrator(world, options);
     const float frame = 1.0f / static_cast<float>(options.framesPerSecond);
@@ -212,6 +253,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(10, 1000));
     app.add_flag("--show-ui", options.showUi,
                  "print every screen change and every label change of the screens");
+    app.add_flag("--show-skins", options.showSkins,
+                 "print every change of the colour theme (headless)");
     try {
         app.parse(argc, argv);
         options.prefsGiven = prefs->count() > 0;

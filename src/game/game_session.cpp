@@ -25,7 +25,8 @@ GameSession::GameSession(World& world, const Options& options) : world_(world) {
     world.GetRandom().InitState(options.seed);
     world.Get<InputState>().SetScreen(options.screenWidth, options.screenHeight, options.screenDpi);
     // The shared materials come first: every level and scene draws with them.
-    std::vector<std::filesystem::path> files{options.dataDir / kMaterialsFile};
+    std::vector<std::filesystem::path> files{options.dataDir / kMaterialsFile,
+                                             options.dataDir / kSkinsFile};
     const char* scene = kGameSceneFile;
     switch (options.mode) {
         case Mode::Levels:

@@ -74,6 +74,8 @@ public:
     static constexpr const char* kSceneLevelsFolder = "scenes/scene_levels";
     // the materials every level and scene draws with, loaded first
     static constexpr const char* kMaterialsFile = "materials.json";
+    // the skins and their tags, which the game scene's skins manager and setters name
+    static constexpr const char* kSkinsFile = "skins/skins.json";
     static constexpr const char* kGameSceneFile = "scenes/game.json";
     static constexpr const char* kScenesGameSceneFile = "scenes/game_scenes.json";
     static constexpr const char* kEndlessGameSceneFile = "scenes/game_endless.json";

@@ -125,3 +125,19 @@ TEST_F(DuorunCli, BadInputGivesOneLineAndANonZeroExitAndKeepsTheStore) {
 }
 
 }  // namespace
+
+TEST_F(DuorunCli, ShowSkinsPrintsEveryChangeOfTheTheme) {
+    {
+        std::ofstream out(prefs);
+        out << R"({"Level": 3})";
+    }
+    const Result run = RunDuorun("--prefs " + prefs + " --levels 1 --show-skins");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    const auto third = run.out.find("skin: Meadow for level 3 (1 of 4)");
+    const auto fourth = run.out.find("skin: Sunset for level 4 (2 of 4)");
+    EXPECT_NE(third, std::string::npos) << run.out;
+    EXPECT_NE(fourth, std::string::npos) << run.out;
+    EXPECT_LT(third, fourth);
+    EXPECT_EQ(RunDuorun("--prefs " + prefs + " --levels 1").out.find("skin:"), std::string::npos)
+        << "only when asked";
+}
