@@ -1,24 +1,23 @@
 #include "skins/skin_setter_module_base.h"
 
-#include <stdexcept>
-
 #include "host/core/game_object.h"
 #include "level_content/level_info.h"
+#include "level_content/not_implemented_error.h"
 #include "skins/skin_setter.h"
 #include "skins/skins_manager.h"
 
 namespace duorun {
 
 void SkinSetterModuleBase::StartModule() {
-    throw std::logic_error("SkinSetterModuleBase::StartModule is not implemented");
+    throw NotImplementedError("SkinSetterModuleBase::StartModule");
 }
 
 void SkinSetterModuleBase::Dispose() {
-    throw std::logic_error("SkinSetterModuleBase::Dispose is not implemented");
+    throw NotImplementedError("SkinSetterModuleBase::Dispose");
 }
 
 bool SkinSetterModuleBase::ValidateSet(const SkinTag&) {
-    throw std::logic_error("SkinSetterModuleBase::ValidateSet is not implemented");
+    throw NotImplementedError("SkinSetterModuleBase::ValidateSet");
 }
 
 GameObject* SkinSetterModuleBase::SetterObject() const {

@@ -1,6 +1,6 @@
 // SkinSetterModuleBase: the base of the skin modules that a SkinSetter attaches, one per kind
 // of thing it colours. The base does not know a target: its StartModule, Dispose and
-// ValidateSet report that they are not implemented (std::logic_error); every module of the
+// ValidateSet report that they are not implemented (NotImplementedError); every module of the
 // game derives from SkinSetterModule<TTarget>, which implements them.
 #pragma once
 
