@@ -20,11 +20,12 @@ struct Result {
     std::string out;
 };
 
-// Runs the duorun program with `args`; standard error is folded into the output.
+// Runs the duorun program headless with `args`, so that no window opens where there is a
+// display; standard error is folded into the output.
 Result RunDuorun(const std::string& args) {
     const char* binary = std::getenv("DUORUN_BINARY");
     if (!binary) return {-1, "DUORUN_BINARY is not set"};
-    const std::string command = std::string(binary) + " " + args + " 2>&1";
+    const std::string command = std::string(binary) + " --headless " + args + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return {-1, "popen failed"};
     std::string out;

@@ -1,0 +1,213 @@
+// Pictures of the game drawn with GL in a hidden window (under Xvfb with Mesa's software
+// renderer in the test suite): the shipped game appears, both halves' colours show, the
+// score is written on screen, and the same seed draws the same picture. Also the program's
+// own --screenshot command.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <stb/stb_image.h>
+
+#include "front/frame_renderer.h"
+#include "front/sdl_window.h"
+#include "front/text_atlas.h"
+#include "game/game_session.h"
+#include "game/runner_bot.h"
+#include "host/core/game_object.h"
+#include "host/core/preferences.h"
+#include "host/core/world.h"
+#include "host/ui/rect_transform.h"
+#include "host/ui/text_label.h"
+#include "ui/score_panel.h"
+
+namespace duorun {
+namespace {
+
+constexpr int kWidth = 360;
+constexpr int kHeight = 640;
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+
+    // Pixels whose colour `match` accepts.
+    template <class F>
+    int Count(F&& match) const {
+        int n = 0;
+        for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
+            if (match(rgba[i], rgba[i + 1], rgba[i + 2])) ++n;
+        return n;
+    }
+};
+
+// The look of the two halves' materials under any light: green clearly above red and blue;
+// yellow with red and green well above blue.
+bool Greenish(int r, int g, int b) {
+    return g > r + 60 && g > b + 40;
+}
+bool Yellowish(int r, int g, int b) {
+    return r > 150 && g > 110 && b < 90 && r - b > 110;
+}
+
+class Pictures : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        front::WindowOptions options;
+        options.width = kWidth;
+        options.height = kHeight;
+        options.hidden = true;
+        options.vsync = false;
+        window = std::make_unique<front::SdlWindow>(options);
+        atlas = std::make_unique<front::TextAtlas>(front::TextAtlas::Load(DUORUN_FONT_FILE));
+        target = std::make_unique<front::OffscreenTarget>(kWidth, kHeight);
+    }
+    static void TearDownTestSuite() {
+        target.reset();
+        atlas.reset();
+        window.reset();
+    }
+
+    // Plays `frames` frames of the shipped game with the good bot, then draws; `beforeDraw`
+    // may change the world first.
+    template <class F>
+    static Picture Play(int frames, int seed, F&& beforeDraw) {
+        World world;
+        world.SetPreferences(std::make_unique<MemoryPreferences>());
+        GameSession::Options options;
+        options.seed = seed;
+        options.screenWidth = kWidth;
+        options.screenHeight = kHeight;
+        GameSession session(world, options);
+        RunnerBot bot(world, {});
+        for (int i = 0; i < frames; ++i) {
+            bot.BeforeStep();
+            world.Step(kFrame);
+        }
+        beforeDraw(world);
+        target->Bind();
+        front::FrameRenderer renderer(*atlas);
+        renderer.Draw(world, kWidth, kHeight);
+        Picture p{kWidth, kHeight, {}};
+        renderer.ReadPixels(kWidth, kHeight, p.rgba);
+        return p;
+    }
+    static Picture Play(int frames, int seed) {
+        return Play(frames, seed, [](World&) {});
+    }
+
+    static std::unique_ptr<front::SdlWindow> window;
+    static std::unique_ptr<front::TextAtlas> atlas;
+    static std::unique_ptr<front::OffscreenTarget> target;
+};
+
+std::unique_ptr<front::SdlWindow> Pictures::window;
+std::unique_ptr<front::TextAtlas> Pictures::atlas;
+std::unique_ptr<front::OffscreenTarget> Pictures::target;
+
+TEST_F(Pictures, TheRunIsDrawnWithBothHalvesColours) {
+    const Picture p = Play(150, 1);
+    std::set<std::uint32_t> colours;
+    for (std::size_t i = 0; i + 3 < p.rgba.size(); i += 4)
+        colours.insert(p.rgba[i] << 16 | p.rgba[i + 1] << 8 | p.rgba[i + 2]);
+    EXPECT_GT(colours.size(), 200u) << "the picture is blank or nearly so";
+    EXPECT_GT(p.Count(Greenish), 200) << "no green half to be seen";
+    EXPECT_GT(p.Count(Yellowish), 200) << "no yellow half to be seen";
+}
+
+TEST_F(Pictures, TheScoreIsWrittenOnTheScreen) {
+    // The same frame drawn with the score label's text and without it: they differ inside the
+    // label's rectangle, in light (text) and dark (outline) pixels.
+    Rect where;
+    const auto withText = Play(150, 1, [&](World& world) {
+        ScorePanel* panel = world.FindFirstObjectOfType<ScorePanel>();
+        ASSERT_NE(panel, nullptr) << "the game scene has no score panel";
+        TextLabel* label = panel->ScoreText.Get();
+        ASSERT_NE(label, nullptr);
+        label->SetText("12345");
+        where = label->GetGameObject().GetComponent<RectTransform>()->ScreenRect();
+    });
+    const auto without = Play(150, 1, [](World& world) {
+        world.FindFirstObjectOfType<ScorePanel>()->ScoreText.Get()->SetText("");
+    });
+    int light = 0, dark = 0, outside = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * kWidth + x) * 4;
+            if (withText.rgba[i] == without.rgba[i] &&
+                withText.rgba[i + 1] == without.rgba[i + 1] &&
+                withText.rgba[i + 2] == without.rgba[i + 2])
+                continue;
+            // rows from the top; the UI's y runs from the bottom
+            const Vector2 point(static_cast<float>(x) + 0.5f,
+                                static_cast<float>(kHeight - y) - 0.5f);
+            if (!where.Contains(point)) {
+                ++outside;
+                continue;
+            }
+            const int sum = withText.rgba[i] + withText.rgba[i + 1] + withText.rgba[i + 2];
+            if (sum > 600) ++light;
+            if (sum < 150) ++dark;
+        }
+    EXPECT_GT(light, 100) << "no white text in the score label";
+    EXPECT_GT(dark, 30) << "no dark outline around the score";
+    EXPECT_EQ(outside, 0) << "the text spills out of its label";
+}
+
+TEST_F(Pictures, TheSameSeedDrawsTheSamePicture) {
+    const Picture a = Play(200, 7);
+    const Picture b = Play(200, 7);
+    EXPECT_TRUE(a.rgba == b.rgba) << "two runs with the same seed drew different pictures";
+}
+
+// ---- the program's --screenshot command --------------------------------------------------
+
+struct CommandResult {
+    int exitCode;
+    std::string out;
+};
+
+CommandResult Duorun(const std::string& args) {
+    const char* binary = std::getenv("DUORUN_BINARY");
+    if (!binary) return {-1, "DUORUN_BINARY is not set"};
+    FILE* pipe = ::popen((std::string(binary) + " " + args + " 2>&1").c_str(), "r");
+    if (!pipe) return {-1, "popen failed"};
+    std::string out;
+    std::array<char, 4096> buffer{};
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
+        out.append(buffer.data(), n);
+    const int status = ::pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+TEST(ScreenshotCommand, WritesTheLastFrameAsAPicture) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("duorun-shot-" + std::to_string(::getpid()) + ".png");
+    const CommandResult run =
+        Duorun("--screenshot " + file.string() + " --frames 90 --bot good --size 180x320");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(file.c_str(), &w, &h, &channels, 4);
+    ASSERT_NE(pixels, nullptr) << "not a PNG file: " << file;
+    EXPECT_EQ(w, 180);
+    EXPECT_EQ(h, 320);
+    std::set<std::uint32_t> colours;
+    for (int i = 0; i < w * h; ++i)
+        colours.insert(pixels[4 * i] << 16 | pixels[4 * i + 1] << 8 | pixels[4 * i + 2]);
+    stbi_image_free(pixels);
+    std::filesystem::remove(file);
+    EXPECT_GT(colours.size(), 50u);
+}
+
+}  // namespace
+}  // namespace duorun
