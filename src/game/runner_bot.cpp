@@ -42,6 +42,8 @@ constexpr float kReach = 0.55f;
 // body to meet it in its lane: from a little before (the meeting time is known only to within
 // the body's speed changes and a frame) to when the body would be through it.
 constexpr float kMeetingSamples[] = {-0.05f, 0.0f, 0.05f, 0.1f, 0.15f};
+// Seconds to spare when a turn is to be done before an obstacle is met.
+constexpr float kTurnMargin = 0.25f;
 // A moving obstacle at least this far from the centre line meets only the half on its side
 // (halves 0.5 either side with radius 0.35; obstacles 1.3 wide).
 constexpr float kClearOfTheMiddle = 0.6f;
@@ -147,11 +149,27 @@ float RunnerBot::SteerTrack() {
         wantedYaw_ = WantedYaw(*player, *next, nextLocal);
     if (!next || !wantedYaw_) return 0.0f;
 
-    const float error = WrapDegrees(*wantedYaw_ - player->PartsParent()->LocalEulerAngles().y);
-    if (std::abs(error) < kAngleTolerance) return 0.0f;
     const float perPixel = UIEventsBroadcast::ReferenceScreenCorelation().x *
                            (settings_ ? settings_->RotationMultiplier : 0.0f);
-    return perPixel > 0.0f ? error / perPixel : 0.0f;
+    if (!(perPixel > 0.0f)) return 0.0f;
+    const float yaw = player->PartsParent()->LocalEulerAngles().y;
+    float error = WrapDegrees(*wantedYaw_ - yaw);
+    // Turns wait until the obstacle is near enough to need them: turned straight (0 or 180
+    // degrees) the halves ride both lanes and take every pick-up in them, while a body caught
+    // mid-turn passes some, and where a turn's frames fall differs with the frame rate.
+    const SplineFollower* follower = player->Follower();
+    const float cruise = settings_ ? settings_->SplineSpeed : 8.0f;
+    const float speed = follower && follower->Speed > 1.0f ? follower->Speed : cruise;
+    const float degreesPerSecond = options_.maxDragPixelsPerSecond * perPixel;
+    const float turnSeconds =
+        degreesPerSecond > 0.0f ? std::abs(error) / degreesPerSecond + kTurnMargin : 0.0f;
+    if (nextLocal.z - kReach > speed * turnSeconds) {
+        // Not yet: ride straight, whichever way round is nearer.
+        const float straight = std::abs(WrapDegrees(yaw)) <= 90.0f ? 0.0f : 180.0f;
+        error = WrapDegrees(straight - yaw);
+    }
+    if (std::abs(error) < kAngleTolerance) return 0.0f;
+    return error / perPixel;
 }
 
 std::optional<float> RunnerBot::WantedYaw(const PlayerBehaviour& player,
@@ -243,7 +261,12 @@ void RunnerBot::Drag(float pixels) {
         fingerDown_ = true;
         return;
     }
-    if (pixels == 0.0f) return;
+    if (pixels == 0.0f) {
+        // While no turn is wanted, a finger far off its rest is put back there, so that the
+        // next turn has room to run without being lifted on the way.
+        if (std::abs(finger_.x - RestPosition().x) > width / 4.0f) LiftFinger();
+        return;
+    }
     const float cap = options_.maxDragPixelsPerSecond * world_.GetTime().UnscaledDeltaTime();
     const float step = math::Clamp(pixels, -cap, cap);
     // A finger that reaches the edge of the screen is lifted and put down again.

@@ -12,6 +12,7 @@
 #include "host/core/log.h"
 #include "host/core/world.h"
 #include "level_flow/level_manager.h"
+#include "level_flow/level_tracker.h"
 #include "level_flow/score_manager.h"
 
 namespace duorun {
@@ -31,9 +32,11 @@ struct Play {
 // The shipped game in a world of its own, played by a bot at a fixed frame rate.
 class Session {
 public:
-    explicit Session(RunnerBot::Options bot = {}, int framesPerSecond = 60)
+    // Starts at `level` (as if it were stored), played at `framesPerSecond`.
+    explicit Session(RunnerBot::Options bot = {}, int framesPerSecond = 60, int level = 1)
         : frame_(1.0f / static_cast<float>(framesPerSecond)) {
         world_.GetLog().SetSink(log_);
+        world_.Prefs().SetInt(LevelTracker::LEVEL_KEY, level);
         session_ = std::make_unique<GameSession>(world_, GameSession::Options{});
         bot_ = std::make_unique<RunnerBot>(world_, bot);
         narrator_ = std::make_unique<PlayNarrator>(world_, [this](const std::string& line) {
@@ -96,21 +99,35 @@ std::vector<std::string> Events(const Play& p) {
     return out;
 }
 
+// Levels 1 to 12 bring every shipped level template (ten levels and two bonus levels).
+constexpr int kShippedLevels = 12;
+
+// Every shipped level, played in one run.
+std::vector<Play> PlayAllLevels(int framesPerSecond) {
+    Session session({}, framesPerSecond);
+    std::vector<Play> plays;
+    for (int level = 1; level <= kShippedLevels; ++level) plays.push_back(session.PlayLevel());
+    EXPECT_EQ(session.Warnings(), 0);
+    return plays;
+}
+
 class AtFrameRate : public ::testing::TestWithParam<int> {};
 
-TEST_P(AtFrameRate, TheGoodBotWinsWithTheSamePickUpsAndScore) {
+TEST_P(AtFrameRate, TheGoodBotWinsEveryLevelWithTheSamePickUpsAndScore) {
     // What 60 frames per second gives is the reference for every rate.
-    static const Play reference = Session({}, 60).PlayLevel();
-    ASSERT_TRUE(reference.won) << Story(reference);
-    Session session({}, GetParam());
-    const Play p = session.PlayLevel();
-    ASSERT_TRUE(p.won) << Story(p);
-    EXPECT_EQ(p.tally.pickUps, reference.tally.pickUps) << Story(p);
-    EXPECT_EQ(p.tally.obstaclesPassed, reference.tally.obstaclesPassed);
-    EXPECT_EQ(p.tally.blocksHit, reference.tally.blocksHit);
-    EXPECT_EQ(p.tally.lastFactor, reference.tally.lastFactor);
-    EXPECT_EQ(p.score, reference.score);
-    EXPECT_EQ(session.Warnings(), 0);
+    const std::vector<Play> reference = PlayAllLevels(60);
+    const std::vector<Play> plays = GetParam() == 60 ? reference : PlayAllLevels(GetParam());
+    ASSERT_EQ(plays.size(), reference.size());
+    for (std::size_t i = 0; i < plays.size(); ++i) {
+        SCOPED_TRACE("level " + std::to_string(i + 1));
+        const Play& p = plays[i];
+        ASSERT_TRUE(p.won) << Story(p);
+        EXPECT_EQ(p.tally.pickUps, reference[i].tally.pickUps) << Story(p);
+        EXPECT_EQ(p.tally.obstaclesPassed, reference[i].tally.obstaclesPassed);
+        EXPECT_EQ(p.tally.blocksHit, reference[i].tally.blocksHit);
+        EXPECT_EQ(p.tally.lastFactor, reference[i].tally.lastFactor);
+        EXPECT_EQ(p.score, reference[i].score);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fps, AtFrameRate, ::testing::Values(10, 20, 30, 60, 120, 240),
@@ -143,9 +160,12 @@ class AfterAWait : public ::testing::TestWithParam<int> {};
 TEST_P(AfterAWait, OnTheReadyScreenTheGoodBotStillWins) {
     RunnerBot::Options bot;
     bot.startDelay = 0.25f * static_cast<float>(GetParam());
-    Session session(bot);
+    // The waits take the shipped levels in turn, so that each level meets a dozen of them.
+    const int level = GetParam() % kShippedLevels + 1;
+    Session session(bot, 60, level);
     const Play p = session.PlayLevel();
-    EXPECT_TRUE(p.won) << "after a wait of " << bot.startDelay << " s:\n" << Story(p);
+    EXPECT_TRUE(p.won) << "level " << level << " after a wait of " << bot.startDelay << " s:\n"
+                       << Story(p);
 }
 
 INSTANTIATE_TEST_SUITE_P(QuarterSeconds, AfterAWait, ::testing::Range(0, 49),
