@@ -12,8 +12,10 @@
 #include "host/render/light.h"
 #include "host/render/material.h"
 #include "host/render/render_settings.h"
+#include "host/ui/text_label.h"
 #include "level_flow/level_manager.h"
 #include "skins/skin.h"
+#include "skins/skin_setter.h"
 #include "skins/skins_manager.h"
 #include "skins/skins_tag_manager.h"
 
@@ -85,6 +87,15 @@ TEST(ShippedSkins, TheSceneTakesTheLevelsSkinAndFadesToTheNextInHalfASecond) {
     EXPECT_TRUE(game.world.Get<RenderSettings>().Fog());
     ExpectNear(first->GetGradient(sky)->Evaluate(0.5f), game.world.Get<RenderSettings>().FogColor(),
                "fog");
+    const SkinTag outline("TextOutline", SkinTag::SkinTagType::Color);
+    int outlined = 0;
+    for (const TextLabel* label : game.world.FindObjectsOfType<TextLabel>()) {
+        if (!label->GetGameObject().GetComponent<SkinSetter>()) continue;
+        ++outlined;
+        EXPECT_EQ(label->OutlineColor(), Color32::FromColor(first->GetColor(outline)))
+            << label->Name() << ": the screens' texts are outlined in the skin's colour";
+    }
+    EXPECT_GE(outlined, 3);
 
     // level 4 is the second skin's; halfway through the fade the colours are between the two
     game.session->Levels().SetLevel(4);

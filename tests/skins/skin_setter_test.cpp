@@ -18,11 +18,16 @@
 #include "host/ui/image.h"
 #include "host/ui/text_label.h"
 #include "level_content/level_info.h"
+#include "skins/camera_extensions.h"
+#include "skins/graphic_extensions.h"
+#include "skins/renderer_extensions.h"
 #include "skins/skin_color_setter_fog_behaviour.h"
-#include "skins/skin_extensions.h"
 #include "skins/skin_setter.h"
 #include "skins/skin_setter_group_graphic.h"
 #include "skins/skin_setter_module_mesh_renderer.h"
+#include "skins/sprite_renderer_extensions.h"
+#include "skins/text_label_extensions.h"
+#include "skins/trail_renderer_extensions.h"
 #include "skins_fixture.h"
 
 namespace duorun {
