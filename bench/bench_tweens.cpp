@@ -1,4 +1,5 @@
-// The cost of advancing many concurrent tweens by one frame.
+// The cost of advancing many concurrent tweens by one frame: plain tweens, looping tweens and
+// tweens inside sequences, 10,000 of each.
 //
 // Reported per tween-step ("per_tween_step", seconds): the median over the repetitions is the
 // figure to quote.
@@ -71,6 +72,56 @@ void BM_LocalMoveTweensUpdate(benchmark::State& state) {
     PerTweenStep(state);
 }
 BENCHMARK(BM_LocalMoveTweensUpdate)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// 10,000 float tweens looping back and forth without end, each loop a second long, so that
+// loops turn during the run.
+void BM_YoyoTweensUpdate(benchmark::State& state) {
+    World world;
+    TweenRunner& runner = world.Get<TweenRunner>();
+    std::vector<float> values(kTweens);
+    for (int i = 0; i < kTweens; ++i) {
+        float* slot = &values[static_cast<std::size_t>(i)];
+        runner.Float(0.0f, 1.0f, 1.0f, [slot](float v) { *slot = v; })
+            .SetLoops(kEndlessLoops, LoopType::Yoyo);
+    }
+    for (auto _ : state) {
+        runner.Update(kFrame, kFrame);
+        benchmark::DoNotOptimize(values.data());
+        benchmark::ClobberMemory();
+    }
+    PerTweenStep(state);
+}
+BENCHMARK(BM_YoyoTweensUpdate)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// 10,000 float tweens in 2,500 endless sequences of four: two one after the other, one joined,
+// one inserted, with a callback between.
+void BM_SequencedTweensUpdate(benchmark::State& state) {
+    World world;
+    TweenRunner& runner = world.Get<TweenRunner>();
+    std::vector<float> values(kTweens);
+    int calls = 0;
+    for (int i = 0; i < kTweens; i += 4) {
+        auto item = [&](int k, float seconds) {
+            float* slot = &values[static_cast<std::size_t>(i + k)];
+            return runner.Float(0.0f, 1.0f, seconds, [slot](float v) { *slot = v; });
+        };
+        Sequence s = runner.MakeSequence();
+        s.Append(item(0, 0.5f))
+            .Join(item(1, 0.25f))
+            .AppendCallback([&calls] { ++calls; })
+            .Append(item(2, 0.5f))
+            .Insert(0.25f, item(3, 0.5f))
+            .SetLoops(kEndlessLoops);
+    }
+    for (auto _ : state) {
+        runner.Update(kFrame, kFrame);
+        benchmark::DoNotOptimize(values.data());
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(calls);
+    PerTweenStep(state);
+}
+BENCHMARK(BM_SequencedTweensUpdate)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace duorun

@@ -84,8 +84,10 @@ public:
 
         const AnimationCurve& FadeOutCurve() const { return fadeOutCurve; }
 
-        // The curve is not among the fields: the curve type declares no fields to reflect.
-        void Reflect(Fields& f) { PopUpOptionsBase::Reflect(f); }
+        void Reflect(Fields& f) {
+            PopUpOptionsBase::Reflect(f);
+            f("fadeOutCurve", fadeOutCurve);
+        }
     };
 
     struct RewardMachineOptions : PopUpOptionsBase<RewardEntityComponents> {};

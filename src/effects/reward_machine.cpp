@@ -80,22 +80,23 @@ void RewardMachine::Launch(RewardEntityComponents& icon) {
     // below the root left the icon's tree when it moved under the target. Both go at the end.
     const Ref<GameObject> root(&icon.GetGameObject());
     const Ref<GameObject> flying(&rect.GetGameObject());
+    // Scatter; then, from the scatter point, home to the target's origin, rest there and go.
+    // The flight home draws its time when the scatter ends, so it is laid out then.
     TweenRunner::Current()
         .AnchorPos(rect, start + direction * radius, scatterTime, false)
         .OnComplete([world, moving, root, flying, settings] {
             RectTransform* scattered = moving.Get();
             if (!scattered) return;
-            TweenRunner::Current()
-                .AnchorPos(*scattered, Vector2(0, 0), settings->TimeToFinalPoint.GetRandom(), false)
-                .OnComplete([world, root, flying, settings] {
-                    TweenRunner::Current()
-                        .DelayedCall(settings->DisableAfterSeconds,
-                                     [world, root, flying] {
-                                         world->Destroy(flying);
-                                         world->Destroy(root);
-                                     })
-                        .BindTo(flying.Get());
+            TweenRunner& tweens = TweenRunner::Current();
+            Sequence home = tweens.MakeSequence();
+            home.Append(tweens.AnchorPos(*scattered, Vector2(0, 0),
+                                         settings->TimeToFinalPoint.GetRandom(), false))
+                .AppendInterval(settings->DisableAfterSeconds)
+                .AppendCallback([world, root, flying] {
+                    world->Destroy(flying);
+                    world->Destroy(root);
                 });
+            home.BindTo(flying.Get());
         });
 }
 

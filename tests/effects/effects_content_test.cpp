@@ -37,7 +37,10 @@ TEST_F(EffectsContent, TheEffectsTypesLoadFromContent) {
         {"name": "Effects", "components": [
           {"type": "EffectsManager", "fields": {
             "textPopUpOptions": {"defaultTemplate": {"template": "BigText"},
-                                 "customTemplates": [null, {"template": "BigText"}]},
+                                 "customTemplates": [null, {"template": "BigText"}],
+                                 "fadeOutCurve": {"keys": [
+                                   {"time": 0, "value": 0, "inTangent": 0, "outTangent": 0},
+                                   {"time": 0.5, "value": 1, "inTangent": 0, "outTangent": 0}]}},
             "rewardMachineOptions": {"customTemplates": [{"template": "GemIcon"}]},
             "confettis": [{"confettiType": "Confetti_2", "template": {"template": "Sparkles"}}]}},
           {"type": "PopUpManager", "fields": {"cleanUp": true, "levelStateForCleanUp": 2}},
@@ -86,6 +89,9 @@ TEST_F(EffectsContent, TheEffectsTypesLoadFromContent) {
               bigText->GetComponent<TextPopUp>());
     ASSERT_EQ(effects->GetTextPopUpOptions().customTemplates.size(), 2u);
     EXPECT_FALSE(effects->GetTextPopUpOptions().customTemplates[0].WasSet());
+    // The fade's curve is content too: here it is already fully opaque half-way.
+    EXPECT_EQ(effects->GetTextPopUpOptions().FadeOutCurve().Length(), 2);
+    EXPECT_EQ(effects->GetTextPopUpOptions().FadeOutCurve().Evaluate(0.75f), 1.0f);
     EXPECT_EQ(effects->GetTRewardmachineoptins().customTemplates.at(0).Get(), icon);
     ASSERT_EQ(effects->confettis.size(), 1u);
     EXPECT_EQ(effects->confettis[0].ConfettiType(), EffectsManager::ConfettiType::Confetti_2);

@@ -10,7 +10,7 @@ namespace {
 
 constexpr float kPi = math::kPi;
 // Overshoot of the Back family (about 10 %).
-constexpr float kBack = 1.70158f;
+constexpr float kBack = kBackOvershoot;
 constexpr float kBackInOut = kBack * 1.525f;
 
 float Linear(float t) {
@@ -174,6 +174,68 @@ float EaseValue(Ease ease, float t) {
     const auto& entry =
         index < kEases.size() ? kEases[index] : kEases[static_cast<std::size_t>(kDefaultEase)];
     return entry.curve(t);
+}
+
+namespace {
+
+float BackWith(Ease ease, float t, float s) {
+    switch (ease) {
+        case Ease::InBack:
+            return (s + 1.0f) * t * t * t - s * t * t;
+        case Ease::OutBack: {
+            const float u = t - 1.0f;
+            return 1.0f + (s + 1.0f) * u * u * u + s * u * u;
+        }
+        default: {
+            const float s2 = s * 1.525f;
+            if (t < 0.5f) return (4.0f * t * t * ((s2 + 1.0f) * 2.0f * t - s2)) * 0.5f;
+            const float u = 2.0f * t - 2.0f;
+            return (u * u * ((s2 + 1.0f) * u + s2) + 2.0f) * 0.5f;
+        }
+    }
+}
+
+float ElasticWith(Ease ease, float t, float a, float p) {
+    constexpr float kTwoPi = 2.0f * kPi;
+    const bool inOut = ease == Ease::InOutElastic;
+    if (!(p > 0.0f)) p = inOut ? 0.45f : 0.3f;
+    if (!(a > 1.0f)) a = 1.0f;
+    // the phase that makes the wave start at 0
+    const float s = p / kTwoPi * std::asin(1.0f / a);
+    switch (ease) {
+        case Ease::InElastic: {
+            const float u = t - 1.0f;
+            return -(a * std::pow(2.0f, 10.0f * u) * std::sin((u - s) * kTwoPi / p));
+        }
+        case Ease::OutElastic:
+            return a * std::pow(2.0f, -10.0f * t) * std::sin((t - s) * kTwoPi / p) + 1.0f;
+        default: {
+            const float u = 2.0f * t - 1.0f;
+            const float wave = std::sin((u - s) * kTwoPi / p);
+            return u < 0.0f ? -0.5f * a * std::pow(2.0f, 10.0f * u) * wave
+                            : 0.5f * a * std::pow(2.0f, -10.0f * u) * wave + 1.0f;
+        }
+    }
+}
+
+}  // namespace
+
+float EaseValue(Ease ease, float t, float overshootOrAmplitude, float period) {
+    if (!(t > 0.0f)) return 0.0f;
+    if (t >= 1.0f) return 1.0f;
+    switch (ease) {
+        case Ease::InBack:
+        case Ease::OutBack:
+        case Ease::InOutBack:
+            return BackWith(ease, t,
+                            std::isfinite(overshootOrAmplitude) ? overshootOrAmplitude : kBack);
+        case Ease::InElastic:
+        case Ease::OutElastic:
+        case Ease::InOutElastic:
+            return ElasticWith(ease, t, overshootOrAmplitude, period);
+        default:
+            return EaseValue(ease, t);
+    }
 }
 
 std::string_view EaseName(Ease ease) {
