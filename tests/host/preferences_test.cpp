@@ -70,7 +70,8 @@ TEST_F(FilePrefs, ChangedValuesReachTheDiskSoonWithoutAFlush) {
     FilePreferences prefs(path, log);
     prefs.SetInt("Level", 3);
     prefs.Tick(1.0);
-    for (int i = 0; i < 200 && ReadFile().find("\"Level\": 3") == std::string::npos; ++i)
+    // The file shows the value a moment before the writer counts its write as finished.
+    for (int i = 0; i < 400 && prefs.WritesFinished() < 1; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_NE(ReadFile().find("\"Level\": 3"), std::string::npos);
 

@@ -476,6 +476,11 @@ std::uint64_t FilePreferences::WritesStarted() const {
     return writesStarted_;
 }
 
+std::uint64_t FilePreferences::WritesFinished() const {
+    std::lock_guard lock(mutex_);
+    return writesFinished_;
+}
+
 void FilePreferences::WriterLoop() {
     std::unique_lock lock(mutex_);
     for (;;) {

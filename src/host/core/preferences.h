@@ -108,6 +108,8 @@ public:
     std::string LastWriteError() const;
     // How many writes were started, in the background or by Flush.
     std::uint64_t WritesStarted() const;
+    // How many background writes have finished, well or not.
+    std::uint64_t WritesFinished() const;
     // Seconds until the next background write may start after the last one: the write interval,
     // doubled after every failed write up to kLongestRetryInterval.
     double WriteInterval() const { return interval_; }
