@@ -37,6 +37,8 @@ struct Options {
     bool showUi = false;
     // print every change of the active skin
     bool showSkins = false;
+    // --mode: levels, scenes or endless
+    std::string mode = "levels";
 };
 
 // Warnings and errors go to standard error; the ports' info lines (haptics, camera shakes)
@@ -77,6 +79,26 @@ void StepThroughPreloader(duorun::World& world, const duorun::GameSession& sessi
     if (!session.Ready())
         throw duorun::GameContentError("the game scene did not load from the preloader");
 }
+
+// ---- --mode: where the levels come from ----------------------------------------------------
+
+duorun::GameSession::Mode SessionMode(const std::string& name) {
+    using Mode = duorun::GameSession::Mode;
+    if (name == "scenes") return Mode::Scenes;
+    if (name == "endless") return Mode::Endless;
+    return Mode::Levels;
+}
+
+void AddModeOption(CLI::App& app, Options& options) {
+    app.add_option("--mode", options.mode,
+                   "levels: generated from the level templates (the default); scenes: the "
+                   "level scenes example; endless: the endless run, played for 60 s per level "
+                   "asked for")
+        ->check(CLI::IsMember({"levels", "scenes", "endless"}));
+}
+
+// Seconds of play of an endless run per level asked for; it ends only when the body breaks.
+constexpr long kEndlessSecondsPerLevel = 60;
 
 // The bot named by --bot.
 duorun::RunnerBot::Skill BotSkill(const std::string& name) {
@@ -130,6 +152,7 @@ int Run(const Options& options) {
 
     duorun::GameSession::Options sessionOptions;
     sessionOptions.seed = options.seed;
+    sessionOptions.mode = SessionMode(options.mode);
     sessionOptions.startAtPreloader = true;
     duorun::GameSession session(world, sessionOptions);
     std::unique_ptr<SkinReporter> skinReporter =
@@ -144,14 +167,20 @@ int Run(const Options& options) {
                 prefsPath.c_str());
 
     // A level takes well under two minutes; the cap keeps a stuck run from spinning.
-    const long maxFrames = static_cast<long>(options.framesPerSecond) * 180L * options.levels;
+    const bool endless = sessionOptions.mode == duorun::GameSession::Mode::Endless;
+    const long maxFrames = static_cast<long>(options.framesPerSecond) *
+                           (endless ? kEndlessSecondsPerLevel : 180L) * options.levels;
     for (long i = 0; i < maxFrames && narrator.LevelsCompleted() < options.levels; ++i) {
         bot.BeforeStep();
         world.Step(frame);
         narrator.AfterStep();
         if (uiNarrator) uiNarrator->AfterStep();
     }
-    if (narrator.LevelsCompleted() < options.levels)
+    if (endless)
+        std::printf("endless run: %d obstacles passed, %d pick-ups in %.0f s\n",
+                    narrator.Current().obstaclesPassed, narrator.Current().pickUps,
+                    world.GetTime().TimeSinceStart());
+    else if (narrator.LevelsCompleted() < options.levels)
         std::fprintf(stderr,
                      "duorun: warning: stopped after %ld frames with %d of %d levels done\n",
                      maxFrames, narrator.LevelsCompleted(), options.levels);
@@ -220,6 +249,7 @@ int RunFace(FaceOptions& face, const Options& options, bool botGiven) {
     face.draw.prefs = options.prefs;
     face.draw.seed = options.seed;
     face.draw.framesPerSecond = options.framesPerSecond;
+    face.draw.mode = SessionMode(options.mode);
     if (botGiven) face.draw.bot = BotSkill(options.bot);
     try {
         return screenshot ? duorun::app::RunScreenshot(face.draw)
@@ -251,6 +281,7 @@ int main(int argc, char** argv) {
             ->check(CLI::IsMember({"good", "late", "poor"}));
     app.add_option("--frames-per-second", options.framesPerSecond, "simulated frame rate")
         ->check(CLI::Range(10, 1000));
+    AddModeOption(app, options);
     app.add_flag("--show-ui", options.showUi,
                  "print every screen change and every label change of the screens");
     app.add_flag("--show-skins", options.showSkins,

@@ -56,6 +56,7 @@ struct Game {
         }
         GameSession::Options sessionOptions;
         sessionOptions.seed = options.seed;
+        sessionOptions.mode = options.mode;
         sessionOptions.screenWidth = options.width;
         sessionOptions.screenHeight = options.height;
         session = std::make_unique<GameSession>(world, sessionOptions);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "game/game_session.h"
 #include "game/runner_bot.h"
 
 namespace duorun::app {
@@ -14,6 +15,8 @@ struct DrawOptions {
     std::string prefs;
     int seed = 1;
     int framesPerSecond = 60;
+    // how the game comes by its levels (--mode)
+    GameSession::Mode mode = GameSession::Mode::Levels;
     // who plays / empty for the person at the window (a picture without a bot shows the game
     // as nobody touches it)
     std::optional<RunnerBot::Skill> bot;

@@ -1,5 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the shipped level templates, data/levels/*.json, from short descriptions.
+"""Writes the shipped levels from short descriptions: the level templates (data/levels), the
+level scenes of the scene-based example (data/scenes/scene_levels), the pieces and the run of
+the endless example (data/pieces), and the game scenes of those two examples, derived from the
+game scene data/scenes/game.json.
 
 Each level is a few lines below (LEVELS): its track's length and sway, and a string of events
 along the track, each "<z><what>":
@@ -15,7 +18,7 @@ along the track, each "<z><what>":
 Run it again after changing a description; it checks every level first and writes nothing when
 a level breaks a rule (an unreachable pick-up, an obstacle in a jump, movers too close):
 
-    python3 scripts/make_level.py            # writes data/levels/
+    python3 scripts/make_level.py            # writes all of it
     python3 scripts/make_level.py --check    # only checks
 """
 import argparse
@@ -116,6 +119,27 @@ SPECIAL_LEVELS = [
 ]
 
 
+# The scene-based example: small levels, each a scene of its own in the build list.
+SCENE_LEVELS = [
+    ("SceneLevel01", 90, (2.0, 1), "14c<4  26Y<  40G>  52z5  70Y>"),
+    ("SceneLevel02", 100, (-3.0, 1), "14z5  28GY  40c>4  52T  70G<  84c<3"),
+    ("SceneLevel03", 110, (3.0, 2), "12Y>  22c<4  34YG  46P12  66G>  78c>4  92Y<"),
+]
+
+# The endless example: pieces laid end to end ahead of the player along a straight track, each
+# PIECE_LENGTH long, and the piece the run starts on.
+PIECE_LENGTH = 30.0
+PIECES = [
+    ("PieceSlalom", "6Y<  12c>3  20G>"),
+    ("PieceGates", "6GY  12c<4  22YG"),
+    ("PieceLanes", "6G<  12z4  22Y<"),
+    ("PieceJump", "4c>2  14T"),
+    ("PieceRise", "5P18"),
+    ("PieceCoins", "4z8  24Y>"),
+]
+ENDLESS_TRACK = 100000.0   # the endless run's straight track; nobody reaches its end
+
+
 # ---- the track ----------------------------------------------------------------------------
 
 class Track:
@@ -173,10 +197,12 @@ EVENT = re.compile(r"^(\d+(?:\.\d+)?)(.+)$")
 
 
 class Level:
-    def __init__(self, name, length, sway, events, special=None):
+    def __init__(self, name, length, sway, events, special=None, piece=False):
         self.name = name
         self.track = Track(length, sway)
         self.special = special
+        # a piece: its events may come close to both ends, where the next piece takes over
+        self.piece = piece
         self.obstacles = []    # (z, x, colour, moving)
         self.coins = []        # (z, x, height above the track)
         self.trampolines = []  # z
@@ -233,7 +259,7 @@ class Level:
         found = []
         length = self.track.length
         for z, x, colour, moving in self.obstacles:
-            if not 8.0 <= z <= length - 4.0:
+            if not (4.0 if self.piece else 8.0) <= z <= length - 4.0:
                 found.append(f"obstacle at {z} is off the track")
             for t in self.trampolines:
                 if t - JUMP_CLEAR_BEFORE <= z <= t + JUMP_CLEAR_AFTER:
@@ -268,7 +294,7 @@ class Level:
 
     def unreachable(self, z, x, y):
         """Why a half can never touch this pick-up / None when it can."""
-        if not 4.0 <= z <= self.track.length - 2.0:
+        if not (2.0 if self.piece else 4.0) <= z <= self.track.length - 2.0:
             return "off the track"
         lateral = max(0.0, abs(x) - HALF_OFFSET)
         if y is None:
@@ -466,6 +492,137 @@ class Level:
         return obj("Finish", children=children)
 
 
+    def piece_template(self):
+        """The level's events as a piece: ground, obstacles, pick-ups and trampolines on a
+        straight stretch, from its "start" to its "end"."""
+        children = [obj("start", components=[transform([0, 0, 0])]),
+                    obj("end", components=[transform([0, 0, self.track.length])])]
+        ground = []
+        for n in range(int(self.track.length / GROUND_PIECE)):
+            z = n * GROUND_PIECE + GROUND_PIECE / 2
+            ground.append(obj(f"Ground{n}", tag="TrampolineBase", components=[
+                transform([0, 0, z]), box([TRACK_WIDTH, 0.5, GROUND_PIECE + 0.2], (0, -0.25, 0)),
+                mesh("Box", "Track", [TRACK_WIDTH, 0.5, GROUND_PIECE], (0, -0.25, 0))]))
+        for i, (z0, z1) in enumerate(self.platforms):
+            h = PLATFORM_HEIGHT
+            ground.append(obj(f"Platform{i}", tag="TrampolineBase", components=[
+                transform([0, 0, (z0 + z1) / 2]), box([TRACK_WIDTH, h, z1 - z0], (0, h / 2, 0)),
+                mesh("Box", "Platform", [TRACK_WIDTH, h, z1 - z0], (0, h / 2, 0))]))
+        children.append(obj("Ground", children=ground))
+        children.append(obj("Obstacles", children=[
+            self.obstacle(i, *o) for i, o in enumerate(self.obstacles)]))
+        children.append(obj("PickUps", children=[
+            self.pickup(f"PickUp{n}", z, x, self.coin_height(z, y))
+            for n, (z, x, y) in enumerate(self.coins)]))
+        children.append(obj("Trampolines", children=[
+            obj(f"Trampoline{i}", tag="Trampoline", components=[
+                transform([0, 0, z]),
+                box([3.0, 0.3, TRAMPOLINE_DEPTH], center=(0, 0.15, 0), trigger=True),
+                mesh("Box", "Trampoline", [3.0, 0.3, TRAMPOLINE_DEPTH], (0, 0.15, 0))])
+            for i, z in enumerate(self.trampolines)]))
+        return prefixed(obj(self.name, children=children), self.name + "/")
+
+
+def prefixed(tree, prefix):
+    """The tree with its ids, and the references to them, under `prefix`: ids are unique per
+    file, and the pieces share one."""
+    if isinstance(tree, dict):
+        out = {}
+        for key, value in tree.items():
+            if key == "id" or (key == "ref" and isinstance(value, str)):
+                out[key] = prefix + value
+            else:
+                out[key] = prefixed(value, prefix)
+        return out
+    if isinstance(tree, list):
+        return [prefixed(v, prefix) for v in tree]
+    return tree
+
+
+def start_piece():
+    """The ground the endless run starts on, reaching back behind the player."""
+    ground = [obj(f"Ground{n}", tag="TrampolineBase", components=[
+        transform([0, 0, -15 + n * GROUND_PIECE]),
+        box([TRACK_WIDTH, 0.5, GROUND_PIECE + 0.2], (0, -0.25, 0)),
+        mesh("Box", "Track", [TRACK_WIDTH, 0.5, GROUND_PIECE], (0, -0.25, 0))]) for n in range(3)]
+    return obj("PieceStart", children=[
+        obj("start", components=[transform([0, 0, 0])]),
+        obj("end", components=[transform([0, 0, 10])]),
+        obj("Ground", children=ground)])
+
+
+def endless_run(pieces):
+    """The endless run: a player on a straight track that never ends, and the piece manager
+    that lays pieces ahead of it and clears them behind."""
+    track = obj("Track", id="track", components=[
+        {"type": "Spline", "fields": {"nodes": [[0, 0, 0], [0, 0, ENDLESS_TRACK]]}},
+        {"type": "SplineFollower", "fields": {
+            "FollowOnEnable": True, "UseSpeedMode": True, "Speed": 0, "UseDistance": True,
+            "smoothRotation": False, "Follower": ref("player", "Transform")}}])
+    generation = obj("PieceGeneration", id="generation", components=[
+        {"type": "DefaultProvider", "fields": {
+            "pieces": [{"template": p.name} for p in pieces], "KeepSameLevels": True}},
+        {"type": "DefaultCollector"},
+        {"type": "DefaultGenerator", "fields": {
+            "collector": ref("generation", "DefaultCollector"),
+            "_root": ref("pieces", "Transform")}},
+        {"type": "GenerationManager", "fields": {
+            "provider": ref("generation", "DefaultProvider")}},
+        {"type": "StartObjectGenerationManagerModifier", "fields": {
+            "_template": {"template": "PieceStart"}}},
+        {"type": "EndlessGenerationManagerModifier", "fields": {"_distance": 100}},
+        {"type": "DistanceBasedCollectorModifier", "fields": {"_distance": 40}},
+        {"type": "DestructionGenerationManagerModifier"}])
+    return obj("EndlessRun", components=[
+        {"type": "LevelBehaviour", "fields": {"_gameCamera": ref("camera", "VirtualCamera")}},
+        {"type": "CameraTargetBinder", "fields": {"target": ref("player", "Transform")}}],
+        children=[track, player(), obj("Pieces", id="pieces"), generation,
+                  obj("GameCamera", id="camera", components=[
+                      {"type": "Transform", "fields": {
+                          "localPosition": [0, 6, -8],
+                          "localRotation": {"euler": [CAMERA_PITCH, 0, 0]}}},
+                      {"type": "VirtualCamera", "fields": {
+                          "follow": ref("player", "Transform"), "followOffset": [0, 6, -8],
+                          "damping": [0.3, 0.3, 0.3]}}])])
+
+
+def derived_scenes(game):
+    """The game scenes of the scene-based and the endless examples: the game scene with its
+    level generation replaced."""
+    def without_levels(scene):
+        scene = json.loads(json.dumps(scene))
+        scene["objects"] = [o for o in scene["objects"] if o["name"] != "LevelGeneration"]
+        scene["assets"] = [a for a in scene.get("assets", []) if a["type"] != "LevelSelectorAdapter"]
+        return scene
+
+    scenes = without_levels(game)
+    for o in scenes["objects"]:
+        if o["name"] == "Managers":
+            o["components"] = [c for c in o["components"] if c["type"] != "LevelController"]
+    scenes["objects"].append(obj("LevelSystem", components=[
+        {"type": "LevelSystem", "fields": {"levels": [
+            {"SceneName": scene_name(name), "BiomIndex": i % 2}
+            for i, (name, *_rest) in enumerate(SCENE_LEVELS)]}}]))
+
+    endless = without_levels(game)
+    endless["assets"].append({"type": "LevelSelectorAdapter", "name": "LevelSelector"})
+    endless["objects"].append(obj("CameraTarget", components=[{"type": "CameraTarget"}]))
+    endless["objects"].append(obj("LevelGeneration", id="levelGeneration", components=[
+        {"type": "LevelProvider", "fields": {
+            "selector": "LevelSelector", "levels": [{"template": "EndlessRun"}]}},
+        {"type": "DefaultCollector"},
+        {"type": "LevelGenerator", "fields": {
+            "collector": ref("levelGeneration", "DefaultCollector")}},
+        {"type": "LevelGenerationManager", "fields": {
+            "provider": ref("levelGeneration", "LevelProvider"),
+            "HandleGenerationAndCleanUp": False}}]))
+    return scenes, endless
+
+
+def scene_name(name):
+    return os.path.splitext(file_name(name))[0]
+
+
 # ---- content-file helpers -----------------------------------------------------------------
 
 def transform(position=None, yaw=None, scale=None):
@@ -551,20 +708,29 @@ def all_levels():
     return levels
 
 
+def scene_levels():
+    return [Level(name, length, sway, events) for name, length, sway, events in SCENE_LEVELS]
+
+
+def pieces():
+    return [Level(name, PIECE_LENGTH, (0.0, 1), events, piece=True) for name, events in PIECES]
+
+
 def file_name(name):
-    m = re.match(r"^([A-Za-z]+)(\d+)$", name)
-    return f"{m.group(1).lower()}_{m.group(2)}.json"
+    m = re.match(r"^([A-Za-z]+?)([A-Z][a-z]+)?(\d+)$", name)
+    words = [m.group(1).lower()] + ([m.group(2).lower()] if m.group(2) else [])
+    return "_".join(words + [m.group(3)]) + ".json"
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--check", action="store_true", help="only check the descriptions")
-    parser.add_argument("--out", default=os.path.join(os.path.dirname(__file__), "..", "data",
-                                                      "levels"), help="folder to write")
+    parser.add_argument("--data", default=os.path.join(os.path.dirname(__file__), "..", "data"),
+                        help="the data folder to write into")
     args = parser.parse_args()
     levels = all_levels()
     failed = False
-    for level in levels:
+    for level in levels + scene_levels() + pieces():
         for problem in level.problems():
             print(f"{level.name}: {problem}", file=sys.stderr)
             failed = True
@@ -572,16 +738,36 @@ def main():
         print("make_level: nothing written", file=sys.stderr)
         return 1
     if args.check:
-        print(f"make_level: {len(levels)} levels pass the checks")
+        print(f"make_level: {len(levels)} levels, {len(SCENE_LEVELS)} level scenes and "
+              f"{len(PIECES)} pieces pass the checks")
         return 0
-    os.makedirs(args.out, exist_ok=True)
-    for level in levels:
-        path = os.path.join(args.out, file_name(level.name))
+
+    def write(folder, name, content, what=""):
+        os.makedirs(os.path.join(args.data, folder), exist_ok=True)
+        path = os.path.join(args.data, folder, name)
         with open(path, "w") as out:
-            json.dump({"templates": [level.template()]}, out, separators=(",", ":"))
+            json.dump(content, out, separators=(",", ":"))
             out.write("\n")
-        print(f"make_level: wrote {os.path.relpath(path)} ({len(level.obstacles)} obstacles, "
-              f"{len(level.coins)} pick-ups, {len(level.trampolines)} trampolines)")
+        print(f"make_level: wrote {os.path.relpath(path)}{what}")
+
+    def counts(level):
+        return (f" ({len(level.obstacles)} obstacles, {len(level.coins)} pick-ups, "
+                f"{len(level.trampolines)} trampolines)")
+
+    for level in levels:
+        write("levels", file_name(level.name), {"templates": [level.template()]}, counts(level))
+    for level in scene_levels():
+        write(os.path.join("scenes", "scene_levels"), file_name(level.name),
+              {"objects": [level.template()]}, counts(level))
+    made = pieces()
+    write("pieces", "pieces.json",
+          {"templates": [start_piece()] + [p.piece_template() for p in made] + [endless_run(made)]},
+          f" ({len(made)} pieces and the endless run)")
+    with open(os.path.join(args.data, "scenes", "game.json")) as f:
+        game = json.load(f)
+    scenes, endless = derived_scenes(game)
+    write("scenes", "game_scenes.json", scenes)
+    write("scenes", "game_endless.json", endless)
     return 0
 
 

@@ -62,7 +62,22 @@ void PlayNarrator::Say(const std::string& line) {
 }
 
 void PlayNarrator::Watch() {
-    obstacleTold_.assign(contents_.Obstacles().size(), false);
+    const auto& obstacles = contents_.Obstacles();
+    obstacleTold_.assign(obstacles.size(), false);
+    // room for every obstacle, so that telling one never allocates
+    std::vector<Ref<ObstacleBehaviour>> stillThere;
+    stillThere.reserve(obstacles.size());
+    for (std::size_t i = 0; i < obstacles.size(); ++i) {
+        for (const Ref<ObstacleBehaviour>& told : toldObstacles_) {
+            if (told == obstacles[i] && told) {
+                obstacleTold_[i] = true;
+                toldObstacles_.push_back(obstacles[i]);
+                stillThere.push_back(told);
+                break;
+            }
+        }
+    }
+    toldObstacles_ = std::move(stillThere);
     blockTold_.assign(contents_.Blocks().size(), false);
 }
 
@@ -74,6 +89,7 @@ void PlayNarrator::AfterStep() {
         const ObstacleBehaviour* obstacle = obstacles[i].Get();
         if (obstacleTold_[i] || !obstacle || !Shattered(obstacle->GetGameObject())) continue;
         obstacleTold_[i] = true;
+        toldObstacles_.push_back(obstacles[i]);
         const bool handedOver = player && !player->GetGameObject().ActiveSelf();
         if (player && player->InGame() && !handedOver) {
             ++tally_.obstaclesPassed;

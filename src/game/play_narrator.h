@@ -55,6 +55,9 @@ private:
     LevelContents contents_;
     // per obstacle and per block of contents_: already told
     std::vector<bool> obstacleTold_;
+    // the obstacles whose fate was told, kept when the same level gathers new parts (the
+    // pieces of an endless run), so that none is told twice
+    std::vector<Ref<ObstacleBehaviour>> toldObstacles_;
     std::vector<bool> blockTold_;
     Tally tally_;
     int lastScore_ = 0;

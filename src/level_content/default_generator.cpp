@@ -36,9 +36,15 @@ void DefaultGenerator::OnCreate() {
         GameObject& root = world.CreateObject("[Root] " + name, scene);
         root.GetTransform().SetPosition(GetTransform().Position());
         _root = &root.GetTransform();
+        ownRoot_ = _root;
     }
     GameObject& end = world.CreateObject("[End Point] " + name, scene);
     _temporaryEndPoint = &end.GetTransform();
+}
+
+void DefaultGenerator::OnDestroy() {
+    if (Transform* end = _temporaryEndPoint.Get()) GetWorld().Destroy(&end->GetGameObject());
+    if (Transform* root = ownRoot_.Get()) GetWorld().Destroy(&root->GetGameObject());
 }
 
 Transform* DefaultGenerator::EndPoint() {

@@ -42,6 +42,8 @@ public:
 
 protected:
     void OnCreate() override;
+    // The end point and the root it made go with it.
+    void OnDestroy() override;
 
 private:
     friend class duorun::DefaultPositioner;
@@ -55,6 +57,8 @@ private:
     Ref<Transform> _endPoint;
     // parent of the pieces; set in content or made on creation
     Ref<Transform> _root;
+    // the root, when this generator made it / absent
+    Ref<Transform> ownRoot_;
 };
 
 }  // namespace duorun

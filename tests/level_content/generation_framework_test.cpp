@@ -189,7 +189,7 @@ TEST(GenerationManagers, ClearAfterSecondsOfGameTimeUnlessTheManagerIsGone) {
     t.manager->Generate(1);
     Ref<GameObject> made = t.collector->LastCollectedEntity();
     t.manager->Clear(0.5f);
-    t.world.Destroy(&t.manager->GetGameObject());
+    t.world.Destroy(t.manager);  // the manager alone; its generator keeps the pieces
     t.world.Step(0.3f);
     t.world.Step(0.3f);
     EXPECT_TRUE(made) << "the routine ended with its manager";
