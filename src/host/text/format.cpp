@@ -425,8 +425,9 @@ bool FormatValue(const FormatArg& v, std::string_view f, std::string& out) {
 }
 
 std::string FormatList(std::string_view format, const FormatArg* args, std::size_t count) {
+    // No reserve: a short text (most UI labels) then stays in the string's own buffer, so
+    // formatting a label every frame allocates nothing.
     std::string out;
-    out.reserve(format.size() + 8);
     const char* problem = nullptr;
     std::string value;
     const std::size_t n = format.size();
