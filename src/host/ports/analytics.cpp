@@ -1,0 +1,140 @@
+#include "host/ports/analytics.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+
+#include "host/core/preferences.h"
+#include "host/core/world.h"
+
+namespace duorun {
+namespace {
+
+void AppendText(std::string& out, std::string_view text) {
+    out += '"';
+    for (const char c : text) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                    out += escaped;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    out += '"';
+}
+
+// The shortest text that reads back as the same float (7.3, not 7.30000019).
+void AppendFloat(std::string& out, float value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    char text[32];
+    for (int digits = 6; digits <= 9; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+        if (std::strtof(text, nullptr) == value) break;
+    }
+    out += text;
+}
+
+// The wall-clock time as UTC with milliseconds: 2026-12-24T13:30:05.123Z.
+std::string TimeStamp() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000;
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[80];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
+                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
+                  static_cast<int>(millis));
+    return text;
+}
+
+}  // namespace
+
+AnalyticsFile::~AnalyticsFile() {
+    if (file_) std::fclose(file_);
+}
+
+std::string AnalyticsFile::JsonLine(std::string_view eventName,
+                                    const AnalyticsParameters& parameters,
+                                    std::string_view timeStamp) {
+    std::string line = "{\"event\":";
+    AppendText(line, eventName);
+    line += ",\"parameters\":{";
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        if (i > 0) line += ',';
+        AppendText(line, parameters[i].key);
+        line += ':';
+        const AnalyticsValue& v = parameters[i].value;
+        if (const auto* n = std::get_if<std::int32_t>(&v)) {
+            line += std::to_string(*n);
+        } else if (const auto* f = std::get_if<float>(&v)) {
+            AppendFloat(line, *f);
+        } else {
+            AppendText(line, std::get<std::string>(v));
+        }
+    }
+    line += "},\"timestamp\":";
+    AppendText(line, timeStamp);
+    line += '}';
+    return line;
+}
+
+void AnalyticsFile::Report(std::string_view eventName, const AnalyticsParameters& parameters) {
+    if (reports_.size() >= kMaxRecords) reports_.pop_front();
+    reports_.push_back({std::string(eventName), parameters, world_.GetTime().TimeSinceStart()});
+    world_.GetLog().Info("Analytics: " + std::string(eventName));
+
+    if (!opened_) {
+        opened_ = true;
+        // Only a store kept in a file has a place next to it.
+        if (const auto* prefs = dynamic_cast<const FilePreferences*>(&world_.Prefs())) {
+            path_ = prefs->Path().parent_path() / kFileName;
+            file_ = std::fopen(path_.c_str(), "a");
+            if (!file_) {
+                world_.GetLog().Warning("Analytics: cannot append to \"" + path_.string() +
+                                        "\"; reports are kept in memory only");
+                path_.clear();
+            }
+        }
+    }
+    if (!file_) return;
+    const std::string line = JsonLine(eventName, parameters, TimeStamp()) + "\n";
+    // Flushed at once: a crash loses at most the report being written.
+    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0) {
+        world_.GetLog().Warning("Analytics: writing to \"" + path_.string() +
+                                "\" failed; reports are kept in memory only");
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+}
+
+Analytics& Analytics::Of(World& world) {
+    return world.Get<Analytics>();
+}
+
+}  // namespace duorun

@@ -1,0 +1,91 @@
+// The analytics port: where the game's level reports go. The game talks to the world's
+// AnalyticsClient; by default that is AnalyticsFile, which keeps every report and appends one
+// JSON line per report to "analytics.jsonl" next to the preferences file (none when the
+// preferences are kept in memory), flushed at once, so a crash loses at most the report being
+// written. The program may put another client in its place.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "host/ports/recording_port.h"
+
+namespace duorun {
+
+class World;
+
+// One parameter of a report: a whole number, a float or a text.
+using AnalyticsValue = std::variant<std::int32_t, float, std::string>;
+struct AnalyticsParameter {
+    std::string key;
+    AnalyticsValue value;
+    friend bool operator==(const AnalyticsParameter&, const AnalyticsParameter&) = default;
+};
+// In the order they were added.
+using AnalyticsParameters = std::vector<AnalyticsParameter>;
+
+class AnalyticsClient {
+public:
+    virtual ~AnalyticsClient() = default;
+    virtual void Report(std::string_view eventName, const AnalyticsParameters& parameters) = 0;
+};
+
+struct AnalyticsReport {
+    std::string eventName;
+    AnalyticsParameters parameters;
+    // game time (scaled seconds since start) of the report
+    double time = 0.0;
+};
+
+class AnalyticsFile final : public AnalyticsClient {
+public:
+    static constexpr std::size_t kMaxRecords = 4096;
+    static constexpr std::string_view kFileName = "analytics.jsonl";
+
+    explicit AnalyticsFile(World& world) : world_(world) {}
+    ~AnalyticsFile() override;
+    AnalyticsFile(const AnalyticsFile&) = delete;
+    AnalyticsFile& operator=(const AnalyticsFile&) = delete;
+
+    void Report(std::string_view eventName, const AnalyticsParameters& parameters) override;
+
+    // The reports kept (the most recent kMaxRecords).
+    const std::deque<AnalyticsReport>& Reports() const { return reports_; }
+    // The file written to / empty while nothing was written (memory preferences, or no report
+    // yet).
+    const std::filesystem::path& Path() const { return path_; }
+    // One report as its JSON line (without the line end), the time stamp given.
+    static std::string JsonLine(std::string_view eventName, const AnalyticsParameters& parameters,
+                                std::string_view timeStamp);
+
+private:
+    World& world_;
+    std::deque<AnalyticsReport> reports_;
+    std::filesystem::path path_;
+    // open for appending / null when not opened (yet) or not openable
+    std::FILE* file_ = nullptr;
+    // the file was looked for; it is not looked for again after a failure
+    bool opened_ = false;
+};
+
+// The world's analytics port, kept in per-world storage: Analytics::Of(world).Client().
+class Analytics : public RecordingPort<AnalyticsClient, AnalyticsFile> {
+public:
+    explicit Analytics(World& world) : RecordingPort(world) {}
+
+    static Analytics& Of(World& world);
+    AnalyticsClient& Client() { return Port(); }
+    // The default file client while it is the port / null after another was put in.
+    AnalyticsFile* File() { return Recorder(); }
+    void SetClient(std::unique_ptr<AnalyticsClient> client) { Replace(std::move(client)); }
+};
+
+}  // namespace duorun

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "host/core/preferences.h"
+#include "host/core/world.h"
+#include "host/ports/analytics.h"
+#include "host/ports/interstitial_ads.h"
+#include "host/ports/publisher_sdk.h"
+#include "level_flow/level_manager.h"
+#include "services/analytics_adapter.h"
+#include "services/interstitial_ads_manager.h"
+#include "services/publisher_sdk_bridge.h"
+
+namespace duorun {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The level manager and the three services on one object, initialised.
+struct Scene {
+    Scene() {
+        GameObject& o = world.CreateObject("Managers");
+        levels = &o.AddComponent<LevelManager>();
+        analytics = &o.AddComponent<AnalyticsAdapter>();
+        bridge = &o.AddComponent<PublisherSdkBridge>();
+        ads = &o.AddComponent<InterstitialAdsManager>();
+        world.Step(0.1f);
+    }
+    Scene(const Scene&) = delete;
+    // Steps in tenths of a second until the game clock reads `seconds`.
+    void StepTo(double seconds) {
+        while (world.GetTime().TimeSinceStart() + 1e-4 < seconds) world.Step(0.1f);
+    }
+    // A level started, then won (or lost) at `progress`, then completed.
+    void PlayLevel(bool win, float progress = 1.0f) {
+        levels->StartLevel();
+        levels->SetProgress(progress);
+        win ? levels->WinLevel() : levels->LoseLevel();
+        levels->CompleteLevel();
+    }
+    const AnalyticsParameter& Parameter(const char* key) const {
+        for (const AnalyticsParameter& p : analytics->eventParameters)
+            if (p.key == key) return p;
+        static const AnalyticsParameter none;
+        ADD_FAILURE() << "no parameter " << key;
+        return none;
+    }
+
+    World world;
+    LevelManager* levels = nullptr;
+    AnalyticsAdapter* analytics = nullptr;
+    PublisherSdkBridge* bridge = nullptr;
+    InterstitialAdsManager* ads = nullptr;
+};
+
+class Services : public ::testing::Test, public Scene {};
+
+TEST(ServicesTime, TimeIsWholeSecondsOfTheClockLessTheUncutStart) {
+    struct Case {
+        double start;
+        double finish;
+        float time;
+    };
+    for (const Case c : {Case{12.7, 20.3, 7.3f}, Case{12.7, 20.9, 7.3f}}) {
+        Scene s;
+        s.StepTo(c.start);
+        s.levels->StartLevel();
+        EXPECT_NEAR(s.analytics->startTimeInSeconds, c.start, 1e-4);
+        s.StepTo(c.finish);
+        s.levels->WinLevel();
+        EXPECT_FLOAT_EQ(std::get<float>(s.Parameter("time").value), c.time) << c.finish;
+    }
+}
+
+TEST_F(Services, ProgressIsAPercentageWithHalvesToTheEvenNeighbour) {
+    struct Case {
+        float progress;
+        std::int32_t percent;
+    };
+    for (const Case c : {Case{0.125f, 12}, Case{0.375f, 38}, Case{1.0f, 100}, Case{0.0f, 0}}) {
+        levels->StartLevel();
+        levels->SetProgress(c.progress);
+        levels->WinLevel();
+        EXPECT_EQ(std::get<std::int32_t>(Parameter("progress").value), c.percent) << c.progress;
+        levels->CompleteLevel();
+    }
+}
+
+TEST_F(Services, AStartReportsTheLevelAndAFinishTheSameFourKeysWinOrLose) {
+    levels->StartLevel();
+    EXPECT_EQ(analytics->eventParameters, (AnalyticsParameters{{"level", std::int32_t{1}}}));
+    levels->SetProgress(0.5f);
+    levels->LoseLevel();
+    ASSERT_EQ(analytics->eventParameters.size(), 4u);
+    const char* keys[] = {"level", "result", "time", "progress"};
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(analytics->eventParameters[i].key, keys[i]);
+    EXPECT_EQ(std::get<std::int32_t>(analytics->eventParameters[0].value), 1);
+    EXPECT_EQ(std::get<std::string>(analytics->eventParameters[1].value), "lose");
+    EXPECT_EQ(std::get<std::int32_t>(analytics->eventParameters[3].value), 50);
+
+    const AnalyticsFile* file = Analytics::Of(world).File();
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(file->Reports().size(), 2u);
+    EXPECT_EQ(file->Reports()[0].eventName, "level_start");
+    EXPECT_EQ(file->Reports()[1].eventName, "level_finish");
+    EXPECT_EQ(file->Reports()[1].parameters, analytics->eventParameters);
+    // Kept in memory only: the preferences are in memory too.
+    EXPECT_TRUE(file->Path().empty());
+}
+
+TEST_F(Services, ThePublisherHearsStartedThenCompletedOrFailedWithOneLevelNumber) {
+    PlayLevel(true);
+    PlayLevel(false);
+    PlayLevel(true);
+    const RecordingPublisherSdk* sdk = PublisherSdkPort::Of(world).Recorder();
+    ASSERT_NE(sdk, nullptr);
+    std::vector<std::pair<PublisherCall, int>> seen;
+    for (const PublisherRecord& r : sdk->Notifications()) seen.emplace_back(r.call, r.level);
+    using C = PublisherCall;
+    EXPECT_EQ(seen, (std::vector<std::pair<C, int>>{{C::AddReadyListener, 0},
+                                                    {C::Initialize, 0},
+                                                    {C::LevelStarted, 1},
+                                                    {C::LevelCompleted, 1},
+                                                    {C::LevelStarted, 2},
+                                                    {C::LevelFailed, 2},
+                                                    {C::LevelStarted, 2},
+                                                    {C::LevelCompleted, 2}}));
+    // The API object is asked for before every call.
+    EXPECT_EQ(sdk->Count(C::GetApi), static_cast<int>(seen.size()));
+}
+
+TEST_F(Services, ADisabledBridgeIsSilentAndEnabledAgainResumesWithoutASecondInitialisation) {
+    RecordingPublisherSdk* sdk = PublisherSdkPort::Of(world).Recorder();
+    bridge->SetEnabled(false);
+    PlayLevel(true);
+    EXPECT_EQ(sdk->Count(PublisherCall::LevelStarted), 0);
+    bridge->SetEnabled(true);
+    PlayLevel(true);
+    EXPECT_EQ(sdk->Count(PublisherCall::LevelStarted), 1);
+    EXPECT_EQ(sdk->Count(PublisherCall::LevelCompleted), 1);
+    EXPECT_EQ(sdk->Count(PublisherCall::Initialize), 1);
+}
+
+TEST(ServicesAds, AdsLoadOnEveryStartAndShowEveryFrequencyCompletedLevels) {
+    struct Case {
+        bool onComplete;
+        int frequency;
+        int shown;
+    };
+    for (const Case c : {Case{true, 2, 2}, Case{true, 1, 5}, Case{false, 2, 0}, Case{true, 0, 0}}) {
+        SCOPED_TRACE(std::to_string(c.frequency) + (c.onComplete ? " on" : " off"));
+        Scene s;
+        s.ads->showAdsOnLevelComplete = c.onComplete;
+        s.ads->androidSettings = {c.frequency, "android-unit"};
+        s.ads->iOSSettings = {1, "ios-unit"};
+        s.ads->editorInterstitialFrequncy = 1;
+        for (int i = 0; i < 5; ++i) s.PlayLevel(i % 2 == 0);
+        const RecordingInterstitialAdsSdk* sdk = InterstitialAds::Of(s.world).Recorder();
+        EXPECT_EQ(sdk->Count(AdsCall::Load), 5);
+        for (const AdsRecord& r : sdk->Calls())
+            if (r.call == AdsCall::Load) {
+                EXPECT_EQ(r.adUnitId, "android-unit");
+            }
+        EXPECT_EQ(sdk->Shown(), c.shown);
+        EXPECT_EQ(s.ads->showedAdsCount, c.shown);
+    }
+}
+
+TEST(AnalyticsFileTest, AppendsOneFlushedJsonLinePerReportNextToThePreferences) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("duorun-analytics-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    {
+        World world;
+        world.SetPreferences(std::make_unique<FilePreferences>(dir / "prefs.json", world.GetLog()));
+        GameObject& o = world.CreateObject("Managers");
+        LevelManager& levels = o.AddComponent<LevelManager>();
+        o.AddComponent<AnalyticsAdapter>();
+        world.Step(0.1f);
+        levels.StartLevel();
+        levels.SetProgress(0.375f);
+        levels.WinLevel();
+        // Flushed at once: readable while the world still runs.
+        std::ifstream in(dir / "analytics.jsonl");
+        std::vector<nlohmann::ordered_json> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(nlohmann::ordered_json::parse(line));
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0]["event"], "level_start");
+        EXPECT_EQ(lines[0]["parameters"], nlohmann::ordered_json::parse(R"({"level": 1})"));
+        EXPECT_EQ(lines[1]["event"], "level_finish");
+        EXPECT_EQ(lines[1]["parameters"].dump(),
+                  R"({"level":1,"result":"win","time":-0.1,"progress":38})");
+        EXPECT_TRUE(std::regex_match(lines[1]["timestamp"].get<std::string>(),
+                                     std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)")));
+        EXPECT_EQ(Analytics::Of(world).File()->Path(), dir / "analytics.jsonl");
+    }
+    {
+        // A second run appends.
+        World world;
+        world.SetPreferences(std::make_unique<FilePreferences>(dir / "prefs.json", world.GetLog()));
+        Analytics::Of(world).Client().Report("custom",
+                                             {{"note", std::string("a \"quoted\" text")}});
+        std::ifstream in(dir / "analytics.jsonl");
+        int count = 0;
+        std::string last;
+        for (std::string line; std::getline(in, line); ++count) last = line;
+        EXPECT_EQ(count, 3);
+        EXPECT_EQ(nlohmann::ordered_json::parse(last)["parameters"]["note"], "a \"quoted\" text");
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace duorun
