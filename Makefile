@@ -35,7 +35,9 @@ test-asan: bootstrap build/asan/build.ninja
 	ctest --preset asan -j $(JOBS)
 
 bench: build-release
-	@for b in build/release/bench_*; do echo "== $$b"; $$b; done
+	@for b in build/release/bench_*; do echo "== $$b"; \
+	  if [ "$${b##*/}" = bench_render ] && command -v xvfb-run >/dev/null; then \
+	    xvfb-run -a -s "-screen 0 1280x1024x24" $$b; else $$b; fi; done
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')

@@ -29,6 +29,10 @@ void FrameRenderer::Draw(World& world, int width, int height) {
     passes_->ui.Draw(uiList_, width, height);
 }
 
+void FrameRenderer::Finish() const {
+    glFinish();
+}
+
 void FrameRenderer::ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) const {
     const std::size_t row = static_cast<std::size_t>(width) * 4;
     rgba.resize(row * static_cast<std::size_t>(height));

@@ -32,6 +32,9 @@ public:
     // Draws `world` into a framebuffer of width x height pixels.
     void Draw(World& world, int width, int height);
 
+    // Waits until the GPU has drawn everything asked of it (for timing).
+    void Finish() const;
+
     // The pixels of the framebuffer drawn last, RGBA, rows from the top.
     void ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) const;
 

@@ -181,15 +181,17 @@ void ScenePass::Draw(const SceneDrawList& list) {
     glUniform3f(fogColor_, fog.r, fog.g, fog.b);
     glUniform3f(fogParams_, list.FogDensity(), list.FogStart(), list.FogEnd());
 
-    for (int i = 0; i < kPrimitiveTypeCount; ++i) {
-        const auto& instances = list.Primitives(static_cast<PrimitiveType>(i));
-        DrawInstances(primitives_[static_cast<std::size_t>(i)], instances.data(), instances.size());
-    }
+    // The track first: it covers most of the picture, and what it hides then fails the depth
+    // test before any shading (software renderers gain the most from that).
     for (const GeneratedInstance& g : list.Generated()) {
         GpuMesh& gpu = generated_[g.key];
         if (gpu.version != g.mesh->version || !gpu.vertexArray) Upload(gpu, *g.mesh);
         gpu.lastUsed = frame_;
         DrawInstances(gpu, &g.instance, 1);
+    }
+    for (int i = 0; i < kPrimitiveTypeCount; ++i) {
+        const auto& instances = list.Primitives(static_cast<PrimitiveType>(i));
+        DrawInstances(primitives_[static_cast<std::size_t>(i)], instances.data(), instances.size());
     }
     // Meshes not drawn for a while belong to objects that have gone.
     if (frame_ % 120 == 0) {

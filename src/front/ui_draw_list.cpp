@@ -29,10 +29,17 @@ Color WithAlpha(Color c, float alpha) {
     return c;
 }
 
-UiShape SpriteShape(const std::string& sprite) {
-    if (sprite == "coin" || sprite == "circle") return UiShape::Disc;
-    if (sprite == "gem") return UiShape::Diamond;
-    return UiShape::Solid;
+// The built-in sprites: a shape, and the colour the image's own colour tints.
+struct BuiltInSprite {
+    UiShape shape = UiShape::Solid;
+    Color tint = Color::White();
+};
+
+BuiltInSprite SpriteFor(const std::string& sprite) {
+    if (sprite == "coin") return {UiShape::Disc, {1.0f, 0.8f, 0.2f, 1.0f}};
+    if (sprite == "gem") return {UiShape::Diamond, {0.35f, 0.85f, 1.0f, 1.0f}};
+    if (sprite == "circle") return {UiShape::Disc, Color::White()};
+    return {};
 }
 
 // The element's rectangle as drawn: its layout rectangle scaled about the pivot by the
@@ -118,9 +125,11 @@ void UiDrawList::Build(World& world) {
         if (alpha <= 0.0f) return false;
         const Rect r = DrawnRect(*rect);
         if (drawImage) {
-            const Color color = WithAlpha(image->GetColor(), alpha);
-            const UiShape shape = SpriteShape(image->SpriteName());
-            const Vector4 params(static_cast<float>(shape), 0, 0, 0);
+            const BuiltInSprite sprite = SpriteFor(image->SpriteName());
+            Color color = WithAlpha(image->GetColor(), alpha);
+            color = {color.r * sprite.tint.r, color.g * sprite.tint.g, color.b * sprite.tint.b,
+                     color.a * sprite.tint.a};
+            const Vector4 params(static_cast<float>(sprite.shape), 0, 0, 0);
             const float fill = image->FillAmount();
             if (color.a > 0.0f && fill > 0.0f) {
                 const Vector2 max(r.min.x + (r.max.x - r.min.x) * fill, r.max.y);

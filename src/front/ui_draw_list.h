@@ -6,8 +6,9 @@
 // as the UI event system hit-tests them.
 //
 // Colours carry the alpha of the enabled canvas groups above the element. Images show their
-// fill amount from the left; the built-in sprites "coin" and "circle" are discs and "gem" a
-// diamond; any other sprite (or none) fills the element's rectangle. Text is fitted into the
+// fill amount from the left; the built-in sprites are "coin" (a gold disc), "gem" (a blue
+// diamond) and "circle" (a disc), tinted by the image's colour; any other sprite (or none)
+// fills the element's rectangle. Text is fitted into the
 // element's rectangle, centred, with the label's outline.
 //
 // It knows no GL: the GL pass (ui_pass.h) draws the vertices, and tests read them.

@@ -66,9 +66,13 @@ void SkinsSerializeManager::LoadSkins(bool isDefault) {
     skins.clear();
     GetWorld().GetLog().Info("Trying to load " + std::to_string(count) + " skins");
     if (count > kMaxLoadedSkins) {
-        GetWorld().GetLog().Error("\"" + GetSerializedSkinsCountKey(isDefault) + "\" holds " +
-                                  std::to_string(count) + ", more skins than the game keeps; " +
-                                  "loading the first " + std::to_string(kMaxLoadedSkins));
+        // Appended piece by piece: GCC 12's -Wrestrict misreads a chain of string additions
+        // that starts with a literal (a known false alarm at -O3).
+        std::string message = "\"";
+        message += GetSerializedSkinsCountKey(isDefault);
+        message += "\" holds " + std::to_string(count) + ", more skins than the game keeps; ";
+        message += "loading the first " + std::to_string(kMaxLoadedSkins);
+        GetWorld().GetLog().Error(message);
         count = kMaxLoadedSkins;
     }
     for (int i = 0; i < count; ++i) skins.push_back(LoadSkin(i, isDefault));
