@@ -209,5 +209,21 @@ TEST(ScreenshotCommand, WritesTheLastFrameAsAPicture) {
     EXPECT_GT(colours.size(), 50u);
 }
 
+TEST(WindowCommand, ClosingTheWindowQuitsWithTheProgressWritten) {
+    // SDL turns the termination signal into the same quit event as the window's close button.
+    const char* binary = std::getenv("DUORUN_BINARY");
+    ASSERT_NE(binary, nullptr);
+    const std::filesystem::path prefs = std::filesystem::temp_directory_path() /
+                                        ("duorun-window-" + std::to_string(::getpid()) + ".json");
+    std::filesystem::remove(prefs);
+    const std::string script = std::string(binary) +
+                               " --window --bot good --size 180x320 --prefs " + prefs.string() +
+                               " > /dev/null 2>&1 & pid=$!; sleep 2; kill -TERM $pid; wait $pid";
+    const int status = std::system(script.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(std::filesystem::exists(prefs)) << "the preferences were not written on quit";
+    std::filesystem::remove(prefs);
+}
+
 }  // namespace
 }  // namespace duorun
