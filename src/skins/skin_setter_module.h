@@ -38,8 +38,9 @@ public:
             return target.get();
         }
     }
-    void SetTarget(TTarget* value) {
-        if constexpr (std::is_base_of_v<Component, TTarget>) target = Ref<TTarget>(value);
+    // A component target by pointer, any target by its reference.
+    void SetTarget(TTarget* value) requires std::is_base_of_v<Component, TTarget> {
+        target = Ref<TTarget>(value);
     }
     void SetTarget(skin_module_detail::TargetRef<TTarget> value) { target = std::move(value); }
     SkinChangeType GetSkinChangeType() const { return skinChangeType; }
