@@ -3,7 +3,8 @@
 // {"r", "g", "b", "a"}}, ...], "Gradients": [{"SkinTag", "Gradient": {"colorKeys": [{"color",
 // "time"}], "alphaKeys": [{"alpha", "time"}], "mode"}}], "Sprites": [{"SkinTag", "Sprite": name
 // or null}]}. Floats are written so that they read back as the same float; a value that is
-// not a number is written as "NaN", "Infinity" or "-Infinity".
+// not a number is written as "NaN", "Infinity" or "-Infinity". A sprite is written by its asset
+// name and found again by it in the asset store (a sprite without a name is written as null).
 //
 // Stored text is outside input: reading checks all of it first and changes the skin only when
 // all of it is sound.
