@@ -26,7 +26,7 @@ struct IntervalCase {
 
 TEST(DoublePointIntervals, PointSearchByTrimmedLowerCaseNames) {
     const IntervalCase cases[] = {
-        {"the spec names", {"Beginning", "Ending"}, "Beginning", "Ending"},
+        {"the default names", {"Beginning", "Ending"}, "Beginning", "Ending"},
         {"the alternatives, any case, padded", {"  START ", "\tEnd"}, "  START ", "\tEnd"},
         {"no such children: the pivot for both", {"Middle", "Sign"}, "pivot", "pivot"},
         {"two ends: the later", {"end", "beginning", "END"}, "beginning", "END"},
