@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the shipped levels from short descriptions: the level templates (data/levels), the
 level scenes of the scene-based example (data/scenes/scene_levels), the pieces and the run of
-the endless example (data/pieces), and the game scenes of those two examples, derived from the
-game scene data/scenes/game.json.
+the endless example (data/pieces), and what each of the three modes adds to the game scene
+(data/scenes/*_mode.json).
 
 Each level is a few lines below (LEVELS): its track's length and sway, and a string of events
 along the track, each "<z><what>":
@@ -586,37 +586,39 @@ def endless_run(pieces):
                           "damping": [0.3, 0.3, 0.3]}}])])
 
 
-def derived_scenes(game):
-    """The game scenes of the scene-based and the endless examples: the game scene with its
-    level generation replaced."""
-    def without_levels(scene):
-        scene = json.loads(json.dumps(scene))
-        scene["objects"] = [o for o in scene["objects"] if o["name"] != "LevelGeneration"]
-        scene["assets"] = [a for a in scene.get("assets", []) if a["type"] != "LevelSelectorAdapter"]
-        return scene
-
-    scenes = without_levels(game)
-    for o in scenes["objects"]:
-        if o["name"] == "Managers":
-            o["components"] = [c for c in o["components"] if c["type"] != "LevelController"]
-    scenes["objects"].append(obj("LevelSystem", components=[
-        {"type": "LevelSystem", "fields": {"levels": [
-            {"SceneName": scene_name(name), "BiomIndex": i % 2}
-            for i, (name, *_rest) in enumerate(SCENE_LEVELS)]}}]))
-
-    endless = without_levels(game)
-    endless["assets"].append({"type": "LevelSelectorAdapter", "name": "LevelSelector"})
-    endless["objects"].append(obj("CameraTarget", components=[{"type": "CameraTarget"}]))
-    endless["objects"].append(obj("LevelGeneration", id="levelGeneration", components=[
+def level_generation(levels, specials=()):
+    """The level generation stack of a game scene: the provider with its templates, the
+    generator and its collector, and the manager, whose own level-init handling is off (the
+    game scene's LevelController does it)."""
+    return obj("LevelGeneration", id="levelGeneration", components=[
         {"type": "LevelProvider", "fields": {
-            "selector": "LevelSelector", "levels": [{"template": "EndlessRun"}]}},
+            "selector": "LevelSelector",
+            "levels": [{"template": name} for name in levels],
+            "specialLevels": [{"Template": {"template": name}, "From": start, "Repeat": repeat}
+                              for name, start, repeat in specials]}},
         {"type": "DefaultCollector"},
         {"type": "LevelGenerator", "fields": {
             "collector": ref("levelGeneration", "DefaultCollector")}},
         {"type": "LevelGenerationManager", "fields": {
             "provider": ref("levelGeneration", "LevelProvider"),
-            "HandleGenerationAndCleanUp": False}}]))
-    return scenes, endless
+            "HandleGenerationAndCleanUp": False}}])
+
+
+def mode_scenes():
+    """What each mode adds to the game scene: the generation of the shipped levels, the scene
+    loader over the level scenes, or the generation of the endless run."""
+    selector = {"type": "LevelSelectorAdapter", "name": "LevelSelector"}
+    levels = {"assets": [selector], "objects": [level_generation(
+        [name for name, *_rest in LEVELS],
+        [(name, start, repeat) for name, _l, _s, start, repeat, _e in SPECIAL_LEVELS])]}
+    scenes = {"objects": [obj("LevelSystem", components=[
+        {"type": "LevelSystem", "fields": {"levels": [
+            {"SceneName": scene_name(name), "BiomIndex": i % 2}
+            for i, (name, *_rest) in enumerate(SCENE_LEVELS)]}}])]}
+    endless = {"assets": [selector], "objects": [
+        obj("CameraTarget", components=[{"type": "CameraTarget"}]),
+        level_generation(["EndlessRun"])]}
+    return {"levels_mode.json": levels, "scenes_mode.json": scenes, "endless_mode.json": endless}
 
 
 def scene_name(name):
@@ -763,11 +765,8 @@ def main():
     write("pieces", "pieces.json",
           {"templates": [start_piece()] + [p.piece_template() for p in made] + [endless_run(made)]},
           f" ({len(made)} pieces and the endless run)")
-    with open(os.path.join(args.data, "scenes", "game.json")) as f:
-        game = json.load(f)
-    scenes, endless = derived_scenes(game)
-    write("scenes", "game_scenes.json", scenes)
-    write("scenes", "game_endless.json", endless)
+    for name, content in mode_scenes().items():
+        write("scenes", name, content)
     return 0
 
 

@@ -28,21 +28,23 @@ GameSession::GameSession(World& world, const Options& options) : world_(world) {
     std::vector<std::filesystem::path> files{options.dataDir / kMaterialsFile,
                                              options.dataDir / kSkinsFile};
     const char* scene = kGameSceneFile;
+    const char* mode = kLevelsModeFile;
     switch (options.mode) {
         case Mode::Levels:
             for (auto& level : ContentFilesIn(options.dataDir / kLevelsFolder))
                 files.push_back(std::move(level));
             break;
         case Mode::Scenes:
-            scene = kScenesGameSceneFile;
+            mode = kScenesModeFile;
             break;
         case Mode::Endless:
-            scene = kEndlessGameSceneFile;
+            mode = kEndlessModeFile;
             for (auto& piece : ContentFilesIn(options.dataDir / kPiecesFolder))
                 files.push_back(std::move(piece));
             break;
     }
     files.push_back(options.dataDir / scene);
+    files.push_back(options.dataDir / mode);
     files.push_back(options.dataDir / kScreensFile);
 
     // The build list: the preloader, the game scene made of the files above, then the level

@@ -77,8 +77,10 @@ public:
     // the skins and their tags, which the game scene's skins manager and setters name
     static constexpr const char* kSkinsFile = "skins/skins.json";
     static constexpr const char* kGameSceneFile = "scenes/game.json";
-    static constexpr const char* kScenesGameSceneFile = "scenes/game_scenes.json";
-    static constexpr const char* kEndlessGameSceneFile = "scenes/game_endless.json";
+    // What each mode adds to the game scene, loaded right after it.
+    static constexpr const char* kLevelsModeFile = "scenes/levels_mode.json";
+    static constexpr const char* kScenesModeFile = "scenes/scenes_mode.json";
+    static constexpr const char* kEndlessModeFile = "scenes/endless_mode.json";
     // The screens, loaded into the game scene after it in every mode, and the preloader's scene.
     static constexpr const char* kScreensFile = "scenes/screens.json";
     static constexpr const char* kPreloaderSceneFile = "scenes/preloader.json";

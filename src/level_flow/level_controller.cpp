@@ -36,12 +36,14 @@ void LevelController::OnDisable() {
 void LevelController::HandleLevelInit() {
     LevelManager* manager = LevelManager::Instance();
     if (manager) manager->SetProgress(0.0f);
+    // Without a level generation manager (a game of level scenes) there is nothing to do.
     LevelGenerationManager* generation = LevelGenerationManager::Instance();
-    LevelProvider* provider = generation ? generation->Provider() : nullptr;
-    LevelGenerator* generator = generation ? generation->Generator() : nullptr;
+    if (!generation) return;
+    LevelProvider* provider = generation->Provider();
+    LevelGenerator* generator = generation->Generator();
     if (!provider || !generator) {
         GetWorld().GetLog().Error(
-            "level controller: no level generation manager with a provider and a generator");
+            "level controller: the level generation manager has no provider or no generator");
         return;
     }
     // A missing template is reported by the generator; the level then stays empty.
