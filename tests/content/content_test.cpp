@@ -5,6 +5,7 @@
 
 #include "content/test_types.h"
 #include "host/content/asset_store.h"
+#include "host/content/loader.h"
 #include "host/core/scene.h"
 #include "level_flow/game_settings_provider.h"
 #include "level_flow/level_manager.h"
@@ -276,6 +277,12 @@ const BadFile kBadFiles[] = {
      "bad.json: assets/Existing: an asset named \"Existing\" already exists"},
     {"template name taken", R"({"templates": [{"name": "Fresh"}, {"name": "ExistingTemplate"}]})",
      "bad.json: templates/ExistingTemplate: a template named \"ExistingTemplate\" already exists"},
+    {"Transform listed twice",
+     R"({"objects": [{"name": "A", "components": [{"type": "Transform"}, {"type": "Transform"}]}]})",
+     "bad.json: objects/A: Transform: the Transform is listed twice"},
+    {"disabled Transform",
+     R"({"objects": [{"name": "A", "components": [{"type": "Transform", "enabled": false}]}]})",
+     "bad.json: objects/A: Transform: a Transform cannot be disabled"},
     {"id used twice", R"({"objects": [{"name": "A", "id": "a"}, {"name": "B", "id": "a"}]})",
      "bad.json: objects/B: the id \"a\" is used twice"},
     {"asset field fault after valid objects",
@@ -304,6 +311,17 @@ TEST_F(ContentTest, AMissingFileIsAnError) {
     const LoadResult result = LoadContentFile(world, "/no/such/dir/level.json");
     ASSERT_TRUE(result.error.has_value());
     EXPECT_EQ(result.error->ToString(), "/no/such/dir/level.json: cannot read the file");
+}
+
+TEST_F(ContentTest, AStagedLoadCommitsOnce) {
+    Scene& staging = world.CreateScene("<staging>", -1, false);
+    ContentLoader loader(world, staging, "once.json", R"({"objects": [{"name": "A"}]})");
+    while (!loader.Step(64)) {
+    }
+    ASSERT_TRUE(loader.Commit());
+    EXPECT_FALSE(loader.Commit()) << "a second commit is refused";
+    EXPECT_EQ(loader.Content().objects.size(), 1u);
+    EXPECT_EQ(staging.Roots().size(), 1u);
 }
 
 // ---- saving --------------------------------------------------------------------------------

@@ -127,6 +127,18 @@ TEST_F(InstantiateTest, HooksRunAfterTheWholeCopyExistsInHierarchyOrder) {
     EXPECT_TRUE(Lines().empty()) << "a copy made into the template scene runs no hooks";
 }
 
+TEST_F(InstantiateTest, AnInactiveOriginalGivesAnInactiveCopy) {
+    GameObject& original = world.CreateObject("Dormant");
+    original.AddComponent<HookProbe>();
+    original.SetActive(false);
+    world.Get<Journal>().lines.clear();
+
+    GameObject* copy = Instantiate(original);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->ActiveSelf());
+    EXPECT_TRUE(Lines().empty()) << "an inactive copy runs no hooks";
+}
+
 TEST_F(InstantiateTest, PlacesTheCopyAsAsked) {
     GameObject& original = Template("Original");
     original.GetTransform().SetLocalPosition({1, 2, 3});

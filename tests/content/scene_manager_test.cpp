@@ -136,6 +136,29 @@ TEST_F(SceneManagerTest, AFailedLoadLeavesNothingBehind) {
     EXPECT_TRUE(Lines().empty());
 }
 
+TEST_F(SceneManagerTest, UnloadingTheActiveSceneActivatesTheFirstLoadedOne) {
+    scenes.AddScene("A", [](Scene&) {});
+    scenes.AddScene("B", [](Scene&) {});
+    scenes.LoadSceneAsync("A");
+    scenes.LoadSceneAsync("B");
+    Step();
+    ASSERT_THAT(LoadedNames(), ElementsAre("Main", "A", "B"));
+    scenes.SetActiveScene(*scenes.GetLoadedScene("B"));
+
+    scenes.UnloadSceneAsync("B");
+    Step();
+    EXPECT_EQ(scenes.ActiveScene().Name(), "Main");
+
+    // With the last scene gone, an empty "Main" takes its place.
+    scenes.SetActiveScene(*scenes.GetLoadedScene("A"));
+    scenes.UnloadSceneAsync("Main");
+    scenes.UnloadSceneAsync("A");
+    Step();
+    EXPECT_THAT(LoadedNames(), ElementsAre("Main"));
+    EXPECT_EQ(scenes.ActiveScene().Name(), "Main");
+    EXPECT_TRUE(scenes.ActiveScene().Roots().empty());
+}
+
 TEST(SceneOperation, OutlivesItsWorld) {
     AsyncOperation load;
     {

@@ -134,6 +134,27 @@ TEST_F(RewardBurst, IconsArriveAtTheTargetOriginWhateverTheDestinationAndGoTwoSe
     EXPECT_FALSE(object);
 }
 
+TEST_F(RewardBurst, ARectangleOnAChildOfTheIconFliesAndGoesWithIt) {
+    GameObject& root = world.CreateObject("Gem", &world.TemplateScene());
+    auto& gem = root.AddComponent<RewardEntityComponents>();
+    RectTransform& face = root.CreateChild("Face").AddComponent<RectTransform>();
+    gem._rectTransform = &face;
+    gem._settings = iconSettings;
+    effects.rewardMachineOptions.defaultTemplate = &gem;
+
+    effects.ShowRewardBurstScreenSpace(1, Vector2(100, 100));
+    RectTransform& icon = OnlyIcon();
+    EXPECT_NE(&icon, &face) << "the copy's own rectangle flies";
+    EXPECT_EQ(icon.GetGameObject().Name(), "Face");
+    ASSERT_EQ(container.GetTransform().ChildCount(), 1);
+    const Ref<GameObject> copy(&container.GetTransform().Child(0).GetGameObject());
+    const Ref<GameObject> flying(&icon.GetGameObject());
+    Steps(24, 0.25f);
+    EXPECT_FALSE(flying);
+    EXPECT_FALSE(copy);
+    EXPECT_EQ(&face.GetTransform().Parent()->GetGameObject(), &root) << "the template stays whole";
+}
+
 TEST_F(RewardBurst, ATimeScaleOfZeroFreezesIconsMidFlight) {
     effects.ShowRewardBurstScreenSpace(3, Vector2(100, 100));
     Steps(6, 0.25f);

@@ -125,6 +125,14 @@ TEST_F(LevelFlow, GoToNextLevelLaterAdvancesEvenAfterALoss) {
     EXPECT_EQ(manager->Level(), 2);
 }
 
+TEST_F(LevelFlow, ALossCancelsAnAdvanceAskedForEarlier) {
+    Play();
+    manager->GoToNextLevel(false);
+    manager->LoseLevel();
+    manager->CompleteLevel();
+    EXPECT_EQ(manager->Level(), 1);
+}
+
 TEST_F(LevelFlow, QuitBetweenWinAndCompletionStoresTheAdvanceButNotAfterALoss) {
     Play();
     manager->WinLevel();

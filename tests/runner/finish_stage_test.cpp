@@ -168,6 +168,16 @@ TEST_F(FinishStage, AWallMetInTheSameStepAfterABlockIsIgnored) {
     EXPECT_TRUE(level().ChestAnimation()->IsPlaying()) << "the stage went on to the end";
 }
 
+TEST_F(FinishStage, ABlockMetInTheSameStepAfterAWallCancelsTheWallsEnd) {
+    // The wall (made first) is met first and ends the stage at the end of the frame, unless a
+    // block is hit before then.
+    Begin(Wall(5) + "," + Block(4, 5) + "," + EndObject(15));
+    RunUntilOver();
+    EXPECT_EQ(Score(), 48);
+    EXPECT_FALSE(w->Broken(w->FindAny("Body")));
+    EXPECT_TRUE(level().ChestAnimation()->IsPlaying()) << "the stage went on to the end";
+}
+
 TEST_F(FinishStage, ThePathRunningOutEndsTheStageLikeAWall) {
     Begin("", 12, 4);
     RunUntilOver();

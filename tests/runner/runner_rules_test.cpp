@@ -35,6 +35,15 @@ TEST(RunnerRules, OtherColourBreaksBothAndLosesAfterTheDelay) {
     EXPECT_EQ(w.Haptics(HapticKind::Failure), 1);
 }
 
+TEST(RunnerRules, ADisabledRunnerIgnoresLevelStarts) {
+    RunnerWorld w(RunnerLevel(60, ""));
+    w.Player().SetEnabled(false);
+    w.Start();
+    w.Run(1);
+    EXPECT_FALSE(w.Player().InGame());
+    EXPECT_EQ(w.Player().Follower()->Speed, 0.0f);
+}
+
 TEST(RunnerRules, MismatchDuringTheSpeedRampStopsTheBodyForGood) {
     RunnerWorld w(RunnerLevel(60, Obstacle("Gate", 0.9f, -0.8f, "Yellow")));
     w.Start();

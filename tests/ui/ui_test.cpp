@@ -155,6 +155,28 @@ TEST_F(UiTest, APressBecomesADragPastTheThreshold) {
     EXPECT_FALSE(world.Get<UiEventSystem>().IsPointerDown(3));
 }
 
+TEST_F(UiTest, AMoveOfExactlyTheThresholdStartsADrag) {
+    struct Case {
+        Vector2 to;
+        bool drags;
+    };
+    // From (100, 100) with the 10-pixel threshold.
+    const Case cases[] = {{{109, 100}, false}, {{110, 100}, true}, {{106, 108}, true}};
+    RectTransform& panel = Element("panel", {0, 0}, {1000, 2000});
+    Listen(panel);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.to.x << "," << c.to.y);
+        log.clear();
+        input.BeginTouch(3, {100, 100});
+        world.Step(kFrame);
+        input.MoveTouch(3, c.to);
+        world.Step(kFrame);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "panel begin"), c.drags ? 1 : 0);
+        input.EndTouch(3);
+        world.Step(kFrame);
+    }
+}
+
 TEST_F(UiTest, DragAndPressTargetsAreFoundSeparatelyAndKeptForThePress) {
     // A drag-only panel behind a tap-only child, as a steering panel with a button on it.
     class DragOnly final : public Component, public IDragHandler {
@@ -251,6 +273,16 @@ TEST_F(UiTest, AVanishedOrCanceledTouchReleasesWithoutAClick) {
     EXPECT_EQ(log, (std::vector<std::string>{"panel down", "panel up", "panel down", "panel up"}));
 }
 
+TEST_F(UiTest, ElementsKeptAliveAcrossScenesAreHit) {
+    RectTransform& overlay = Element("overlay", {0, 0}, {500, 500});
+    Listen(overlay);
+    world.KeepAlive(overlay.GetGameObject());
+    ASSERT_EQ(&overlay.GetGameObject().GetScene(), &world.KeepAliveScene());
+    EXPECT_EQ(world.Get<UiEventSystem>().Raycast({50, 50}), &overlay.GetGameObject());
+    Tap({50, 50});
+    EXPECT_EQ(log, (std::vector<std::string>{"overlay down", "overlay up", "overlay click"}));
+}
+
 TEST_F(UiTest, InactiveOrDisabledElementsAreNotHit) {
     RectTransform& below = Element("below", {0, 0}, {100, 100});
     RectTransform& above = Element("above", {0, 0}, {100, 100});
@@ -295,6 +327,26 @@ TEST_F(UiTest, StretchedAnchorsFollowTheParentAndOffsetsAreTheEdges) {
     EXPECT_EQ(r.SizeDelta(), Vector2(-40, -60));
     EXPECT_EQ(r.Size(), Vector2(960, 1940));
     EXPECT_EQ(r.AnchoredPosition(), Vector2(-10, -10));
+}
+
+TEST_F(UiTest, OffsetsAreTheEdgesWhereverThePivotIs) {
+    const Vector2 pivots[] = {{0, 0}, {1, 1}, {0.25f, 0.75f}};
+    RectTransform& root = Element("root", {0, 0}, {1000, 2000});
+    for (const Vector2 pivot : pivots) {
+        SCOPED_TRACE(::testing::Message() << pivot.x << "," << pivot.y);
+        RectTransform& r = Element("r", {0, 0}, {0, 0}, &root.GetGameObject());
+        r.SetAnchorMin({0, 0});
+        r.SetAnchorMax({1, 1});
+        r.SetPivot(pivot);
+        r.SetSizeDelta({0, 0});
+        r.SetAnchoredPosition({0, 0});
+        r.SetOffsetMin({10, 20});
+        r.SetOffsetMax({-30, -40});
+        EXPECT_EQ(r.ScreenRect(), (Rect{{10, 20}, {970, 1960}}));
+        EXPECT_EQ(r.OffsetMin(), Vector2(10, 20));
+        EXPECT_EQ(r.OffsetMax(), Vector2(-30, -40));
+        EXPECT_EQ(r.Size(), Vector2(960, 1940));
+    }
 }
 
 TEST_F(UiTest, AnchoredPositionIsThePivotsOffsetFromItsAnchor) {
