@@ -1,6 +1,7 @@
 // The log: info, warning and error lines to a replaceable sink. Tests capture it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,12 +47,26 @@ public:
     void SetSink(std::shared_ptr<LogSink> sink);
     LogSink& Sink() const { return *sink_; }
 
-    void Info(std::string_view message) const { sink_->Write(LogLevel::Info, message); }
-    void Warning(std::string_view message) const { sink_->Write(LogLevel::Warning, message); }
-    void Error(std::string_view message) const { sink_->Write(LogLevel::Error, message); }
+    void Info(std::string_view message) const { Write(LogLevel::Info, message); }
+    void Warning(std::string_view message) const { Write(LogLevel::Warning, message); }
+    void Error(std::string_view message) const { Write(LogLevel::Error, message); }
+
+    // Every line also goes to `listener` (after the sink) until RemoveListener(key): an in-game
+    // console reads the log this way, whatever the sink.
+    using Listener = std::function<void(LogLevel, std::string_view)>;
+    void AddListener(const void* key, Listener listener) const;
+    void RemoveListener(const void* key) const;
 
 private:
+    void Write(LogLevel level, std::string_view message) const {
+        sink_->Write(level, message);
+        if (!listeners_.empty()) Tell(level, message);
+    }
+    void Tell(LogLevel level, std::string_view message) const;
+
     std::shared_ptr<LogSink> sink_;
+    // in the order added; a listener may remove itself while it runs
+    mutable std::vector<std::pair<const void*, Listener>> listeners_;
 };
 
 }  // namespace duorun
