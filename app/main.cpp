@@ -2,6 +2,8 @@
 // printing what happens.
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -17,8 +19,10 @@
 #include "host/core/log.h"
 #include "host/core/preferences.h"
 #include "host/core/world.h"
+#include "host/ports/analytics.h"
 #include "level_flow/level_manager.h"
 #include "level_flow/score_manager.h"
+#include "run_summary.h"
 #include "skins/skins_manager.h"
 #include "window_mode.h"
 
@@ -30,7 +34,7 @@ struct Options {
     std::string prefs;
     // whether --prefs was given (an empty path given is an error, not the default)
     bool prefsGiven = false;
-    int levels = 1;
+    int levels = 5;
     int seed = 1;
     std::string bot = "good";
     int framesPerSecond = 60;
@@ -39,6 +43,8 @@ struct Options {
     bool showSkins = false;
     // --mode: levels, scenes or endless
     std::string mode = "levels";
+    // --json: the run's summary as JSON on standard output, and nothing else there
+    bool json = false;
 };
 
 // Warnings and errors go to standard error; the ports' info lines (haptics, camera shakes)
@@ -144,6 +150,26 @@ private:
     bool joined_ = false;
 };
 
+// ---- the run's summary and progress ------------------------------------------------------
+
+void AddSummaryOptions(CLI::App& app, Options& options) {
+    app.add_flag("--json", options.json,
+                 "print the run's summary as JSON on standard output, and nothing else there");
+}
+
+// The progress bar goes to standard error, and only when that is a terminal.
+std::FILE* ProgressTerminal() {
+    return isatty(fileno(stderr)) ? stderr : nullptr;
+}
+
+// The summary at the end: the table (or JSON) and the analytics file the run wrote.
+void PrintSummary(duorun::World& world, duorun::app::RunSummary& summary, const Options& options) {
+    const duorun::AnalyticsFile* file = duorun::Analytics::Of(world).File();
+    const std::filesystem::path analytics = file ? file->Path() : std::filesystem::path();
+    const std::string text = options.json ? summary.Json(analytics) : summary.Table(analytics);
+    std::fputs(text.c_str(), stdout);
+}
+
 int Run(const Options& options) {
     duorun::World world;
     world.GetLog().SetSink(std::make_shared<QuietSink>());
@@ -161,10 +187,19 @@ int Run(const Options& options) {
     std::unique_ptr<duorun::UiNarrator> uiNarrator = MakeUiNarrator(world, options);
     const float frame = 1.0f / static_cast<float>(options.framesPerSecond);
     StepThroughPreloader(world, session, frame, uiNarrator.get());
-    duorun::PlayNarrator narrator(
-        world, [](const std::string& line) { std::printf("%s\n", line.c_str()); });
-    std::printf("duorun: starting at level %d (progress kept in %s)\n", session.Levels().Level(),
-                prefsPath.c_str());
+    duorun::app::RunSummary summary(world, options.levels);
+    summary.Attach();
+    std::FILE* terminal = ProgressTerminal();
+    duorun::PlayNarrator narrator(world, [&](const std::string& line) {
+        if (options.json) return;
+        // The bar shares the screen with the story only when both go to it.
+        if (terminal && isatty(fileno(stdout))) summary.ClearProgress(terminal);
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    });
+    if (!options.json)
+        std::printf("duorun: starting at level %d (progress kept in %s)\n",
+                    session.Levels().Level(), prefsPath.c_str());
 
     // A level takes well under two minutes; the cap keeps a stuck run from spinning.
     const bool endless = sessionOptions.mode == duorun::GameSession::Mode::Endless;
@@ -175,8 +210,10 @@ int Run(const Options& options) {
         world.Step(frame);
         narrator.AfterStep();
         if (uiNarrator) uiNarrator->AfterStep();
+        if (terminal) summary.DrawProgress(terminal, narrator.LevelsCompleted());
     }
-    if (endless)
+    if (terminal) summary.EndProgress(terminal);
+    if (endless && !options.json)
         std::printf("endless run: %d obstacles passed, %d pick-ups in %.0f s\n",
                     narrator.Current().obstaclesPassed, narrator.Current().pickUps,
                     world.GetTime().TimeSinceStart());
@@ -186,9 +223,11 @@ int Run(const Options& options) {
                      maxFrames, narrator.LevelsCompleted(), options.levels);
 
     world.Quit();
-    std::printf("score: %d, best score: %d, stored level: %d\n", session.Score().Score(),
-                session.Score().BestScore(),
-                world.Prefs().GetInt(duorun::LevelTracker::LEVEL_KEY, 1));
+    if (!options.json)
+        std::printf("score: %d, best score: %d, stored level: %d\n", session.Score().Score(),
+                    session.Score().BestScore(),
+                    world.Prefs().GetInt(duorun::LevelTracker::LEVEL_KEY, 1));
+    PrintSummary(world, summary, options);
     return 0;
 }
 
@@ -286,6 +325,7 @@ int main(int argc, char** argv) {
                  "print every screen change and every label change of the screens");
     app.add_flag("--show-skins", options.showSkins,
                  "print every change of the colour theme (headless)");
+    AddSummaryOptions(app, options);
     try {
         app.parse(argc, argv);
         options.prefsGiven = prefs->count() > 0;
