@@ -77,6 +77,18 @@ TEST(LogConsoleTest, KeepsTheLatestLinesAndShowsThemWhileActive) {
     EXPECT_EQ(label.Text(), "error: three\nfour");
 }
 
+TEST(LogConsoleTest, AGoneConsoleHearsNothingMore) {
+    World world;
+    GameObject& o = world.CreateObject("Console");
+    o.AddComponent<LogConsole>();
+    world.GetLog().Info("kept");
+    world.Destroy(o);
+    world.Step(0.1f);
+    // Under the address sanitizer a listener left behind would be a use after free here.
+    world.GetLog().Info("after");
+    SUCCEED();
+}
+
 // ---- the icon tool ------------------------------------------------------------------------
 
 class IconTool : public ::testing::Test {

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -25,6 +24,17 @@ namespace duorun {
 namespace {
 
 namespace fs = std::filesystem;
+
+// 2026-12-24T13:30:05.123Z: digits where the pattern has 9, the rest as written.
+bool LooksLikeUtcTime(const std::string& text) {
+    const std::string pattern = "9999-99-99T99:99:99.999Z";
+    if (text.size() != pattern.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (pattern[i] == '9' ? !digit : text[i] != pattern[i]) return false;
+    }
+    return true;
+}
 
 // The level manager and the three services on one object, initialised.
 struct Scene {
@@ -202,8 +212,8 @@ TEST(AnalyticsFileTest, AppendsOneFlushedJsonLinePerReportNextToThePreferences) 
         EXPECT_EQ(lines[1]["event"], "level_finish");
         EXPECT_EQ(lines[1]["parameters"].dump(),
                   R"({"level":1,"result":"win","time":-0.1,"progress":38})");
-        EXPECT_TRUE(std::regex_match(lines[1]["timestamp"].get<std::string>(),
-                                     std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)")));
+        EXPECT_TRUE(LooksLikeUtcTime(lines[1]["timestamp"].get<std::string>()))
+            << lines[1]["timestamp"];
         EXPECT_EQ(Analytics::Of(world).File()->Path(), dir / "analytics.jsonl");
     }
     {

@@ -23,7 +23,7 @@ void LogConsole::OnEnable() {
     Show();
 }
 
-void LogConsole::OnDestroy() {
+LogConsole::~LogConsole() {
     GetWorld().GetLog().RemoveListener(this);
 }
 

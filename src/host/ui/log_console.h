@@ -14,6 +14,10 @@ namespace duorun {
 
 class LogConsole final : public Behaviour {
 public:
+    LogConsole() = default;
+    // Stops listening however the console goes, world tear-down included.
+    ~LogConsole() override;
+
     // lines kept, the newest ones; at least 1
     int maxLines = 100;
 
@@ -25,7 +29,6 @@ public:
 protected:
     void OnCreate() override;
     void OnEnable() override;
-    void OnDestroy() override;
 
 private:
     void Add(LogLevel level, std::string_view message);
