@@ -479,7 +479,7 @@ TEST_F(GameTypes, InstantiatedFollowerMovesItsOwnChild) {
 TEST_F(GameTypes, ContentValuesBelowTheSettersLimitsAreReadSafely) {
     GameObject& piece = LoadOne(R"({"objects": [{"name": "Piece", "components": [
       {"type": "MeshFracture", "fields": {"piecesCount": 0}},
-      {"type": "Animation", "fields": {"clips": [{"name": "Snap", "length": -1}], "clip": "Snap"}}
+      {"type": "Animation", "fields": {"clips": [{"name": "Snap", "length": 0}], "clip": "Snap"}}
     ]}]})");
     auto* fracture = piece.GetComponent<MeshFracture>();
     EXPECT_EQ(fracture->PiecesCount(), 1);
@@ -489,8 +489,13 @@ TEST_F(GameTypes, ContentValuesBelowTheSettersLimitsAreReadSafely) {
     auto* animation = piece.GetComponent<Animation>();
     ASSERT_TRUE(animation->Play());
     world.Step(0.1f);
-    EXPECT_FALSE(animation->IsPlaying()) << "a negative length ends at the first frame";
+    EXPECT_FALSE(animation->IsPlaying()) << "a clip of length 0 ends at the first frame";
     EXPECT_EQ(animation->Time(), 0.0f);
+
+    EXPECT_EQ(LoadError(R"({"objects": [{"name": "Piece", "components": [
+      {"type": "Animation", "fields": {"clips": [{"name": "Snap", "length": -1}]}}]}]})"),
+              "test.json: objects/Piece: Animation.clips[0].length: a clip cannot have a "
+              "negative length");
 }
 
 TEST_F(GameTypes, RegisteredNamesAreTheTypesOwnNames) {

@@ -10,6 +10,7 @@
 // fields and references back (a round trip). Dumps for debugging are saved text.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,11 @@ namespace duorun {
 class GameObject;
 class Scene;
 class World;
+
+// Arrays and objects nest at most this deep in a content file.
+inline constexpr std::size_t kMaxContentNesting = 256;
+// Objects nest at most this many levels of "children" deep under a root.
+inline constexpr std::size_t kMaxObjectDepth = 100;
 
 struct ContentError {
     // the file name as given to the loader

@@ -3,11 +3,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <limits>
 #include <map>
 #include <sstream>
 
+#include <simdjson.h>
 #include <nlohmann/json.hpp>
 
 #include "host/content/asset_store.h"
@@ -21,7 +23,48 @@
 namespace duorun {
 namespace {
 
-using Json = nlohmann::ordered_json;
+// The parsed file: a compact, read-only tape that the loader walks in place. Elements are
+// small handles into it and stay valid as long as the parser that made them.
+using Json = simdjson::dom::element;
+using JsonType = simdjson::dom::element_type;
+
+// Where in the values of a component or asset the loader is: built on the stack as reading
+// descends, and spelled out only for an error ("LevelSystem.levels[2].SceneName").
+struct FieldPath {
+    enum class Step : std::uint8_t { None, Name, Member, Index, Key };
+
+    const FieldPath* parent = nullptr;
+    Step step = Step::None;
+    // Name: the type; Member: the field; Key: the map key / empty otherwise
+    std::string_view text;
+    std::size_t index = 0;
+
+    static FieldPath Named(std::string_view typeName) { return {nullptr, Step::Name, typeName, 0}; }
+    FieldPath Member(std::string_view name) const { return {this, Step::Member, name, 0}; }
+    FieldPath At(std::size_t i) const { return {this, Step::Index, {}, i}; }
+    FieldPath Key(std::string_view key) const { return {this, Step::Key, key, 0}; }
+
+    std::string ToString() const {
+        std::string out = parent ? parent->ToString() : std::string();
+        switch (step) {
+            case Step::None:
+                break;
+            case Step::Name:
+                out += text;
+                break;
+            case Step::Member:
+                out += (out.empty() ? "" : ".") + std::string(text);
+                break;
+            case Step::Index:
+                out += "[" + std::to_string(index) + "]";
+                break;
+            case Step::Key:
+                out += "[\"" + std::string(text) + "\"]";
+                break;
+        }
+        return out;
+    }
+};
 
 // Thrown inside the loader and caught at its step: a fault at `field` of the current object.
 struct Fault {
@@ -29,52 +72,178 @@ struct Fault {
     std::string message;
 };
 
-[[noreturn]] void Fail(std::string field, std::string message) {
-    throw Fault{std::move(field), std::move(message)};
+[[noreturn]] void Fail(const FieldPath& field, std::string message) {
+    throw Fault{field.ToString(), std::move(message)};
 }
 
 std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
+bool IsNumber(const Json& j) {
+    const JsonType t = j.type();
+    return t == JsonType::INT64 || t == JsonType::UINT64 || t == JsonType::DOUBLE;
+}
+bool IsString(const Json& j) {
+    return j.type() == JsonType::STRING;
+}
+bool IsObject(const Json& j) {
+    return j.type() == JsonType::OBJECT;
+}
+bool IsArray(const Json& j) {
+    return j.type() == JsonType::ARRAY;
+}
+bool IsBool(const Json& j) {
+    return j.type() == JsonType::BOOL;
+}
+bool IsNull(const Json& j) {
+    return j.type() == JsonType::NULL_VALUE;
+}
+std::string_view StringOf(const Json& j) {
+    return j.get_string().value_unsafe();
+}
+simdjson::dom::object ObjectOf(const Json& j) {
+    return j.get_object().value_unsafe();
+}
+simdjson::dom::array ArrayOf(const Json& j) {
+    return j.get_array().value_unsafe();
+}
+double DoubleOf(const Json& j) {
+    return j.get_double().value_unsafe();
+}
+
 std::string KindOf(const Json& j) {
     switch (j.type()) {
-        case Json::value_t::null:
+        case JsonType::NULL_VALUE:
             return "null";
-        case Json::value_t::boolean:
+        case JsonType::BOOL:
             return "a boolean";
-        case Json::value_t::string:
+        case JsonType::STRING:
             return "a string";
-        case Json::value_t::array:
+        case JsonType::ARRAY:
             return "an array";
-        case Json::value_t::object:
+        case JsonType::OBJECT:
             return "an object";
-        case Json::value_t::number_float:
-        case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned:
+        case JsonType::DOUBLE:
+        case JsonType::INT64:
+        case JsonType::UINT64:
             return "a number";
+    }
+    return "an unknown value";
+}
+
+// A number as written back in an error; other values by their kind.
+std::string Dump(const Json& j) {
+    switch (j.type()) {
+        case JsonType::INT64:
+            return std::to_string(j.get_int64().value_unsafe());
+        case JsonType::UINT64:
+            return std::to_string(j.get_uint64().value_unsafe());
+        case JsonType::DOUBLE: {
+            char buffer[32];
+            auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, DoubleOf(j));
+            return ec == std::errc() ? std::string(buffer, end) : std::string("a number");
+        }
+        case JsonType::BOOL:
+            return j.get_bool().value_unsafe() ? "true" : "false";
+        case JsonType::NULL_VALUE:
+            return "null";
         default:
-            return "an unknown value";
+            return KindOf(j);
     }
 }
 
+// Checks that every key of the object `j` is one of `allowed` (at most 32), each at most once.
 void CheckKeys(const Json& j, std::initializer_list<std::string_view> allowed,
-               const std::string& field) {
-    for (const auto& [key, value] : j.items()) {
+               const FieldPath& field) {
+    std::uint32_t seen = 0;
+    for (const auto& [key, value] : ObjectOf(j)) {
+        std::uint32_t bit = 1;
         bool known = false;
-        for (std::string_view a : allowed) known = known || key == a;
+        for (std::string_view a : allowed) {
+            if (key == a) {
+                known = true;
+                break;
+            }
+            bit <<= 1;
+        }
         if (!known) Fail(field, "unknown key " + Quoted(key));
+        if (seen & bit) Fail(field, "the key " + Quoted(key) + " is listed twice");
+        seen |= bit;
     }
 }
 
-const Json* Member(const Json& j, const char* key) {
-    auto it = j.find(key);
-    return it == j.end() ? nullptr : &*it;
+// The member `key` of the object `j` / empty.
+std::optional<Json> Member(const Json& j, std::string_view key) {
+    for (const auto& [k, value] : ObjectOf(j))
+        if (k == key) return value;
+    return std::nullopt;
 }
 
-std::string ExpectString(const Json& j, const std::string& field, const char* what) {
-    if (!j.is_string()) Fail(field, std::string(what) + " must be a string, got " + KindOf(j));
-    return j.get<std::string>();
+std::string_view ExpectString(const Json& j, const FieldPath& field, const char* what) {
+    if (!IsString(j)) Fail(field, std::string(what) + " must be a string, got " + KindOf(j));
+    return StringOf(j);
+}
+
+// ---- reading the text -----------------------------------------------------------------------
+
+// Finds where a text that the fast parser refused goes wrong, by running the text through a
+// second parser that reports positions. Walks the text without building anything and gives up
+// on nesting beyond the limit, so no input can exhaust the stack or the memory.
+class FaultLocator : public nlohmann::json_sax<nlohmann::json> {
+public:
+    explicit FaultLocator(std::size_t maxDepth) : maxDepth_(maxDepth) {}
+
+    // the fault found / empty when this parser accepted the text
+    std::string fault;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return Open(); }
+    bool end_object() override { return Close(); }
+    bool start_array(std::size_t) override { return Open(); }
+    bool end_array() override { return Close(); }
+    bool key(string_t&) override { return true; }
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::detail::exception& e) override {
+        fault = (e.id == 406 ? "a number beyond the range of a double near byte "
+                             : "malformed JSON near byte ") +
+                std::to_string(position);
+        return false;
+    }
+
+private:
+    bool Open() {
+        if (++depth_ > maxDepth_) {
+            fault = "arrays and objects nested deeper than " + std::to_string(maxDepth_);
+            return false;
+        }
+        return true;
+    }
+    bool Close() {
+        --depth_;
+        return true;
+    }
+
+    std::size_t maxDepth_;
+    std::size_t depth_ = 0;
+};
+
+// The message for a text the fast parser refused with `error`.
+std::string ParseFault(simdjson::error_code error, std::string_view text) {
+    if (error == simdjson::DEPTH_ERROR)
+        return "arrays and objects nested deeper than " + std::to_string(kMaxContentNesting);
+    FaultLocator locator(kMaxContentNesting);
+    nlohmann::json::sax_parse(text.begin(), text.end(), &locator);
+    if (!locator.fault.empty()) return locator.fault;
+    if (error == simdjson::NUMBER_ERROR)
+        return "a number that does not fit (whole numbers take at most 64 bits)";
+    return std::string("malformed JSON (") + simdjson::error_message(error) + ")";
 }
 
 // ---- integers -------------------------------------------------------------------------------
@@ -136,19 +305,24 @@ bool StoreInteger(void* value, const FieldType& type, const WholeNumber& n) {
 
 // The JSON value as a whole number / empty when it is no number or has a fraction.
 std::optional<WholeNumber> WholeFromJson(const Json& j) {
-    if (j.is_number_unsigned()) return WholeNumber{false, j.get<std::uint64_t>()};
-    if (j.is_number_integer()) {
-        const std::int64_t v = j.get<std::int64_t>();
-        if (v < 0) return WholeNumber{true, std::uint64_t{0} - static_cast<std::uint64_t>(v)};
-        return WholeNumber{false, static_cast<std::uint64_t>(v)};
+    switch (j.type()) {
+        case JsonType::UINT64:
+            return WholeNumber{false, j.get_uint64().value_unsafe()};
+        case JsonType::INT64: {
+            const std::int64_t v = j.get_int64().value_unsafe();
+            if (v < 0) return WholeNumber{true, std::uint64_t{0} - static_cast<std::uint64_t>(v)};
+            return WholeNumber{false, static_cast<std::uint64_t>(v)};
+        }
+        case JsonType::DOUBLE: {
+            const double d = DoubleOf(j);
+            if (!std::isfinite(d) || d != std::floor(d) || std::abs(d) >= 1.8e19)
+                return std::nullopt;
+            if (d < 0) return WholeNumber{true, static_cast<std::uint64_t>(-d)};
+            return WholeNumber{false, static_cast<std::uint64_t>(d)};
+        }
+        default:
+            return std::nullopt;
     }
-    if (j.is_number_float()) {
-        const double d = j.get<double>();
-        if (!std::isfinite(d) || d != std::floor(d) || std::abs(d) >= 1.8e19) return std::nullopt;
-        if (d < 0) return WholeNumber{true, static_cast<std::uint64_t>(-d)};
-        return WholeNumber{false, static_cast<std::uint64_t>(d)};
-    }
-    return std::nullopt;
 }
 
 std::optional<WholeNumber> WholeFromText(std::string_view text) {
@@ -173,8 +347,13 @@ std::string NamesList(const FieldType& type) {
     return out;
 }
 
+std::int64_t SignedValue(const WholeNumber& n) {
+    return n.negative ? static_cast<std::int64_t>(std::uint64_t{0} - n.magnitude)
+                      : static_cast<std::int64_t>(n.magnitude);
+}
+
 // Finds the value of an enum name; fails with the declared names.
-WholeNumber EnumValueOf(const FieldType& type, std::string_view name, const std::string& field) {
+WholeNumber EnumValueOf(const FieldType& type, std::string_view name, const FieldPath& field) {
     for (const EnumName& n : type.names) {
         if (n.name == name) {
             if (n.value < 0) return {true, std::uint64_t{0} - static_cast<std::uint64_t>(n.value)};
@@ -186,33 +365,64 @@ WholeNumber EnumValueOf(const FieldType& type, std::string_view name, const std:
     Fail(field, "unknown name " + Quoted(name) + " (expected " + NamesList(type) + ")");
 }
 
+// Checks that a number given for an enum that declares its names is one of their values.
+void CheckEnumValue(const FieldType& type, const WholeNumber& n, const FieldPath& field) {
+    if (type.names.empty()) return;
+    // Beyond 63 bits no declared value can match.
+    const bool representable = n.negative ? n.magnitude <= (std::uint64_t{1} << 63)
+                                          : n.magnitude < (std::uint64_t{1} << 63);
+    if (representable)
+        for (const EnumName& e : type.names)
+            if (e.value == SignedValue(n)) return;
+    Fail(field, n.ToString() + " is not a declared value (expected " + NamesList(type) + ")");
+}
+
 // ---- the loader -----------------------------------------------------------------------------
 
 enum class Section { Templates, Objects };
 
+const char* SectionKey(Section section) {
+    return section == Section::Templates ? "templates" : "objects";
+}
+
 struct PendingComponent {
     Component* component;
-    const Json* fields;
-    std::string typeName;
+    const ComponentTypeInfo* info;
+    // the component's "fields" / empty when it lists none
+    std::optional<Json> fields;
 };
 
 struct Node {
-    const Json* json;
+    Json json;
     // index of the parent node / -1 for a root
     int parent;
     Section section;
-    std::string path;
+    // depth in its tree: 0 for a root
+    std::size_t depth;
     std::string name;
     GameObject* object = nullptr;
     std::vector<PendingComponent> components;
 };
 
 struct AssetNode {
-    const Json* json;
+    Json json;
     std::string path;
     AssetRef<Asset> asset;
     std::string typeName;
-    const Json* fields = nullptr;
+    std::optional<Json> fields;
+};
+
+// What the loader works on, for the object path of an error.
+struct Where {
+    enum class Kind : std::uint8_t { File, Asset, Node, Item };
+    Kind kind = Kind::File;
+    // Asset: index into the assets; Node: index into the nodes; Item: the parent node / -1
+    // for an item of a top-level list
+    long index = 0;
+    // Item: the position in its list
+    std::size_t item = 0;
+    // Item at the top level: its list
+    Section section = Section::Objects;
 };
 
 enum class Phase { Read, BuildAssets, BuildObjects, AssetFields, ObjectFields, Done };
@@ -235,6 +445,7 @@ struct ContentLoader::Impl {
     const TypeRegistry& registry;
     AssetStore& store;
 
+    simdjson::dom::parser parser;
     Json doc;
     Phase phase = Phase::Read;
     std::size_t cursor = 0;
@@ -249,43 +460,70 @@ struct ContentLoader::Impl {
     LoadedContent content;
     bool committed = false;
 
-    // the object path of the item being worked on, for errors
-    std::string currentPath;
+    // the item being worked on, for errors
+    Where current;
 
-    void SetFault(const std::string& path, const Fault& fault) {
-        error = ContentError{file, path, fault.field, fault.message};
+    std::string PathOf(const Where& where) const {
+        switch (where.kind) {
+            case Where::Kind::File:
+                return {};
+            case Where::Kind::Asset:
+                return assets[static_cast<std::size_t>(where.index)].path;
+            case Where::Kind::Node:
+                return NodePath(static_cast<std::size_t>(where.index));
+            case Where::Kind::Item:
+                return (where.index < 0 ? std::string(SectionKey(where.section))
+                                        : NodePath(static_cast<std::size_t>(where.index))) +
+                       "[" + std::to_string(where.item) + "]";
+        }
+        return {};
+    }
+
+    // "objects/Level/Track": the names from the root down, built only for an error.
+    std::string NodePath(std::size_t index) const {
+        std::vector<const Node*> chain;
+        for (long i = static_cast<long>(index); i >= 0;
+             i = nodes[static_cast<std::size_t>(i)].parent)
+            chain.push_back(&nodes[static_cast<std::size_t>(i)]);
+        std::string out = SectionKey(chain.back()->section);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) out += "/" + (*it)->name;
+        return out;
+    }
+
+    void SetFault(const Fault& fault) {
+        error = ContentError{file, PathOf(current), fault.field, fault.message};
         phase = Phase::Done;
     }
 
     // ---- reading and flattening
     void Read() {
+        simdjson::padded_string padded;
         if (!text) {
             std::ifstream in(file, std::ios::binary);
             if (!in) Fail({}, "cannot read the file");
             std::ostringstream buffer;
             buffer << in.rdbuf();
+            if (!in.good() && !in.eof()) Fail({}, "cannot read the file");
             text = buffer.str();
         }
-        try {
-            doc = Json::parse(*text);
-        } catch (const Json::parse_error& e) {
-            Fail({}, "malformed JSON near byte " + std::to_string(e.byte));
-        }
+        padded = simdjson::padded_string(*text);
+        if (const auto e = parser.allocate(padded.size(), kMaxContentNesting); e)
+            Fail({}, std::string("cannot read the file: ") + simdjson::error_message(e));
+        if (const auto e = parser.parse(padded).get(doc); e) Fail({}, ParseFault(e, *text));
         text.reset();
-        if (!doc.is_object()) Fail({}, "expected an object at the top level, got " + KindOf(doc));
+        if (!IsObject(doc)) Fail({}, "expected an object at the top level, got " + KindOf(doc));
         CheckKeys(doc, {"assets", "templates", "objects"}, {});
-        if (const Json* list = Member(doc, "assets")) {
-            if (!list->is_array()) Fail({}, "\"assets\" must be an array, got " + KindOf(*list));
-            for (std::size_t i = 0; i < list->size(); ++i) {
-                const Json& a = (*list)[i];
-                AssetNode node{&a, "assets[" + std::to_string(i) + "]", nullptr, {}, nullptr};
-                if (!a.is_object()) {
-                    currentPath = node.path;
-                    Fail({}, "expected an object, got " + KindOf(a));
-                }
-                if (const Json* name = Member(a, "name"); name && name->is_string())
-                    node.path = "assets/" + name->get<std::string>();
-                assets.push_back(std::move(node));
+        if (const std::optional<Json> list = Member(doc, "assets")) {
+            if (!IsArray(*list)) Fail({}, "\"assets\" must be an array, got " + KindOf(*list));
+            std::size_t i = 0;
+            for (Json a : ArrayOf(*list)) {
+                assets.push_back(
+                    AssetNode{a, "assets[" + std::to_string(i++) + "]", nullptr, {}, std::nullopt});
+                current = {Where::Kind::Asset, static_cast<long>(assets.size() - 1), 0,
+                           Section::Objects};
+                if (!IsObject(a)) Fail({}, "expected an object, got " + KindOf(a));
+                if (std::optional<Json> name = Member(a, "name"); name && IsString(*name))
+                    assets.back().path = "assets/" + std::string(StringOf(*name));
             }
         }
         Flatten("templates", Section::Templates);
@@ -294,51 +532,56 @@ struct ContentLoader::Impl {
     }
 
     void Flatten(const char* key, Section section) {
-        currentPath.clear();
-        const Json* list = Member(doc, key);
+        current = {};
+        const std::optional<Json> list = Member(doc, key);
         if (!list) return;
-        if (!list->is_array()) Fail({}, Quoted(key) + " must be an array, got " + KindOf(*list));
-        for (std::size_t i = 0; i < list->size(); ++i) FlattenNode((*list)[i], -1, section, key, i);
+        if (!IsArray(*list)) Fail({}, Quoted(key) + " must be an array, got " + KindOf(*list));
+        std::size_t i = 0;
+        for (Json j : ArrayOf(*list)) FlattenNode(j, -1, section, 0, i++);
     }
 
-    void FlattenNode(const Json& j, int parent, Section section, const std::string& parentPath,
+    // Depth is bounded by kMaxObjectDepth, and so is the recursion.
+    void FlattenNode(const Json& j, int parent, Section section, std::size_t depth,
                      std::size_t index) {
-        currentPath = parentPath + "[" + std::to_string(index) + "]";
-        if (!j.is_object()) Fail({}, "expected an object, got " + KindOf(j));
+        current = {Where::Kind::Item, parent, index, section};
+        if (!IsObject(j)) Fail({}, "expected an object, got " + KindOf(j));
+        if (depth >= kMaxObjectDepth)
+            Fail({}, "objects nested deeper than " + std::to_string(kMaxObjectDepth) +
+                         " levels of children");
         std::string name = "GameObject";
-        if (const Json* n = Member(j, "name")) name = ExpectString(*n, {}, "\"name\"");
-        Node node{&j, parent, section, parentPath + "/" + name, name, nullptr, {}};
-        const std::string path = node.path;
+        if (const std::optional<Json> n = Member(j, "name"))
+            name = std::string(ExpectString(*n, {}, "\"name\""));
         const int self = static_cast<int>(nodes.size());
-        nodes.push_back(std::move(node));
-        if (const Json* children = Member(j, "children")) {
-            currentPath = path;
-            if (!children->is_array())
+        nodes.push_back(Node{j, parent, section, depth, std::move(name), nullptr, {}});
+        if (const std::optional<Json> children = Member(j, "children")) {
+            current = {Where::Kind::Node, self, 0, section};
+            if (!IsArray(*children))
                 Fail({}, "\"children\" must be an array, got " + KindOf(*children));
-            for (std::size_t i = 0; i < children->size(); ++i)
-                FlattenNode((*children)[i], self, section, path, i);
+            std::size_t i = 0;
+            for (Json child : ArrayOf(*children)) FlattenNode(child, self, section, depth + 1, i++);
         }
     }
 
     // ---- building
     void BuildAsset(AssetNode& a) {
-        currentPath = a.path;
-        const Json& j = *a.json;
+        current = {Where::Kind::Asset, &a - assets.data(), 0, Section::Objects};
+        const Json& j = a.json;
         CheckKeys(j, {"type", "name", "fields"}, {});
-        const Json* type = Member(j, "type");
+        const std::optional<Json> type = Member(j, "type");
         if (!type) Fail({}, "an asset needs a \"type\"");
-        a.typeName = ExpectString(*type, {}, "\"type\"");
+        a.typeName = std::string(ExpectString(*type, {}, "\"type\""));
         const AssetTypeInfo* info = registry.FindAsset(a.typeName);
         if (!info) Fail({}, "unknown asset type " + Quoted(a.typeName));
-        const Json* name = Member(j, "name");
+        const std::optional<Json> name = Member(j, "name");
         if (!name) Fail({}, "an asset needs a \"name\"");
-        std::string assetName = ExpectString(*name, {}, "\"name\"");
+        std::string assetName(ExpectString(*name, {}, "\"name\""));
         if (assetName.empty()) Fail({}, "an asset needs a \"name\"");
         if (store.Find(assetName) || assetNames.contains(assetName))
             Fail({}, "an asset named " + Quoted(assetName) + " already exists");
-        if (const Json* fields = Member(j, "fields")) {
-            if (!fields->is_object())
-                Fail(a.typeName, "\"fields\" must be an object, got " + KindOf(*fields));
+        if (const std::optional<Json> fields = Member(j, "fields")) {
+            if (!IsObject(*fields))
+                Fail(FieldPath::Named(a.typeName),
+                     "\"fields\" must be an object, got " + KindOf(*fields));
             a.fields = fields;
         }
         a.asset = info->create();
@@ -348,8 +591,8 @@ struct ContentLoader::Impl {
 
     void BuildNode(std::size_t index) {
         Node& n = nodes[index];
-        currentPath = n.path;
-        const Json& j = *n.json;
+        current = {Where::Kind::Node, static_cast<long>(index), 0, n.section};
+        const Json& j = n.json;
         CheckKeys(j, {"name", "id", "tag", "active", "components", "children"}, {});
         if (n.parent < 0) {
             if (n.section == Section::Templates) {
@@ -362,118 +605,147 @@ struct ContentLoader::Impl {
             n.object = &nodes[static_cast<std::size_t>(n.parent)].object->CreateChild(n.name);
         }
         GameObject& object = *n.object;
-        if (const Json* id = Member(j, "id")) {
-            std::string text = ExpectString(*id, {}, "\"id\"");
-            if (!ids.emplace(text, index).second)
+        if (const std::optional<Json> id = Member(j, "id")) {
+            std::string_view text = ExpectString(*id, {}, "\"id\"");
+            if (!ids.emplace(std::string(text), index).second)
                 Fail({}, "the id " + Quoted(text) + " is used twice");
         }
-        if (const Json* tag = Member(j, "tag")) object.SetTag(ExpectString(*tag, {}, "\"tag\""));
-        if (const Json* active = Member(j, "active")) {
-            if (!active->is_boolean())
+        if (const std::optional<Json> tag = Member(j, "tag"))
+            object.SetTag(std::string(ExpectString(*tag, {}, "\"tag\"")));
+        if (const std::optional<Json> active = Member(j, "active")) {
+            if (!IsBool(*active))
                 Fail({}, "\"active\" must be true or false, got " + KindOf(*active));
-            object.SetActive(active->get<bool>());
+            object.SetActive(active->get_bool().value_unsafe());
         }
-        const Json* components = Member(j, "components");
+        const std::optional<Json> components = Member(j, "components");
         if (!components) return;
-        if (!components->is_array())
+        if (!IsArray(*components))
             Fail({}, "\"components\" must be an array, got " + KindOf(*components));
         bool hadTransform = false;
-        for (const Json& c : *components) {
-            if (!c.is_object()) Fail({}, "a component must be an object, got " + KindOf(c));
-            const Json* type = Member(c, "type");
+        for (Json c : ArrayOf(*components)) {
+            if (!IsObject(c)) Fail({}, "a component must be an object, got " + KindOf(c));
+            const std::optional<Json> type = Member(c, "type");
             if (!type) Fail({}, "a component needs a \"type\"");
-            std::string typeName = ExpectString(*type, {}, "a component's \"type\"");
-            CheckKeys(c, {"type", "enabled", "fields"}, typeName);
-            const Json* fields = Member(c, "fields");
-            if (fields && !fields->is_object())
-                Fail(typeName, "\"fields\" must be an object, got " + KindOf(*fields));
-            const Json* enabled = Member(c, "enabled");
-            if (enabled && !enabled->is_boolean())
-                Fail(typeName, "\"enabled\" must be true or false, got " + KindOf(*enabled));
+            const std::string_view typeName = ExpectString(*type, {}, "a component's \"type\"");
+            const FieldPath typePath = FieldPath::Named(typeName);
+            CheckKeys(c, {"type", "enabled", "fields"}, typePath);
+            const std::optional<Json> fields = Member(c, "fields");
+            if (fields && !IsObject(*fields))
+                Fail(typePath, "\"fields\" must be an object, got " + KindOf(*fields));
+            const std::optional<Json> enabled = Member(c, "enabled");
+            if (enabled && !IsBool(*enabled))
+                Fail(typePath, "\"enabled\" must be true or false, got " + KindOf(*enabled));
+            const bool disabled = enabled && !enabled->get_bool().value_unsafe();
             const ComponentTypeInfo* info = registry.FindComponent(typeName);
             if (!info) Fail({}, "unknown component type " + Quoted(typeName));
             Component* component = nullptr;
             if (!info->create) {
-                if (hadTransform) Fail(typeName, "the Transform is listed twice");
-                if (enabled && !enabled->get<bool>())
-                    Fail(typeName, "a Transform cannot be disabled");
+                if (hadTransform) Fail(typePath, "the Transform is listed twice");
+                if (disabled) Fail(typePath, "a Transform cannot be disabled");
                 hadTransform = true;
                 component = &object.GetTransform();
             } else {
+                if (info->onePerObject)
+                    for (const PendingComponent& p : n.components)
+                        if (p.info == info)
+                            Fail(typePath, "an object can have only one " + info->name);
                 std::unique_ptr<Component> made = info->create();
-                if (enabled && !enabled->get<bool>()) made->SetEnabled(false);
+                if (disabled) made->SetEnabled(false);
                 component = &object.AddComponent(std::move(made));
             }
-            if (fields) n.components.push_back({component, fields, std::move(typeName)});
+            n.components.push_back({component, info, fields});
         }
     }
 
     // ---- fields
-    void ReadFields(const std::string& typeName, const Json& fields, const FieldList& list) {
-        for (const auto& [key, value] : fields.items()) {
+    void ReadFields(const FieldPath& owner, const Json& fields, const FieldList& list) {
+        std::vector<bool> seen(list.Entries().size(), false);
+        for (const auto& [key, value] : ObjectOf(fields)) {
             const FieldEntry* entry = list.Find(key);
-            const std::string path = typeName + "." + key;
+            const FieldPath path = owner.Member(key);
             if (!entry) Fail(path, "unknown field");
+            const std::size_t at = static_cast<std::size_t>(entry - list.Entries().data());
+            if (seen[at]) Fail(path, "the field is listed twice");
+            seen[at] = true;
             ReadValue(entry->value, *entry->type, value, path);
         }
     }
 
     void ReadAssetFields(AssetNode& a) {
-        currentPath = a.path;
+        current = {Where::Kind::Asset, &a - assets.data(), 0, Section::Objects};
         if (!a.fields) return;
         FieldList list;
         list.Collect(*a.asset);
-        ReadFields(a.typeName, *a.fields, list);
+        ReadFields(FieldPath::Named(a.typeName), *a.fields, list);
     }
 
-    void ReadNodeFields(Node& n) {
-        currentPath = n.path;
+    void ReadNodeFields(std::size_t index) {
+        Node& n = nodes[index];
+        current = {Where::Kind::Node, static_cast<long>(index), 0, n.section};
         for (const PendingComponent& c : n.components) {
+            if (!c.fields) continue;
             FieldList list;
             list.Collect(*c.component);
-            ReadFields(c.typeName, *c.fields, list);
+            ReadFields(FieldPath::Named(c.info->name), *c.fields, list);
         }
     }
 
-    float Number(const Json& j, const std::string& field, const std::string& expected) {
-        if (!j.is_number()) Fail(field, expected + ", got " + KindOf(j));
-        return j.get<float>();
+    // Once every field of the file is read: the values must make sense together.
+    void CheckNode(std::size_t index) {
+        Node& n = nodes[index];
+        current = {Where::Kind::Node, static_cast<long>(index), 0, n.section};
+        for (const PendingComponent& c : n.components) {
+            if (!c.info->check) continue;
+            FieldFault fault = c.info->check(*c.component);
+            if (!fault) continue;
+            const FieldPath type = FieldPath::Named(c.info->name);
+            Fail(fault.field.empty() ? type : type.Member(fault.field), std::move(fault.message));
+        }
+    }
+
+    float Number(const Json& j, const FieldPath& field, const std::string& expected) {
+        if (!IsNumber(j)) Fail(field, expected + ", got " + KindOf(j));
+        const double d = DoubleOf(j);
+        if (std::abs(d) > std::numeric_limits<float>::max())
+            Fail(field, Dump(j) + " is out of range for a float");
+        return static_cast<float>(d);
     }
 
     template <std::size_t N>
-    std::array<float, N> Numbers(const Json& j, const std::string& field,
+    std::array<float, N> Numbers(const Json& j, const FieldPath& field,
                                  const std::string& expected) {
-        if (!j.is_array() || j.size() != N) Fail(field, expected + ", got " + Describe(j));
+        if (!IsArray(j) || ArrayOf(j).size() != N) Fail(field, expected + ", got " + Describe(j));
         std::array<float, N> out{};
-        for (std::size_t i = 0; i < N; ++i) out[i] = Number(j[i], field, expected);
+        std::size_t i = 0;
+        for (Json e : ArrayOf(j)) out[i++] = Number(e, field, expected);
         return out;
     }
 
     static std::string Describe(const Json& j) {
-        if (j.is_array()) return "an array of " + std::to_string(j.size());
+        if (IsArray(j)) return "an array of " + std::to_string(ArrayOf(j).size());
         return KindOf(j);
     }
 
-    void ReadValue(void* value, const FieldType& type, const Json& j, const std::string& field) {
+    void ReadValue(void* value, const FieldType& type, const Json& j, const FieldPath& field) {
         switch (type.kind) {
             case FieldKind::Bool:
-                if (!j.is_boolean()) Fail(field, "expected true or false, got " + KindOf(j));
-                *static_cast<bool*>(value) = j.get<bool>();
+                if (!IsBool(j)) Fail(field, "expected true or false, got " + KindOf(j));
+                *static_cast<bool*>(value) = j.get_bool().value_unsafe();
                 return;
             case FieldKind::Integer: {
-                if (!j.is_number()) Fail(field, "expected an integer, got " + KindOf(j));
+                if (!IsNumber(j)) Fail(field, "expected an integer, got " + KindOf(j));
                 const std::optional<WholeNumber> n = WholeFromJson(j);
-                if (!n) Fail(field, "expected an integer, got " + j.dump());
+                if (!n) Fail(field, "expected an integer, got " + Dump(j));
                 if (!StoreInteger(value, type, *n))
                     Fail(field, n->ToString() + " is out of range for " + IntegerName(type));
                 return;
             }
             case FieldKind::Float: {
-                if (!j.is_number()) Fail(field, "expected a number, got " + KindOf(j));
-                const double d = j.get<double>();
+                if (!IsNumber(j)) Fail(field, "expected a number, got " + KindOf(j));
+                const double d = DoubleOf(j);
                 if (type.size == 4) {
                     if (std::abs(d) > std::numeric_limits<float>::max())
-                        Fail(field, j.dump() + " is out of range for a float");
+                        Fail(field, Dump(j) + " is out of range for a float");
                     *static_cast<float*>(value) = static_cast<float>(d);
                 } else {
                     *static_cast<double*>(value) = d;
@@ -481,17 +753,18 @@ struct ContentLoader::Impl {
                 return;
             }
             case FieldKind::String:
-                if (!j.is_string()) Fail(field, "expected a string, got " + KindOf(j));
-                *static_cast<std::string*>(value) = j.get<std::string>();
+                if (!IsString(j)) Fail(field, "expected a string, got " + KindOf(j));
+                *static_cast<std::string*>(value) = std::string(StringOf(j));
                 return;
             case FieldKind::Enum: {
                 WholeNumber n;
-                if (j.is_string()) {
-                    n = EnumValueOf(type, j.get_ref<const std::string&>(), field);
-                } else if (j.is_number()) {
+                if (IsString(j)) {
+                    n = EnumValueOf(type, StringOf(j), field);
+                } else if (IsNumber(j)) {
                     const std::optional<WholeNumber> whole = WholeFromJson(j);
-                    if (!whole) Fail(field, "expected a name or a whole number, got " + j.dump());
+                    if (!whole) Fail(field, "expected a name or a whole number, got " + Dump(j));
                     n = *whole;
+                    CheckEnumValue(type, n, field);
                 } else {
                     Fail(field, "expected a name or a number, got " + KindOf(j));
                 }
@@ -518,9 +791,9 @@ struct ContentLoader::Impl {
                 const std::string expected =
                     "expected an array of 4 numbers (x, y, z, w) or {\"euler\": [x, y, z]}";
                 Quaternion q;
-                if (j.is_object()) {
+                if (IsObject(j)) {
                     CheckKeys(j, {"euler"}, field);
-                    const Json* euler = Member(j, "euler");
+                    const std::optional<Json> euler = Member(j, "euler");
                     if (!euler) Fail(field, expected + ", got " + KindOf(j));
                     auto e = Numbers<3>(*euler, field, expected);
                     q = math::Euler(e[0], e[1], e[2]);
@@ -529,73 +802,74 @@ struct ContentLoader::Impl {
                     q = Quaternion(v[3], v[0], v[1], v[2]);
                 }
                 const float length = glm::length(q);
-                if (!(length > 0.0f) || !std::isfinite(length))
-                    Fail(field, "a rotation cannot have zero length");
+                if (!std::isfinite(length)) Fail(field, "a rotation this large cannot be used");
+                if (!(length > 0.0f)) Fail(field, "a rotation cannot have zero length");
                 *static_cast<Quaternion*>(value) = q / length;
                 return;
             }
             case FieldKind::Color: {
                 const std::string expected = "expected an array of 3 or 4 numbers (r, g, b, a)";
-                if (!j.is_array() || (j.size() != 3 && j.size() != 4))
-                    Fail(field, expected + ", got " + Describe(j));
-                Color c;
-                c.r = Number(j[0], field, expected);
-                c.g = Number(j[1], field, expected);
-                c.b = Number(j[2], field, expected);
-                c.a = j.size() == 4 ? Number(j[3], field, expected) : 1.0f;
-                *static_cast<Color*>(value) = c;
+                const std::size_t count = IsArray(j) ? ArrayOf(j).size() : 0;
+                if (count != 3 && count != 4) Fail(field, expected + ", got " + Describe(j));
+                float c[4] = {0, 0, 0, 1};
+                std::size_t i = 0;
+                for (Json e : ArrayOf(j)) c[i++] = Number(e, field, expected);
+                *static_cast<Color*>(value) = Color{c[0], c[1], c[2], c[3]};
                 return;
             }
             case FieldKind::Record: {
-                if (!j.is_object()) Fail(field, "expected an object, got " + KindOf(j));
+                if (!IsObject(j)) Fail(field, "expected an object, got " + KindOf(j));
                 FieldList list;
                 list.CollectRecord(value, type);
                 ReadFields(field, j, list);
                 return;
             }
             case FieldKind::Sequence: {
-                if (!j.is_array()) Fail(field, "expected an array, got " + KindOf(j));
-                if (!type.resize && j.size() != type.fixedCount)
+                if (!IsArray(j)) Fail(field, "expected an array, got " + KindOf(j));
+                const std::size_t count = ArrayOf(j).size();
+                if (!type.resize && count != type.fixedCount)
                     Fail(field, "expected an array of " + std::to_string(type.fixedCount) +
-                                    " elements, got " + std::to_string(j.size()));
-                if (type.resize) type.resize(value, j.size());
-                for (std::size_t i = 0; i < j.size(); ++i)
-                    ReadValue(type.at(value, i), *type.element, j[i],
-                              field + "[" + std::to_string(i) + "]");
+                                    " elements, got " + std::to_string(count));
+                if (type.resize) type.resize(value, count);
+                std::size_t i = 0;
+                for (Json e : ArrayOf(j)) {
+                    ReadValue(type.at(value, i), *type.element, e, field.At(i));
+                    ++i;
+                }
                 return;
             }
             case FieldKind::Map: {
-                if (!j.is_object()) Fail(field, "expected an object, got " + KindOf(j));
+                if (!IsObject(j)) Fail(field, "expected an object, got " + KindOf(j));
                 type.clear(value);
-                for (const auto& [text, entry] : j.items()) {
-                    const std::string path = field + "[" + Quoted(text) + "]";
+                for (const auto& [text, entry] : ObjectOf(j)) {
+                    const FieldPath path = field.Key(text);
                     const MapKey key = ReadKey(*type.key, text, path);
                     ReadValue(type.insert(value, key), *type.element, entry, path);
                 }
                 return;
             }
             case FieldKind::ObjectRef: {
-                if (j.is_null()) {
+                if (IsNull(j)) {
                     type.setReference(value, nullptr);
                     return;
                 }
                 Object* target = ResolveReference(j, type, field);
                 if (!type.setReference(value, target)) {
                     // Only a named component can miss the field's type.
-                    const Json* component = Member(j, "component");
-                    Fail(field, "the " + component->get<std::string>() + " of " +
+                    const std::optional<Json> component = Member(j, "component");
+                    Fail(field, "the " + std::string(StringOf(*component)) + " of " +
                                     DescribeReference(j) + " cannot be held by a reference to " +
                                     TypeLabel(*type.target));
                 }
                 return;
             }
             case FieldKind::AssetRef: {
-                if (j.is_null()) {
+                if (IsNull(j)) {
                     type.setAsset(value, nullptr);
                     return;
                 }
-                if (!j.is_string()) Fail(field, "expected an asset name or null, got " + KindOf(j));
-                const std::string& name = j.get_ref<const std::string&>();
+                if (!IsString(j)) Fail(field, "expected an asset name or null, got " + KindOf(j));
+                const std::string_view name = StringOf(j);
                 AssetRef<Asset> asset = FindAsset(name);
                 if (!asset) Fail(field, "no asset named " + Quoted(name));
                 if (!type.setAsset(value, asset))
@@ -609,10 +883,10 @@ struct ContentLoader::Impl {
         }
     }
 
-    MapKey ReadKey(const FieldType& keyType, const std::string& text, const std::string& field) {
+    MapKey ReadKey(const FieldType& keyType, std::string_view text, const FieldPath& field) {
         MapKey key;
         if (keyType.kind == FieldKind::String) {
-            key.text = text;
+            key.text = std::string(text);
             return key;
         }
         std::optional<WholeNumber> n = WholeFromText(text);
@@ -664,52 +938,52 @@ struct ContentLoader::Impl {
     }
 
     static std::string DescribeReference(const Json& j) {
-        if (const Json* ref = Member(j, "ref"); ref && ref->is_string())
-            return "object " + Quoted(ref->get<std::string>());
-        if (const Json* t = Member(j, "template"); t && t->is_string())
-            return "template " + Quoted(t->get<std::string>());
+        if (std::optional<Json> ref = Member(j, "ref"); ref && IsString(*ref))
+            return "object " + Quoted(StringOf(*ref));
+        if (std::optional<Json> t = Member(j, "template"); t && IsString(*t))
+            return "template " + Quoted(StringOf(*t));
         return "the reference";
     }
 
-    AssetRef<Asset> FindAsset(const std::string& name) const {
+    AssetRef<Asset> FindAsset(std::string_view name) const {
         auto it = assetNames.find(name);
         if (it != assetNames.end()) return assets[it->second].asset;
-        return store.Find(name);
+        return store.Find(std::string(name));
     }
 
-    GameObject* ReferencedObject(const Json& j, const std::string& field) {
+    GameObject* ReferencedObject(const Json& j, const FieldPath& field) {
         const std::string expected =
             "expected null or a reference ({\"ref\": id} or {\"template\": name})";
-        if (!j.is_object()) Fail(field, expected + ", got " + KindOf(j));
+        if (!IsObject(j)) Fail(field, expected + ", got " + KindOf(j));
         CheckKeys(j, {"ref", "template", "component", "index"}, field);
-        const Json* ref = Member(j, "ref");
-        const Json* tmpl = Member(j, "template");
-        if ((ref != nullptr) == (tmpl != nullptr)) Fail(field, expected);
+        const std::optional<Json> ref = Member(j, "ref");
+        const std::optional<Json> tmpl = Member(j, "template");
+        if (ref.has_value() == tmpl.has_value()) Fail(field, expected);
         if (ref) {
-            const std::string id = ExpectString(*ref, field, "\"ref\"");
+            const std::string_view id = ExpectString(*ref, field, "\"ref\"");
             auto it = ids.find(id);
             if (it == ids.end()) Fail(field, "no object with id " + Quoted(id) + " in this file");
             return nodes[it->second].object;
         }
-        const std::string name = ExpectString(*tmpl, field, "\"template\"");
+        const std::string_view name = ExpectString(*tmpl, field, "\"template\"");
         auto it = templateRoots.find(name);
         if (it != templateRoots.end()) return nodes[it->second].object;
-        if (GameObject* found = store.FindTemplate(name)) return found;
+        if (GameObject* found = store.FindTemplate(std::string(name))) return found;
         Fail(field, "no template named " + Quoted(name));
     }
 
-    std::size_t ReferenceIndex(const Json& j, const std::string& field) {
-        const Json* index = Member(j, "index");
+    std::size_t ReferenceIndex(const Json& j, const FieldPath& field) {
+        const std::optional<Json> index = Member(j, "index");
         if (!index) return 0;
-        if (!index->is_number_unsigned() &&
-            !(index->is_number_integer() && index->get<std::int64_t>() >= 0))
-            Fail(field, "\"index\" must be a whole number of 0 or more, got " + index->dump());
-        return index->get<std::size_t>();
+        const std::optional<WholeNumber> n = WholeFromJson(*index);
+        if (!n || n->negative || n->magnitude > std::numeric_limits<std::uint32_t>::max())
+            Fail(field, "\"index\" must be a whole number of 0 or more, got " + Dump(*index));
+        return static_cast<std::size_t>(n->magnitude);
     }
 
     // The component of `object` named by `typeName`, at `index` among those of that type.
-    Component* NamedComponent(GameObject& object, const std::string& typeName, std::size_t index,
-                              const Json& j, const std::string& field) {
+    Component* NamedComponent(GameObject& object, std::string_view typeName, std::size_t index,
+                              const Json& j, const FieldPath& field) {
         const ComponentTypeInfo* info = registry.FindComponent(typeName);
         if (!info) Fail(field, "unknown component type " + Quoted(typeName));
         if (!info->create) {
@@ -719,15 +993,15 @@ struct ContentLoader::Impl {
             for (const auto& c : object.Components())
                 if (typeid(*c) == *info->type && seen++ == index) return c.get();
         }
-        Fail(field, DescribeReference(j) + " has no " + typeName +
+        Fail(field, DescribeReference(j) + " has no " + std::string(typeName) +
                         (index > 0 ? " number " + std::to_string(index) : ""));
     }
 
-    Object* ResolveReference(const Json& j, const FieldType& type, const std::string& field) {
+    Object* ResolveReference(const Json& j, const FieldType& type, const FieldPath& field) {
         GameObject* object = ReferencedObject(j, field);
         const std::size_t index = ReferenceIndex(j, field);
-        if (const Json* component = Member(j, "component")) {
-            const std::string typeName = ExpectString(*component, field, "\"component\"");
+        if (const std::optional<Json> component = Member(j, "component")) {
+            const std::string_view typeName = ExpectString(*component, field, "\"component\"");
             return NamedComponent(*object, typeName, index, j, field);
         }
         if (type.refTarget != RefTarget::Component) {
@@ -743,22 +1017,22 @@ struct ContentLoader::Impl {
         Fail(field, DescribeReference(j) + " has no " + TypeLabel(*type.target));
     }
 
-    void ReadBindings(ContentEventBase& event, const Json& j, const std::string& field) {
-        if (!j.is_array()) Fail(field, "expected an array of bindings, got " + KindOf(j));
+    void ReadBindings(ContentEventBase& event, const Json& j, const FieldPath& field) {
+        if (!IsArray(j)) Fail(field, "expected an array of bindings, got " + KindOf(j));
         event.Bindings().clear();
-        for (std::size_t i = 0; i < j.size(); ++i) {
-            const std::string path = field + "[" + std::to_string(i) + "]";
-            const Json& b = j[i];
-            if (!b.is_object())
+        std::size_t i = 0;
+        for (Json b : ArrayOf(j)) {
+            const FieldPath path = field.At(i++);
+            if (!IsObject(b))
                 Fail(path, "expected a binding {\"target\", \"method\"}, got " + KindOf(b));
             CheckKeys(b, {"target", "method"}, path);
-            const Json* target = Member(b, "target");
-            const Json* method = Member(b, "method");
+            const std::optional<Json> target = Member(b, "target");
+            const std::optional<Json> method = Member(b, "method");
             if (!target || !method) Fail(path, "a binding needs a \"target\" and a \"method\"");
-            const std::string name = ExpectString(*method, path, "\"method\"");
+            const std::string_view name = ExpectString(*method, path, "\"method\"");
             GameObject* object = ReferencedObject(*target, path);
             Component* component = nullptr;
-            if (const Json* typeName = Member(*target, "component")) {
+            if (const std::optional<Json> typeName = Member(*target, "component")) {
                 component = NamedComponent(*object, ExpectString(*typeName, path, "\"component\""),
                                            ReferenceIndex(*target, path), *target, path);
             } else {
@@ -813,9 +1087,11 @@ struct ContentLoader::Impl {
                 return;
             case Phase::ObjectFields:
                 if (cursor < nodes.size()) {
-                    ReadNodeFields(nodes[cursor++]);
+                    ReadNodeFields(cursor++);
                     break;
                 }
+                // A check may look at what other objects' fields refer to: all are read now.
+                for (std::size_t i = 0; i < nodes.size(); ++i) CheckNode(i);
                 phase = Phase::Done;
                 return;
             case Phase::Done:
@@ -842,7 +1118,10 @@ bool ContentLoader::Step(std::size_t budget) {
         // Phase changes cost no unit; finish them so that the last unit ends staging.
         while (s.phase != Phase::Done && s.done >= s.total) s.Work();
     } catch (const Fault& fault) {
-        s.SetFault(s.currentPath, fault);
+        s.SetFault(fault);
+    } catch (const std::exception& e) {
+        // Nothing but a fault of the machine (memory) ends up here; the load still fails whole.
+        s.SetFault(Fault{{}, std::string("cannot load: ") + e.what()});
     }
     return s.phase == Phase::Done;
 }
@@ -866,17 +1145,17 @@ bool ContentLoader::Commit() {
     if (s.phase != Phase::Done || s.error || s.committed) return false;
     try {
         for (const AssetNode& a : s.assets) {
-            s.currentPath = a.path;
+            s.current = {Where::Kind::Asset, &a - s.assets.data(), 0, Section::Objects};
             if (s.store.Find(a.asset->Name()))
                 Fail({}, "an asset named " + Quoted(a.asset->Name()) + " already exists");
         }
         for (const auto& [name, index] : s.templateRoots) {
-            s.currentPath = s.nodes[index].path;
+            s.current = {Where::Kind::Node, static_cast<long>(index), 0, Section::Templates};
             if (s.store.FindTemplate(name))
                 Fail({}, "a template named " + Quoted(name) + " already exists");
         }
     } catch (const Fault& fault) {
-        s.SetFault(s.currentPath, fault);
+        s.SetFault(fault);
         return false;
     }
     s.committed = true;

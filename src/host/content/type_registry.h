@@ -8,6 +8,10 @@
 //   DUORUN_REGISTER_COMPONENT(LevelManager)
 //   DUORUN_REGISTER_COMPONENT(UIController, .Method<&UIController::OnButtonClick>("OnButtonClick"))
 //   DUORUN_REGISTER_ASSET(GameSettings)
+//   DUORUN_REGISTER_COMPONENT(Body, .OnePerObject())
+//   DUORUN_REGISTER_COMPONENT(SphereCollider, .Check([](const SphereCollider& c) {
+//       return c.Radius() < 0 ? FieldFault{"radius", "cannot be negative"} : FieldFault{};
+//   }))
 //
 // The content name is the C++ class name. Tests and tools register types of their own on one
 // world's registry:
@@ -20,6 +24,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -48,12 +53,26 @@ struct MethodInfo {
     bool takesArguments = false;
 };
 
+// Values that content gave a component and that make no sense: the field ("size",
+// "clips[1].length") and what is wrong / both empty when the values are sound.
+struct FieldFault {
+    std::string field;
+    std::string message;
+
+    explicit operator bool() const { return !message.empty(); }
+};
+
 struct ComponentTypeInfo {
     std::string name;
     const std::type_info* type = nullptr;
     // Makes a new, unattached instance / null for Transform, which every object has.
     std::unique_ptr<Component> (*create)() = nullptr;
     std::vector<MethodInfo> methods;
+    // whether content may give an object only one component of this type
+    bool onePerObject = false;
+    // Checks the values content gave an instance, once all of the file's fields are read /
+    // null when any values will do.
+    std::function<FieldFault(const Component&)> check;
 
     const MethodInfo* FindMethod(std::string_view method) const;
 };
@@ -105,6 +124,20 @@ public:
                                    " is registered twice");
         }
         info_->methods.push_back(std::move(method));
+        return *this;
+    }
+
+    // Content may give an object only one component of this type.
+    ComponentRegistration& OnePerObject() {
+        info_->onePerObject = true;
+        return *this;
+    }
+
+    // `check(const T&)` returns the FieldFault of values that content gave and that make no
+    // sense, or an empty one.
+    template <class F>
+    ComponentRegistration& Check(F check) {
+        info_->check = [check](const Component& c) { return check(static_cast<const T&>(c)); };
         return *this;
     }
 

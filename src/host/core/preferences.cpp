@@ -438,10 +438,9 @@ void FilePreferences::Tick(double unscaledTime) {
     if (lastWrite_ >= 0.0 && unscaledTime - lastWrite_ < interval_) return;
     {
         std::lock_guard lock(mutex_);
-        // One write at a time: a write in flight is followed by the newest state next tick.
-        if (writing_ || pending_) return;
+        // A state still waiting for the writer is replaced by the newest one.
+        if (!pending_) ++writesStarted_;
         pending_ = Serialize();
-        ++writesStarted_;
     }
     lastWrite_ = unscaledTime;
     dirty_ = false;

@@ -22,6 +22,8 @@ void Body::OnDisable() {
     registered_ = false;
 }
 
-DUORUN_REGISTER_COMPONENT(Body)
+// The physics knows bodies by their object: a second one on the same object would take the
+// first one's place when it goes.
+DUORUN_REGISTER_COMPONENT(Body, .OnePerObject())
 
 }  // namespace duorun

@@ -96,8 +96,15 @@ Aabb SphereCollider::BoundsThrough(const Affine& m) const {
     return {c - extent, c + extent};
 }
 
-DUORUN_REGISTER_COMPONENT(BoxCollider)
+// A negative extent turns the shape inside out; content must not give one.
+DUORUN_REGISTER_COMPONENT(BoxCollider, .OnePerObject().Check([](const BoxCollider& c) {
+    const Vector3 size = c.Size();
+    return size.x < 0 || size.y < 0 || size.z < 0 ? FieldFault{"size", "a size cannot be negative"}
+                                                  : FieldFault{};
+}))
 
-DUORUN_REGISTER_COMPONENT(SphereCollider)
+DUORUN_REGISTER_COMPONENT(SphereCollider, .OnePerObject().Check([](const SphereCollider& c) {
+    return c.Radius() < 0 ? FieldFault{"radius", "a radius cannot be negative"} : FieldFault{};
+}))
 
 }  // namespace duorun

@@ -222,6 +222,20 @@ void Spline::Reflect(Fields& f) {
     f("nodes", nodes_);
 }
 
-DUORUN_REGISTER_COMPONENT(Spline)
+// A path to follow needs two nodes and some length; one without would end before it begins.
+DUORUN_REGISTER_COMPONENT(
+    Spline, .Check([](const Spline& s) {
+                if (s.NodeCount() < 2)
+                    return FieldFault{"nodes", "a spline needs at least 2 nodes, got " +
+                                                   std::to_string(s.NodeCount())};
+                for (const Vector3& n : s.Nodes())
+                    if (!std::isfinite(n.x) || !std::isfinite(n.y) || !std::isfinite(n.z))
+                        return FieldFault{"nodes", "a node is not a finite point"};
+                const float length = s.Length();
+                if (!std::isfinite(length))
+                    return FieldFault{"nodes", "the spline is too long to measure"};
+                if (!(length > 0)) return FieldFault{"nodes", "the spline has zero length"};
+                return FieldFault{};
+            }))
 
 }  // namespace duorun

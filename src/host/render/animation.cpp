@@ -66,6 +66,13 @@ void Animation::Reflect(Fields& f) {
     f("playAutomatically", playAutomatically_);
 }
 
-DUORUN_REGISTER_COMPONENT(Animation)
+DUORUN_REGISTER_COMPONENT(Animation, .Check([](const Animation& a) {
+                                         for (std::size_t i = 0; i < a.Clips().size(); ++i)
+                                             if (!(a.Clips()[i].length >= 0))
+                                                 return FieldFault{
+                                                     "clips[" + std::to_string(i) + "].length",
+                                                     "a clip cannot have a negative length"};
+                                         return FieldFault{};
+                                     }))
 
 }  // namespace duorun

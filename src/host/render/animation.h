@@ -27,7 +27,7 @@ constexpr auto EnumNames(AnimationWrap) {
 struct AnimationClip {
     std::string name;
     // seconds; a clip of length 0 played once ends at the first frame, and so does one of
-    // a negative length (which content may give)
+    // a negative length (which code may set; content refuses it)
     float length = 1.0f;
     AnimationWrap wrap = AnimationWrap::Once;
 
