@@ -223,8 +223,11 @@ TEST(MalformedContent, TheProgramSaysWhatIsWrongInOneLineAndExitsWithOne) {
     const fs::path dir =
         fs::temp_directory_path() / ("duorun-malformed-" + std::to_string(::getpid()));
     fs::remove_all(dir);
-    fs::create_directories(dir / "scenes");
-    fs::copy_file(fs::path(DUORUN_DATA_DIR) / "scenes" / "game.json", dir / "scenes" / "game.json");
+    fs::create_directories(dir);
+    // The shipped data, but for the levels.
+    for (const auto& entry : fs::directory_iterator(DUORUN_DATA_DIR))
+        if (entry.path().filename() != "levels")
+            fs::create_symlink(entry.path(), dir / entry.path().filename());
     { std::ofstream(dir / "prefs.json") << "{\"Level\": 4}"; }
     for (const Malformed& c : Cases()) {
         const ProgramRun run = RunOnLevel(dir, c.text);
