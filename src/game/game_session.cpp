@@ -55,8 +55,8 @@ GameSession::GameSession(World& world, const Options& options) : world_(world) {
         for (const std::filesystem::path& path : files) {
             LoadResult result = LoadContentFile(world, path.string(), &staging);
             if (!result.Ok()) {
+                // Reported once, by ThrowIfLoadFailed.
                 *error = result.error->ToString();
-                world.GetLog().Error(*error);
                 return;
             }
         }
