@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: run test test-asan bench build-debug build-release format bootstrap clean
+.PHONY: run test test-asan test-long fuzz bench build-debug build-release format bootstrap clean
 
 bootstrap:
 	@bash scripts/bootstrap
@@ -33,6 +33,21 @@ test: build-debug
 test-asan: bootstrap build/asan/build.ninja
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# The kill test at full length: duorun killed with SIGKILL at 250 random moments of play.
+KILL_ROUNDS ?= 250
+test-long: build-debug
+	DUORUN_BINARY=$(CURDIR)/build/debug/duorun DUORUN_KILL_ROUNDS=$(KILL_ROUNDS) \
+	  ./build/debug/test_app --gtest_filter='KilledRun.*'
+
+# Every fuzzer for FUZZ_SECONDS (60 by default), side by side; fails on a crash, a leak or a
+# timeout. Needs clang 14 and its sanitizer runtime, which bootstrap installs.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@bash scripts/bootstrap fuzz
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS) --target fuzzers
+	FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run
 
 bench: build-release
 	@for b in build/release/bench_*; do echo "== $$b"; \

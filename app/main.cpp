@@ -14,6 +14,7 @@
 #include "front/sdl_window.h"
 #include "game/game_session.h"
 #include "game/play_narrator.h"
+#include "game/run_check.h"
 #include "game/runner_bot.h"
 #include "game/ui_narrator.h"
 #include "host/core/log.h"
@@ -105,6 +106,8 @@ void AddModeOption(CLI::App& app, Options& options) {
 
 // Seconds of play of an endless run per level asked for; it ends only when the body breaks.
 constexpr long kEndlessSecondsPerLevel = 60;
+// The longest a level of the other modes may take; it takes well under two minutes.
+constexpr long kSecondsPerLevel = 180;
 
 // The bot named by --bot.
 duorun::RunnerBot::Skill BotSkill(const std::string& name) {
@@ -187,6 +190,15 @@ int Run(const Options& options) {
     std::unique_ptr<duorun::UiNarrator> uiNarrator = MakeUiNarrator(world, options);
     const float frame = 1.0f / static_cast<float>(options.framesPerSecond);
     StepThroughPreloader(world, session, frame, uiNarrator.get());
+    const bool endless = sessionOptions.mode == duorun::GameSession::Mode::Endless;
+    if (!endless) {
+        if (const std::string why = duorun::WhyLevelCannotFinish(world, kSecondsPerLevel);
+            !why.empty()) {
+            std::fprintf(stderr, "duorun: level %d can never be finished: %s\n",
+                         session.Levels().Level(), why.c_str());
+            return 1;
+        }
+    }
     duorun::app::RunSummary summary(world, options.levels);
     summary.Attach();
     std::FILE* terminal = ProgressTerminal();
@@ -202,9 +214,8 @@ int Run(const Options& options) {
                     session.Levels().Level(), prefsPath.c_str());
 
     // A level takes well under two minutes; the cap keeps a stuck run from spinning.
-    const bool endless = sessionOptions.mode == duorun::GameSession::Mode::Endless;
     const long maxFrames = static_cast<long>(options.framesPerSecond) *
-                           (endless ? kEndlessSecondsPerLevel : 180L) * options.levels;
+                           (endless ? kEndlessSecondsPerLevel : kSecondsPerLevel) * options.levels;
     for (long i = 0; i < maxFrames && narrator.LevelsCompleted() < options.levels; ++i) {
         bot.BeforeStep();
         world.Step(frame);
@@ -217,10 +228,16 @@ int Run(const Options& options) {
         std::printf("endless run: %d obstacles passed, %d pick-ups in %.0f s\n",
                     narrator.Current().obstaclesPassed, narrator.Current().pickUps,
                     world.GetTime().TimeSinceStart());
-    else if (narrator.LevelsCompleted() < options.levels)
+    else if (narrator.LevelsCompleted() < options.levels) {
+        // A run that cannot finish is a fault of the content, not a result.
         std::fprintf(stderr,
-                     "duorun: warning: stopped after %ld frames with %d of %d levels done\n",
-                     maxFrames, narrator.LevelsCompleted(), options.levels);
+                     "duorun: the run did not finish: %s after %ld frames, with %d of %d levels "
+                     "done\n",
+                     duorun::DescribeUnfinishedLevel().c_str(), maxFrames,
+                     narrator.LevelsCompleted(), options.levels);
+        world.Quit();
+        return 1;
+    }
 
     world.Quit();
     if (!options.json)

@@ -872,9 +872,10 @@ struct ContentLoader::Impl {
                 const std::string_view name = StringOf(j);
                 AssetRef<Asset> asset = FindAsset(name);
                 if (!asset) Fail(field, "no asset named " + Quoted(name));
+                const Asset& held = *asset;
                 if (!type.setAsset(value, asset))
                     Fail(field, "the asset " + Quoted(name) + " is of type " +
-                                    TypeLabel(typeid(*asset)) + ", not " + TypeLabel(*type.target));
+                                    TypeLabel(typeid(held)) + ", not " + TypeLabel(*type.target));
                 return;
             }
             case FieldKind::Event:
@@ -990,8 +991,10 @@ struct ContentLoader::Impl {
             if (index == 0) return &object.GetTransform();
         } else {
             std::size_t seen = 0;
-            for (const auto& c : object.Components())
-                if (typeid(*c) == *info->type && seen++ == index) return c.get();
+            for (const auto& c : object.Components()) {
+                const Component& held = *c;
+                if (typeid(held) == *info->type && seen++ == index) return c.get();
+            }
         }
         Fail(field, DescribeReference(j) + " has no " + std::string(typeName) +
                         (index > 0 ? " number " + std::to_string(index) : ""));

@@ -279,7 +279,8 @@ private:
         std::size_t index = 0;
         for (const auto& c : owner->Components()) {
             if (c.get() == component) break;
-            if (typeid(*c) == typeid(*component)) ++index;
+            const Component& other = *c;
+            if (typeid(other) == typeid(*component)) ++index;
         }
         if (index > 0) j["index"] = index;
         return j;

@@ -1,0 +1,186 @@
+// Content at scale: loading a 500-object content file, and destroying a 500-object copy beside
+// instantiating it, measured in the same run. The last lines print each figure beside its goal:
+// loading in at most 1.5 ms, destroying a copy in at most the time its instantiation takes.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/content/content.h"
+#include "host/content/instantiate.h"
+#include "host/content/type_registry.h"
+#include "host/core/behaviour.h"
+#include "host/core/game_object.h"
+#include "host/core/reflect.h"
+#include "host/core/world.h"
+
+namespace duorun {
+namespace {
+
+constexpr int kObjects = 500;
+constexpr double kLoadGoalMs = 1.5;
+
+// A behaviour with the mix of fields a track piece has.
+class BenchPiece : public Behaviour {
+public:
+    float speed = 1.0f;
+    int index = 0;
+    Vector3 offset{0, 0, 0};
+    std::string label = "piece";
+    Ref<Transform> next;
+    Ref<GameObject> outside;
+
+    void Reflect(Fields& f) override {
+        f("speed", speed);
+        f("index", index);
+        f("offset", offset);
+        f("label", label);
+        f("next", next);
+        f("outside", outside);
+    }
+};
+
+class BenchTint : public Behaviour {
+public:
+    Color color = Color::White();
+    bool shared = false;
+    void Reflect(Fields& f) override {
+        f("color", color);
+        f("shared", shared);
+    }
+};
+
+// A template of 500 objects: 20 branches of 24 leaves, each object with a piece behaviour that
+// refers along its branch and outside, every other one tinted.
+struct Track {
+    Track() {
+        TypeRegistry& types = world.Get<TypeRegistry>();
+        types.RegisterComponent<BenchPiece>("BenchPiece");
+        types.RegisterComponent<BenchTint>("BenchTint");
+        GameObject& outside = world.CreateObject("Outside");
+        original = &world.CreateObject("Track", &world.TemplateScene());
+        int count = 1;
+        Decorate(*original, 0, outside, nullptr);
+        for (int b = 0; b < 20 && count < kObjects; ++b) {
+            GameObject& branch = original->CreateChild("Branch" + std::to_string(b));
+            Decorate(branch, count++, outside, &original->GetTransform());
+            Transform* previous = &branch.GetTransform();
+            for (int l = 0; l < 24 && count < kObjects; ++l) {
+                GameObject& leaf = branch.CreateChild("Leaf" + std::to_string(l));
+                Decorate(leaf, count++, outside, previous);
+                previous = &leaf.GetTransform();
+            }
+        }
+    }
+
+    static void Decorate(GameObject& o, int index, GameObject& outside, Transform* next) {
+        o.GetTransform().SetLocalPosition({0, 0, static_cast<float>(index)});
+        auto& piece = o.AddComponent<BenchPiece>();
+        piece.index = index;
+        piece.next = next;
+        piece.outside = &outside;
+        if (index % 2 == 0) o.AddComponent<BenchTint>();
+    }
+
+    World world;
+    GameObject* original = nullptr;
+};
+
+void BM_LoadContent500(benchmark::State& state) {
+    Track track;
+    const std::string text = SaveObjectTree(*track.original);
+    for (auto _ : state) {
+        LoadResult result = LoadContentText(track.world, text, "track.json");
+        benchmark::DoNotOptimize(result);
+        state.PauseTiming();
+        if (!result.Ok()) state.SkipWithError(result.error->ToString().c_str());
+        for (GameObject* o : result.content.objects) track.world.Destroy(o);
+        track.world.ProcessDestroyed();
+        state.ResumeTiming();
+    }
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_LoadContent500)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+void BM_Instantiate500(benchmark::State& state) {
+    Track track;
+    track.world.Destroy(Instantiate(*track.original));
+    track.world.ProcessDestroyed();
+    for (auto _ : state) {
+        GameObject* copy = Instantiate(*track.original);
+        benchmark::DoNotOptimize(copy);
+        state.PauseTiming();
+        track.world.Destroy(copy);
+        track.world.ProcessDestroyed();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Instantiate500)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+// Destruction as the game asks for it: Destroy, then the end of the frame frees the copy.
+void BM_DestroyCopy500(benchmark::State& state) {
+    Track track;
+    track.world.Destroy(Instantiate(*track.original));
+    track.world.ProcessDestroyed();
+    for (auto _ : state) {
+        state.PauseTiming();
+        GameObject* copy = Instantiate(*track.original);
+        state.ResumeTiming();
+        track.world.Destroy(copy);
+        track.world.ProcessDestroyed();
+    }
+}
+BENCHMARK(BM_DestroyCopy500)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+// Keeps the medians so that main can print the ratios.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> medians;
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+}  // namespace duorun
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    duorun::MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto& m = reporter.medians;
+    // The medians are in the benchmarks' unit, microseconds.
+    if (m.count("BM_LoadContent500")) {
+        const double ms = m.at("BM_LoadContent500") / 1000.0;
+        const double ratio = ms / duorun::kLoadGoalMs;
+        std::printf("load a 500-object content file: %.3f ms, %.2fx its goal of <= %.1f ms%s\n", ms,
+                    ratio, duorun::kLoadGoalMs, ratio <= 1.0 ? "" : "  ABOVE GOAL");
+    }
+    if (m.count("BM_DestroyCopy500") && m.count("BM_Instantiate500") &&
+        m.at("BM_Instantiate500") > 0) {
+        const double ratio = m.at("BM_DestroyCopy500") / m.at("BM_Instantiate500");
+        std::printf(
+            "destroy a 500-object copy: %.3f ms, %.2fx its instantiation (%.3f ms; goal <= "
+            "1x)%s\n",
+            m.at("BM_DestroyCopy500") / 1000.0, ratio, m.at("BM_Instantiate500") / 1000.0,
+            ratio <= 1.0 ? "" : "  ABOVE GOAL");
+    }
+    benchmark::Shutdown();
+    return 0;
+}
