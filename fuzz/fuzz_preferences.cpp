@@ -13,8 +13,10 @@ namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace duorun;
+    // In memory where there is a memory file system: the store syncs every write to disk.
     static const fs::path dir =
-        fs::temp_directory_path() / ("duorun-fuzz-prefs-" + std::to_string(::getpid()));
+        (fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
+        ("duorun-fuzz-prefs-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path path = dir / "prefs.json";

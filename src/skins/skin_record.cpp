@@ -221,6 +221,9 @@ std::optional<std::string> SkinRecord::Read(std::string_view text, Skin& skin,
         record = Json::parse(text);
     } catch (const Json::parse_error& e) {
         return "not JSON (near byte " + std::to_string(e.byte) + ")";
+    } catch (const Json::exception&) {
+        // A number beyond the range of a double, for one.
+        return std::string("not JSON (a number out of range)");
     }
     try {
         if (!record.is_object())
