@@ -4,11 +4,14 @@
 
 #include <unistd.h>
 
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "front/front_error.h"
 #include "front/sdl_window.h"
@@ -85,6 +88,33 @@ void StepThroughPreloader(duorun::World& world, const duorun::GameSession& sessi
     }
     if (!session.Ready())
         throw duorun::GameContentError("the game scene did not load from the preloader");
+}
+
+// ---- checks of the options' values ---------------------------------------------------------
+
+// A whole number written in decimal (no hex, no exponent, no fraction, not empty) from `low` to
+// `high`; CLI11 puts the option's name before the message.
+CLI::Validator WholeNumber(std::int64_t low, std::int64_t high) {
+    const std::string range = std::to_string(low) + " to " + std::to_string(high);
+    return CLI::Validator(
+        [low, high, range](std::string& text) -> std::string {
+            std::int64_t value = 0;
+            const char* end = text.data() + text.size();
+            const auto [at, ec] = std::from_chars(text.data(), end, value);
+            if (text.empty() || ec == std::errc::invalid_argument || at != end)
+                return "'" + text + "' is not a whole number";
+            if (ec == std::errc::result_out_of_range || value < low || value > high)
+                return text + " is not from " + range;
+            return {};
+        },
+        "INT in [" + range + "]");
+}
+
+// A path or name that is not empty.
+CLI::Validator NotEmpty() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string { return text.empty() ? "the value is empty" : ""; },
+        "TEXT");
 }
 
 // ---- --mode: where the levels come from ----------------------------------------------------
@@ -251,6 +281,8 @@ int Run(const Options& options) {
 // ---- the faces that draw: a window, or a picture ----------------------------------------
 
 struct FaceOptions {
+    // the options that only drawing reads, each when given (--frames, --size, --font)
+    std::vector<const CLI::Option*> drawOnly;
     bool headless = false;
     bool window = false;
     std::string size;
@@ -262,14 +294,19 @@ void AddFaceOptions(CLI::App& app, FaceOptions& face) {
     app.add_flag("--window", face.window,
                  "open a window (fails with exit code 2 without a display)");
     app.add_option("--screenshot", face.draw.screenshot,
-                   "draw the frames off-screen and write the last one to this PNG file");
-    app.add_option("--frames", face.draw.frames, "frames to play before the screenshot")
-        ->check(CLI::Range(1, 1000000));
-    app.add_option("--size", face.size,
-                   "window or picture size in pixels, WIDTHxHEIGHT (default 450x800; 720x1280 "
-                   "for a screenshot)");
-    app.add_option("--font", face.draw.font, "font file for the UI's text")
-        ->default_str(DUORUN_FONT_FILE);
+                   "draw the frames off-screen and write the last one to this PNG file")
+        ->check(NotEmpty());
+    face.drawOnly.push_back(
+        app.add_option("--frames", face.draw.frames, "frames to play before the screenshot")
+            ->check(WholeNumber(1, 1000000)));
+    face.drawOnly.push_back(
+        app.add_option("--size", face.size,
+                       "window or picture size in pixels, WIDTHxHEIGHT (default 450x800; 720x1280 "
+                       "for a screenshot)")
+            ->check(NotEmpty()));
+    face.drawOnly.push_back(app.add_option("--font", face.draw.font, "font file for the UI's text")
+                                ->default_str(DUORUN_FONT_FILE)
+                                ->check(NotEmpty()));
 }
 
 // The size given as WIDTHxHEIGHT; false when it does not read as one.
@@ -291,8 +328,18 @@ int RunFace(FaceOptions& face, const Options& options, bool botGiven) {
         std::cerr << "duorun: --headless cannot go with --window or --screenshot\n";
         return 2;
     }
-    if (face.headless) return -1;
-    if (!screenshot && !face.window && !duorun::front::SdlWindow::DisplayAvailable()) return -1;
+    const bool headless = face.headless || (!screenshot && !face.window &&
+                                            !duorun::front::SdlWindow::DisplayAvailable());
+    // a headless run draws nothing, and a window plays on until the person quits
+    for (const CLI::Option* option : face.drawOnly) {
+        const bool frames = option->get_name() == "--frames";
+        if (option->count() == 0 || !(headless || (face.window && frames))) continue;
+        std::cerr << "duorun: " << option->get_name() << " goes only with "
+                  << (frames ? "--screenshot" : "--window or --screenshot")
+                  << (headless ? "; this run is headless" : "") << '\n';
+        return 2;
+    }
+    if (headless) return -1;
     if (screenshot) {
         face.draw.width = 720;
         face.draw.height = 1280;
@@ -327,16 +374,18 @@ int main(int argc, char** argv) {
     FaceOptions face;
     AddFaceOptions(app, face);
     CLI::Option* prefs = app.add_option("--prefs", options.prefs,
-                                        "preferences file (default: the user's data folder)");
-    app.add_option("--levels", options.levels, "levels to play")->check(CLI::Range(1, 10000));
-    app.add_option("--seed", options.seed, "seed of the shared random generator");
+                                        "preferences file (default: the user's data folder)")
+                             ->check(NotEmpty());
+    app.add_option("--levels", options.levels, "levels to play")->check(WholeNumber(1, 10000));
+    app.add_option("--seed", options.seed, "seed of the shared random generator")
+        ->check(WholeNumber(INT32_MIN, INT32_MAX));
     CLI::Option* botOption =
         app.add_option("--bot", options.bot,
                        "good: plays to win; late: reacts late and turns slowly, as a middling "
                        "player; poor: never steers (in a window: lets a bot play)")
             ->check(CLI::IsMember({"good", "late", "poor"}));
     app.add_option("--frames-per-second", options.framesPerSecond, "simulated frame rate")
-        ->check(CLI::Range(10, 1000));
+        ->check(WholeNumber(10, 1000));
     AddModeOption(app, options);
     app.add_flag("--show-ui", options.showUi,
                  "print every screen change and every label change of the screens");

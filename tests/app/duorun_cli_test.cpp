@@ -21,11 +21,12 @@ struct Result {
 };
 
 // Runs the duorun program headless with `args`, so that no window opens where there is a
-// display; standard error is folded into the output.
-Result RunDuorun(const std::string& args) {
+// display; standard error is folded into the output. `environment` goes before the command.
+Result RunDuorun(const std::string& args, const std::string& environment = "") {
     const char* binary = std::getenv("DUORUN_BINARY");
     if (!binary) return {-1, "DUORUN_BINARY is not set"};
-    const std::string command = std::string(binary) + " --headless " + args + " 2>&1";
+    const std::string command =
+        environment + " " + std::string(binary) + " --headless " + args + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return {-1, "popen failed"};
     std::string out;
@@ -141,4 +142,53 @@ TEST_F(DuorunCli, ShowSkinsPrintsEveryChangeOfTheTheme) {
     EXPECT_LT(third, fourth);
     EXPECT_EQ(RunDuorun("--prefs " + prefs + " --levels 1").out.find("skin:"), std::string::npos)
         << "only when asked";
+}
+
+// Each value names the option it was wrong for, in one line, and nothing is played or stored.
+TEST_F(DuorunCli, OddValuesNameTheOptionAndStoreNothing) {
+    struct Case {
+        std::string args;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"--seed ''", "--seed: '' is not a whole number"},
+        {"--seed 9223372036854775807", "--seed: 9223372036854775807 is not from"},
+        {"--seed -2147483649", "--seed: -2147483649 is not from"},
+        {"--levels ''", "--levels: '' is not a whole number"},
+        {"--levels 0x10", "--levels: '0x10' is not a whole number"},
+        {"--levels 99999999999999999999", "--levels: 99999999999999999999 is not from 1"},
+        {"--frames-per-second 7", "--frames-per-second: 7 is not from 10 to 1000"},
+        {"--frames-per-second 60.5", "--frames-per-second: '60.5' is not a whole number"},
+        {"--frames 1e3", "--frames: '1e3' is not a whole number"},
+        {"--screenshot ''", "--screenshot: the value is empty"},
+        {"--font ''", "--font: the value is empty"},
+        {"--size ''", "--size: the value is empty"},
+        {"--frames 5", "--frames goes only with --screenshot; this run is headless"},
+        {"--size 300x400", "--size goes only with --window or --screenshot; this run is headless"},
+        {"--font " + prefs, "--font goes only with --window or --screenshot"},
+    };
+    for (const Case& c : cases) {
+        const Result r = RunDuorun("--prefs " + prefs + " " + c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args;
+        EXPECT_EQ(r.out.rfind("duorun: " + c.said, 0), 0u) << c.args << "\n" << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << c.args << "\n" << r.out;
+    }
+    EXPECT_FALSE(fs::exists(prefs));
+
+    const Result lowest = RunDuorun("--prefs " + prefs + " --seed -2147483648 --levels 1");
+    EXPECT_EQ(lowest.exitCode, 0) << lowest.out;
+    EXPECT_EQ(StoredLevel(lowest.out), 2) << lowest.out;
+}
+
+// A run that cannot play the levels asked for (here: the level scenes are gone) says so and
+// fails, rather than ending as if it had played them.
+TEST_F(DuorunCli, ARunThatStopsShortFails) {
+    const fs::path data = dir / "data";
+    fs::copy(DUORUN_DATA_DIR, data, fs::copy_options::recursive);
+    fs::remove_all(data / "scenes" / "scene_levels");
+    fs::create_directory(data / "scenes" / "scene_levels");
+    const Result r =
+        RunDuorun("--prefs " + prefs + " --mode scenes --levels 1", "DUORUN_DATA=" + data.string());
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_NE(r.out.find("duorun: stopped after"), std::string::npos) << r.out;
 }
