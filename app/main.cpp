@@ -254,11 +254,14 @@ int Run(const Options& options) {
         if (terminal) summary.DrawProgress(terminal, narrator.LevelsCompleted());
     }
     if (terminal) summary.EndProgress(terminal);
-    if (endless && !options.json)
-        std::printf("endless run: %d obstacles passed, %d pick-ups in %.0f s\n",
-                    narrator.Current().obstaclesPassed, narrator.Current().pickUps,
-                    world.GetTime().TimeSinceStart());
-    else if (narrator.LevelsCompleted() < options.levels) {
+    summary.Stop();
+    // an endless run plays its time and is done; the others must finish their levels
+    if (endless) {
+        if (!options.json)
+            std::printf("endless run: %d obstacles passed, %d pick-ups in %.0f s\n",
+                        narrator.Current().obstaclesPassed, narrator.Current().pickUps,
+                        world.GetTime().TimeSinceStart());
+    } else if (narrator.LevelsCompleted() < options.levels) {
         // A run that cannot finish is a fault of the content, not a result.
         std::fprintf(stderr,
                      "duorun: the run did not finish: %s after %ld frames, with %d of %d levels "

@@ -45,8 +45,13 @@ void RunSummary::Started() {
 
 void RunSummary::Finished(bool won) {
     if (open_ < 0) return;
+    rows_[static_cast<std::size_t>(open_)].result = won ? "won" : "lost";
+    Stop();
+}
+
+void RunSummary::Stop() {
+    if (open_ < 0) return;
     Row& row = rows_[static_cast<std::size_t>(open_)];
-    row.result = won ? "won" : "lost";
     if (const ScoreManager* score = ScoreManager::Instance()) row.score = score->Score();
     row.seconds = world_.GetTime().TimeSinceStart() - startedAt_;
     open_ = -1;

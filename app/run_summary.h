@@ -25,7 +25,7 @@ public:
         // "won", "lost", or "unfinished" when the run stopped first
         std::string result = "unfinished";
         int score = 0;
-        // game seconds from the level's start to its result
+        // game seconds from the level's start to its result (or to the end of the run)
         double seconds = 0.0;
         std::string skin;
     };
@@ -37,6 +37,8 @@ public:
 
     // Follows the level manager from now on (it must be there: the game scene is loaded).
     void Attach();
+    // Ends the run: a level still being played keeps its score and time so far, unfinished.
+    void Stop();
     // Redraws the progress bar on `terminal` (standard error when it is one) after a frame.
     void DrawProgress(std::FILE* terminal, int levelsDone);
     // Wipes the bar's line, so that another line can be printed there; the next frame draws

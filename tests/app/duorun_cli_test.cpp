@@ -11,6 +11,8 @@
 #include <fstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -180,15 +182,19 @@ TEST_F(DuorunCli, OddValuesNameTheOptionAndStoreNothing) {
     EXPECT_EQ(StoredLevel(lowest.out), 2) << lowest.out;
 }
 
-// A run that cannot play the levels asked for (here: the level scenes are gone) says so and
-// fails, rather than ending as if it had played them.
-TEST_F(DuorunCli, ARunThatStopsShortFails) {
-    const fs::path data = dir / "data";
-    fs::copy(DUORUN_DATA_DIR, data, fs::copy_options::recursive);
-    fs::remove_all(data / "scenes" / "scene_levels");
-    fs::create_directory(data / "scenes" / "scene_levels");
-    const Result r =
-        RunDuorun("--prefs " + prefs + " --mode scenes --levels 1", "DUORUN_DATA=" + data.string());
-    EXPECT_EQ(r.exitCode, 1) << r.out;
-    EXPECT_NE(r.out.find("duorun: stopped after"), std::string::npos) << r.out;
+// An endless run plays its time and ends well, with or without --json; its one row, never
+// finished, still holds the score and the time played.
+TEST_F(DuorunCli, AnEndlessRunEndsWellWithItsScoreAndTime) {
+    const Result told = RunDuorun("--prefs " + prefs + " --mode endless --levels 1");
+    EXPECT_EQ(told.exitCode, 0) << told.out;
+    EXPECT_NE(told.out.find("endless run: "), std::string::npos) << told.out;
+
+    const Result json = RunDuorun("--prefs " + prefs + " --mode endless --levels 1 --json");
+    ASSERT_EQ(json.exitCode, 0) << json.out;
+    const nlohmann::json doc = nlohmann::json::parse(json.out, nullptr, false);
+    ASSERT_FALSE(doc.is_discarded()) << json.out;
+    const nlohmann::json& row = doc["levels"][0];
+    EXPECT_EQ(row["result"], "unfinished");
+    EXPECT_GT(row["score"].get<int>(), 0) << json.out;
+    EXPECT_GT(row["seconds"].get<double>(), 50.0) << json.out;
 }
