@@ -139,5 +139,44 @@ TEST_F(RayCasts, CollidersDeepInTurnedAndScaledTreesStandWhereTheirObjectsDo) {
     }
 }
 
+// The broad phase keeps what it holds up to date: a collider is found where it stands after
+// anything up its chain of parents moved, was re-shaped, or came back, and rays in every
+// direction walk the grid's cells to colliders far away.
+TEST_F(RayCasts, FindCollidersAfterMovesUpTheirChainAndAcrossManyCells) {
+    GameObject& grand = world.CreateObject("grand");
+    GameObject& parent = grand.CreateChild("parent");
+    GameObject& post = parent.CreateChild("post");
+    post.AddComponent<BoxCollider>(Vector3(0, 0, 0), Vector3(1, 1, 1));
+    std::vector<RayHit> hits;
+    auto downAt = [&](float x, float z) {
+        physics().CastRay({x, 10, z}, {0, -1, 0}, hits);
+        return Names(hits);
+    };
+    EXPECT_THAT(downAt(0, 0), ::testing::ElementsAre("post"));
+    grand.GetTransform().SetPosition({40, 0, 0});  // ten cells away, moved two levels up
+    EXPECT_THAT(downAt(0, 0), ::testing::IsEmpty());
+    EXPECT_THAT(downAt(40, 0), ::testing::ElementsAre("post"));
+    parent.GetTransform().SetLocalPosition({0, 0, -100});
+    EXPECT_THAT(downAt(40, -100), ::testing::ElementsAre("post"));
+    post.GetComponent<BoxCollider>()->SetSize({30, 1, 1});  // now across several cells
+    EXPECT_THAT(downAt(53, -100), ::testing::ElementsAre("post"));
+    post.SetActive(false);
+    EXPECT_THAT(downAt(40, -100), ::testing::IsEmpty());
+    post.SetActive(true);
+    EXPECT_THAT(downAt(40, -100), ::testing::ElementsAre("post"));
+
+    // Long rays over x and z, and a slanted one, from outside everything.
+    Box("far", {40, 0, 300});
+    Box("side", {-200, 0, -100});
+    physics().CastRay({40, 0, -500}, {0, 0, 1}, hits);
+    EXPECT_THAT(Names(hits), ::testing::ElementsAre("post", "far"));
+    physics().CastRay({100, 0, -100}, {-1, 0, 0}, hits);
+    EXPECT_THAT(Names(hits), ::testing::ElementsAre("post", "side"));
+    physics().CastRay({-200 - 60, 60, -100 - 60}, {1, -1, 1}, hits);
+    EXPECT_THAT(Names(hits), ::testing::ElementsAre("side"));
+    physics().CastRay({40, 0, -500}, {0, 0, 1}, hits, 450.0f);
+    EXPECT_THAT(Names(hits), ::testing::ElementsAre("post")) << "the far one is out of reach";
+}
+
 }  // namespace
 }  // namespace duorun::testing

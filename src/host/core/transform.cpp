@@ -39,7 +39,7 @@ Vector3 Transform::Position() const {
 void Transform::SetPosition(const Vector3& p) {
     const Transform* parent = Parent();
     localPosition_ = parent ? parent->InverseTransformPoint(p) : p;
-    ++version_;
+    Moved();
 }
 
 Quaternion Transform::Rotation() const {
@@ -51,7 +51,7 @@ void Transform::SetRotation(const Quaternion& q) {
     const Transform* parent = Parent();
     localRotation_ =
         parent ? glm::normalize(glm::inverse(parent->Rotation()) * q) : glm::normalize(q);
-    ++version_;
+    Moved();
 }
 
 Vector3 Transform::LossyScale() const {
@@ -99,7 +99,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
     Scene& scene = newParent ? newParent->GetScene() : self.GetScene();
     self.parent_ = newParent;
-    ++version_;
+    Moved();
     GetWorld().BumpHierarchyVersion();
     std::vector<GameObject*> tree;
     self.CollectTree(tree);
@@ -172,9 +172,16 @@ Transform& Transform::Root() {
     return *t;
 }
 
+void Transform::Journal() {
+    World& world = GetWorld();
+    if (!world.KeepsMoveJournal()) return;
+    world.NoteMoved(*this);
+    journaled_ = true;
+}
+
 void Transform::Reflect(Fields& f) {
     // Fields may be written through here; cached placements must not trust the old version.
-    ++version_;
+    Moved();
     f("localPosition", localPosition_);
     f("localRotation", localRotation_);
     f("localScale", localScale_);

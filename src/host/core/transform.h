@@ -16,17 +16,17 @@ public:
     Vector3 LocalPosition() const { return localPosition_; }
     void SetLocalPosition(const Vector3& p) {
         localPosition_ = p;
-        ++version_;
+        Moved();
     }
     Quaternion LocalRotation() const { return localRotation_; }
     void SetLocalRotation(const Quaternion& q) {
         localRotation_ = glm::normalize(q);
-        ++version_;
+        Moved();
     }
     Vector3 LocalScale() const { return localScale_; }
     void SetLocalScale(const Vector3& s) {
         localScale_ = s;
-        ++version_;
+        Moved();
     }
     Vector3 LocalEulerAngles() const { return math::EulerAngles(localRotation_); }
     void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(math::Euler(degrees)); }
@@ -76,12 +76,23 @@ public:
 
 private:
     friend class GameObject;
+    friend class World;
     Transform() = default;
 
     Vector3 localPosition_{0, 0, 0};
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1, 1, 1};
     std::uint32_t version_ = 0;
+    // listed in the world's journal of moved transforms and not yet read from it
+    bool journaled_ = false;
+
+    // Counts the change and lists the transform in the world's journal of moved transforms
+    // (when the world keeps one), once until the journal is read.
+    void Moved() {
+        ++version_;
+        if (!journaled_) Journal();
+    }
+    void Journal();
 };
 
 }  // namespace duorun

@@ -456,6 +456,14 @@ void World::DeliverContact(GameObject& self, GameObject& other) {
     }
 }
 
+void World::NoteMoved(Transform& transform) {
+    moved_.push_back(Ref<Transform>(&transform));
+}
+
+void World::ClearJournaled(Transform& transform) {
+    transform.journaled_ = false;
+}
+
 void World::Step(float deltaTime) {
     MakeCurrent();
     if (deltaTime < 0.0f) deltaTime = 0.0f;

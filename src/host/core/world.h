@@ -177,6 +177,28 @@ public:
     std::uint64_t HierarchyVersion() const { return hierarchyVersion_; }
     void BumpHierarchyVersion() { ++hierarchyVersion_; }
 
+    // ---- the journal of moved transforms
+    // Once asked for, the world lists every transform whose placement changes (its own local
+    // placement or its parent), once until the list is read, so that a cache of world
+    // placements (physics) re-places only what moved below those, instead of checking
+    // everything. Off until a module asks for it.
+    void KeepMoveJournal() { keepMoveJournal_ = true; }
+    bool KeepsMoveJournal() const { return keepMoveJournal_; }
+    void NoteMoved(Transform& transform);
+    // Calls `read(transform)` for every listed transform that still lives, in the order they
+    // moved first, and empties the list.
+    template <class F>
+    void ReadMoveJournal(F&& read) {
+        // Reading may move more; those join the next reading.
+        movedReading_.swap(moved_);
+        for (const Ref<Transform>& ref : movedReading_)
+            if (Transform* t = ref.Get()) {
+                ClearJournaled(*t);
+                read(*t);
+            }
+        movedReading_.clear();
+    }
+
     // ---- application
     // Asks the program to stop after this frame.
     void RequestQuit() { quitRequested_ = true; }
@@ -298,6 +320,10 @@ private:
     std::vector<GameObject*> scratchTree_;
 
     std::uint64_t hierarchyVersion_ = 1;
+    bool keepMoveJournal_ = false;
+    std::vector<Ref<Transform>> moved_;
+    std::vector<Ref<Transform>> movedReading_;
+    static void ClearJournaled(Transform& transform);
     bool quitRequested_ = false;
     bool quitRan_ = false;
     bool tearingDown_ = false;

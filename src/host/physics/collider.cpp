@@ -39,6 +39,13 @@ Aabb Collider::WorldBounds() const {
     return BoundsThrough(Affine::WorldOf(GetTransform()));
 }
 
+void Collider::ShapeChanged() {
+    ++shapeVersion_;
+    if (slot_ < 0) return;
+    if (Physics* physics = GetWorld().TryGet<Physics>())
+        physics->MarkDirty(static_cast<std::uint32_t>(slot_));
+}
+
 void Collider::Reflect(Fields& f) {
     f("isTrigger", isTrigger_);
 }

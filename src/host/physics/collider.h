@@ -57,7 +57,8 @@ protected:
     Collider() = default;
     void OnEnable() override;
     void OnDisable() override;
-    void ShapeChanged() { ++shapeVersion_; }
+    // The shape's own parameters changed: a collider in the simulation is placed again.
+    void ShapeChanged();
 
 private:
     friend class Physics;

@@ -42,9 +42,17 @@ Affine PlacedUnder(const Affine& parent, const Transform& t) {
     return parent.Then(Affine::LocalOf(t));
 }
 
+// Calls visit(o) for `object` and every object below it.
+template <class F>
+void VisitSubtree(GameObject& object, F&& visit) {
+    visit(object);
+    for (const auto& child : object.Children()) VisitSubtree(*child, visit);
+}
+
 }  // namespace
 
 Physics::Physics(World& world) : world_(world) {
+    world_.KeepMoveJournal();
     world_.AddFrameHook(FramePhase::Physics, this, [this] { DetectContacts(); });
 }
 
@@ -57,7 +65,11 @@ Physics::~Physics() {
 }
 
 void Physics::SetCellSize(float size) {
-    if (std::isfinite(size) && size > 0.0f) cellSize_ = size;
+    if (!std::isfinite(size) || !(size > 0.0f) || size == cellSize_) return;
+    cellSize_ = size;
+    ClearGrid();
+    for (std::uint32_t i = 0; i < slots_.size(); ++i)
+        if (slots_[i].collider) MarkDirty(i);
 }
 
 // ---- membership -----------------------------------------------------------------------------
@@ -66,15 +78,17 @@ void Physics::Add(Collider& collider) {
     if (collider.slot_ >= 0) return;
     const std::uint32_t index = TakeSlot(slots_, freeSlots_);
     Slot& s = slots_[index];
+    const bool listed = s.dirty;
+    const std::uint32_t generation = s.generation;
+    s = Slot{};
+    s.generation = generation;
+    s.dirty = listed;
     s.collider = &collider;
     s.object = &collider.GetGameObject();
-    s.bodyObject = nullptr;
-    s.queryStamp = 0;
-    s.shapePass = 0;
-    s.placed = false;
     s.sequence = nextSequence_++;
     collider.slot_ = static_cast<int>(index);
     ++liveColliders_;
+    MarkDirty(index);
 }
 
 void Physics::Remove(Collider& collider) {
@@ -84,9 +98,15 @@ void Physics::Remove(Collider& collider) {
         return HighOf(p.key) == index || LowOf(p.key) == index;
     });
     Slot& s = slots_[index];
+    GridRemove(index);
+    if (s.inBodyList) {
+        bodySlots_.erase(std::find(bodySlots_.begin(), bodySlots_.end(), index));
+        s.inBodyList = false;
+    }
     s.collider = nullptr;
     s.object = nullptr;
     s.bodyObject = nullptr;
+    s.placed = false;
     if (++s.generation == 0) s.generation = 1;
     freeSlots_.push_back(index);
     collider.slot_ = -1;
@@ -94,15 +114,23 @@ void Physics::Remove(Collider& collider) {
 }
 
 void Physics::AddBody(const GameObject& object) {
-    ++bodyVersion_;
+    bodiesChanged_ = true;
     bodyObjects_.insert(std::lower_bound(bodyObjects_.begin(), bodyObjects_.end(), &object),
                         &object);
 }
 
 void Physics::RemoveBody(const GameObject& object) {
-    ++bodyVersion_;
+    bodiesChanged_ = true;
     auto it = std::lower_bound(bodyObjects_.begin(), bodyObjects_.end(), &object);
     if (it != bodyObjects_.end() && *it == &object) bodyObjects_.erase(it);
+}
+
+void Physics::MarkDirty(std::uint32_t index) {
+    Slot& s = slots_[index];
+    s.shapeValid = false;
+    if (s.dirty) return;
+    s.dirty = true;
+    dirty_.push_back(index);
 }
 
 bool Physics::IsBodyObject(const GameObject* object) const {
@@ -120,46 +148,81 @@ bool Physics::AreTouching(const Collider& a, const Collider& b) const {
 
 // ---- placing --------------------------------------------------------------------------------
 
-void Physics::PlaceAll() {
+void Physics::Refresh() {
+    if (bodiesChanged_) {
+        // The body above a collider may have changed anywhere.
+        bodiesChanged_ = false;
+        for (std::uint32_t i = 0; i < slots_.size(); ++i)
+            if (slots_[i].collider) MarkDirty(i);
+    }
+    world_.ReadMoveJournal([this](Transform& moved) {
+        // Everything at and below a moved transform stands elsewhere now.
+        VisitSubtree(moved.GetGameObject(), [this](GameObject& o) {
+            for (const auto& c : o.Components())
+                if (auto* collider = dynamic_cast<Collider*>(c.get());
+                    collider && collider->slot_ >= 0)
+                    MarkDirty(static_cast<std::uint32_t>(collider->slot_));
+        });
+    });
+    if (dirty_.empty()) return;
     if (++pass_ == 0) {
         for (Ancestor& a : ancestors_) a.pass = 0;
-        for (Slot& s : slots_) {
-            s.shapePass = 0;
-            s.placed = false;
-        }
         pass_ = 1;
     }
-    const bool anyBodies = !bodyObjects_.empty();
-    const std::uint64_t hierarchy = world_.HierarchyVersion();
-    for (Slot& s : slots_) {
-        if (!s.collider) continue;
-        const GameObject* object = s.object;
-        // Most colliders stand still: when nothing up their chain of parents changed, the
-        // placement, bounds and exact shape of the last pass still hold.
-        std::uint64_t chain = 0;
-        for (const GameObject* o = object; o; o = o->Parent()) chain += o->GetTransform().Version();
-        if (s.placed && s.chainVersion == chain && s.hierarchyVersion == hierarchy &&
-            s.shapeVersion == s.collider->ShapeVersion() && s.bodyVersion == bodyVersion_) {
-            if (s.shapePass == pass_ - 1) s.shapePass = pass_;
-            continue;
-        }
-        const GameObject* body = anyBodies && IsBodyObject(object) ? object : nullptr;
-        if (const GameObject* parent = object->Parent()) {
-            const Ancestor& above = AncestorOf(*parent);
-            s.world = PlacedUnder(above.world, object->GetTransform());
-            if (!body) body = above.body;
-        } else {
-            s.world = Affine::LocalOf(object->GetTransform());
-        }
-        s.bodyObject = body;
-        s.bounds = s.collider->BoundsThrough(s.world);
-        s.invalid = !IsFinite(s.bounds.min) || !IsFinite(s.bounds.max);
-        s.chainVersion = chain;
-        s.hierarchyVersion = hierarchy;
-        s.shapeVersion = s.collider->ShapeVersion();
-        s.bodyVersion = bodyVersion_;
-        s.placed = true;
+    for (std::size_t k = 0; k < dirty_.size(); ++k) {
+        const std::uint32_t index = dirty_[k];
+        Slot& s = slots_[index];
+        if (!s.dirty) continue;
+        s.dirty = false;
+        if (s.collider) Place(index);
     }
+    dirty_.clear();
+}
+
+void Physics::Place(std::uint32_t index) {
+    Slot& s = slots_[index];
+    const GameObject* object = s.object;
+    const GameObject* body = !bodyObjects_.empty() && IsBodyObject(object) ? object : nullptr;
+    if (const GameObject* parent = object->Parent()) {
+        const Ancestor& above = AncestorOf(*parent);
+        s.world = PlacedUnder(above.world, object->GetTransform());
+        if (!body) body = above.body;
+    } else {
+        s.world = Affine::LocalOf(object->GetTransform());
+    }
+    s.bodyObject = body;
+    s.bounds = s.collider->BoundsThrough(s.world);
+    s.invalid = !IsFinite(s.bounds.min) || !IsFinite(s.bounds.max);
+    s.shapeValid = false;
+    s.placed = true;
+    const bool isBody = body != nullptr;
+    if (isBody != s.inBodyList) {
+        if (isBody) {
+            bodySlots_.push_back(index);
+        } else {
+            bodySlots_.erase(std::find(bodySlots_.begin(), bodySlots_.end(), index));
+        }
+        s.inBodyList = isBody;
+    }
+    if (isBody || s.invalid) {
+        GridRemove(index);
+        return;
+    }
+    glm::ivec2 lo;
+    glm::ivec2 hi;
+    const bool fits = CellRange(s.bounds, lo, hi);
+    if (fits && s.inGrid && lo == s.lo && hi == s.hi) return;
+    GridRemove(index);
+    gridBounds_.min = glm::min(gridBounds_.min, s.bounds.min);
+    gridBounds_.max = glm::max(gridBounds_.max, s.bounds.max);
+    if (!fits) {
+        s.wide = true;
+        wideSlots_.push_back(index);
+        return;
+    }
+    s.lo = lo;
+    s.hi = hi;
+    GridInsert(index);
 }
 
 const Physics::Ancestor& Physics::AncestorOf(const GameObject& object) {
@@ -185,153 +248,188 @@ const Physics::Ancestor& Physics::AncestorOf(const GameObject& object) {
 }
 
 const WorldShape& Physics::ShapeOf(Slot& slot) {
-    if (slot.shapePass != pass_) {
+    if (!slot.shapeValid) {
         slot.shape = slot.collider->ShapeThrough(slot.world);
-        slot.shapePass = pass_;
+        slot.shapeValid = true;
     }
     return slot.shape;
 }
 
-// ---- broad phase ----------------------------------------------------------------------------
+// ---- the grid -------------------------------------------------------------------------------
 
-bool Physics::CellRange(const Aabb& bounds, glm::ivec3& lo, glm::ivec3& hi) const {
+glm::ivec2 Physics::CellOf(float x, float z) const {
     const float inverse = 1.0f / cellSize_;
-    const Vector3 a = glm::floor(bounds.min * inverse);
-    const Vector3 b = glm::floor(bounds.max * inverse);
-    if (glm::any(glm::greaterThan(glm::abs(a), Vector3(kMaxCellCoordinate))) ||
-        glm::any(glm::greaterThan(glm::abs(b), Vector3(kMaxCellCoordinate))))
-        return false;
-    lo = glm::ivec3(a);
-    hi = glm::ivec3(b);
-    const glm::i64vec3 span = glm::i64vec3(hi - lo) + std::int64_t(1);
-    return span.x * span.y * span.z <= kMaxCellsPerCollider;
+    return {static_cast<int>(std::floor(x * inverse)), static_cast<int>(std::floor(z * inverse))};
 }
 
-std::uint32_t Physics::Bucket(const glm::ivec3& cell) const {
+bool Physics::CellRange(const Aabb& bounds, glm::ivec2& lo, glm::ivec2& hi) const {
+    const float inverse = 1.0f / cellSize_;
+    const float x0 = std::floor(bounds.min.x * inverse);
+    const float z0 = std::floor(bounds.min.z * inverse);
+    const float x1 = std::floor(bounds.max.x * inverse);
+    const float z1 = std::floor(bounds.max.z * inverse);
+    for (float v : {x0, z0, x1, z1})
+        if (!(std::abs(v) <= kMaxCellCoordinate)) return false;
+    lo = {static_cast<int>(x0), static_cast<int>(z0)};
+    hi = {static_cast<int>(x1), static_cast<int>(z1)};
+    const std::int64_t span = (std::int64_t(hi.x) - lo.x + 1) * (std::int64_t(hi.y) - lo.y + 1);
+    return span <= kMaxCellsPerCollider;
+}
+
+std::uint32_t Physics::Bucket(const glm::ivec2& cell) const {
     const std::uint32_t h = static_cast<std::uint32_t>(cell.x) * 73856093u ^
-                            static_cast<std::uint32_t>(cell.y) * 19349663u ^
-                            static_cast<std::uint32_t>(cell.z) * 83492791u;
+                            static_cast<std::uint32_t>(cell.y) * 83492791u;
     return h & static_cast<std::uint32_t>(buckets_.size() - 1);
 }
 
-void Physics::BuildBodyGrid() {
-    if (bodyObjects_.size() <= kDirectBodyColliders) {
-        // Few bodies: gather their colliders; the grid is only built when it will be used.
-        bodySlots_.clear();
-        for (std::uint32_t i = 0; i < slots_.size(); ++i) {
-            const Slot& s = slots_[i];
-            if (s.collider && s.bodyObject && !s.invalid) bodySlots_.push_back(i);
-        }
-        if (bodySlots_.size() <= kDirectBodyColliders) return;
-    }
-    entries_.clear();
-    bodySlots_.clear();
-    wideBodySlots_.clear();
-    bodyBounds_ = {Vector3(kInfiniteDistance), Vector3(-kInfiniteDistance)};
-    std::size_t total = 0;
-    for (std::uint32_t i = 0; i < slots_.size(); ++i) {
-        const Slot& s = slots_[i];
-        if (!s.collider || !s.bodyObject || s.invalid) continue;
-        bodySlots_.push_back(i);
-        bodyBounds_.min = glm::min(bodyBounds_.min, s.bounds.min);
-        bodyBounds_.max = glm::max(bodyBounds_.max, s.bounds.max);
-        glm::ivec3 lo;
-        glm::ivec3 hi;
-        if (!CellRange(s.bounds, lo, hi)) {
-            wideBodySlots_.push_back(i);
-            continue;
-        }
-        const glm::ivec3 span = hi - lo + 1;
-        total += static_cast<std::size_t>(span.x * span.y * span.z);
-    }
-    std::size_t bucketCount = 16;
-    while (bucketCount < total * 2) bucketCount *= 2;
-    if (buckets_.size() < bucketCount) buckets_.resize(bucketCount);
-    std::fill(buckets_.begin(), buckets_.end(), -1);
-    for (std::uint32_t i : bodySlots_) {
-        glm::ivec3 lo;
-        glm::ivec3 hi;
-        if (!CellRange(slots_[i].bounds, lo, hi)) continue;
-        for (int x = lo.x; x <= hi.x; ++x)
-            for (int y = lo.y; y <= hi.y; ++y)
-                for (int z = lo.z; z <= hi.z; ++z) {
-                    const glm::ivec3 cell(x, y, z);
-                    std::int32_t& head = buckets_[Bucket(cell)];
-                    entries_.push_back({cell, i, head});
-                    head = static_cast<std::int32_t>(entries_.size() - 1);
-                }
+void Physics::GrowBuckets() {
+    std::size_t count = buckets_.empty() ? 1024 : buckets_.size() * 2;
+    buckets_.assign(count, -1);
+    for (std::size_t e = 0; e < entries_.size(); ++e) {
+        CellEntry& entry = entries_[e];
+        if (entry.slot == UINT32_MAX) continue;
+        std::int32_t& head = buckets_[Bucket(entry.cell)];
+        entry.next = head;
+        head = static_cast<std::int32_t>(e);
     }
 }
 
-void Physics::QueryBodies(std::uint32_t index) {
-    const Aabb& bounds = slots_[index].bounds;
-    glm::ivec3 lo;
-    glm::ivec3 hi;
-    if (!CellRange(bounds, lo, hi)) {
-        for (std::uint32_t j : bodySlots_) TryPair(index, j);
-        return;
+void Physics::GridInsert(std::uint32_t index) {
+    Slot& s = slots_[index];
+    const std::size_t cells = static_cast<std::size_t>(s.hi.x - s.lo.x + 1) *
+                              static_cast<std::size_t>(s.hi.y - s.lo.y + 1);
+    // Free entries keep their place in the free list: the chains are rebuilt around them.
+    if (buckets_.empty() || (usedEntries_ + cells) * 2 > buckets_.size()) GrowBuckets();
+    for (int x = s.lo.x; x <= s.hi.x; ++x)
+        for (int z = s.lo.y; z <= s.hi.y; ++z) {
+            const glm::ivec2 cell(x, z);
+            std::int32_t e;
+            if (freeEntry_ >= 0) {
+                e = freeEntry_;
+                freeEntry_ = entries_[e].next;
+            } else {
+                e = static_cast<std::int32_t>(entries_.size());
+                entries_.push_back({});
+            }
+            std::int32_t& head = buckets_[Bucket(cell)];
+            entries_[e] = {cell, index, head};
+            head = e;
+            ++usedEntries_;
+        }
+    s.inGrid = true;
+}
+
+void Physics::GridRemove(std::uint32_t index) {
+    Slot& s = slots_[index];
+    if (s.wide) {
+        wideSlots_.erase(std::find(wideSlots_.begin(), wideSlots_.end(), index));
+        s.wide = false;
     }
+    if (!s.inGrid) return;
+    for (int x = s.lo.x; x <= s.hi.x; ++x)
+        for (int z = s.lo.y; z <= s.hi.y; ++z) {
+            const glm::ivec2 cell(x, z);
+            std::int32_t* link = &buckets_[Bucket(cell)];
+            while (*link >= 0) {
+                CellEntry& entry = entries_[*link];
+                if (entry.slot == index && entry.cell == cell) {
+                    const std::int32_t e = *link;
+                    *link = entry.next;
+                    entry.slot = UINT32_MAX;
+                    entry.next = freeEntry_;
+                    freeEntry_ = e;
+                    --usedEntries_;
+                    break;
+                }
+                link = &entry.next;
+            }
+        }
+    s.inGrid = false;
+}
+
+void Physics::ClearGrid() {
+    std::fill(buckets_.begin(), buckets_.end(), -1);
+    entries_.clear();
+    freeEntry_ = -1;
+    usedEntries_ = 0;
+    wideSlots_.clear();
+    for (Slot& s : slots_) s.inGrid = s.wide = false;
+    gridBounds_ = {Vector3(kInfiniteDistance), Vector3(-kInfiniteDistance)};
+}
+
+std::uint32_t Physics::NextQueryStamp() {
     if (++queryCounter_ == 0) {
         for (Slot& other : slots_) other.queryStamp = 0;
         queryCounter_ = 1;
     }
-    for (int x = lo.x; x <= hi.x; ++x)
-        for (int y = lo.y; y <= hi.y; ++y)
-            for (int z = lo.z; z <= hi.z; ++z) {
-                const glm::ivec3 cell(x, y, z);
-                for (std::int32_t e = buckets_[Bucket(cell)]; e >= 0; e = entries_[e].next) {
-                    const GridEntry& entry = entries_[e];
-                    if (entry.cell != cell) continue;
-                    Slot& other = slots_[entry.slot];
-                    if (other.queryStamp == queryCounter_) continue;
-                    other.queryStamp = queryCounter_;
-                    TryPair(index, entry.slot);
-                }
-            }
-    for (std::uint32_t j : wideBodySlots_) TryPair(index, j);
+    return queryCounter_;
 }
 
-void Physics::TryPair(std::uint32_t index, std::uint32_t body) {
-    if (index == body) return;
-    Slot& a = slots_[index];
-    Slot& b = slots_[body];
-    // Two bodies' colliders find each other twice; the lower slot's query keeps the pair.
-    if (a.bodyObject && body < index) return;
-    if (a.object == b.object || a.bodyObject == b.bodyObject) return;
-    if (!a.bounds.Intersects(b.bounds) || !ShapesOverlap(ShapeOf(a), ShapeOf(b))) return;
-    const bool aLow = index < body;
-    found_.push_back({KeyOf(index, body), aLow ? a.generation : b.generation,
-                      aLow ? b.generation : a.generation});
+template <class F>
+void Physics::VisitCell(const glm::ivec2& cell, std::uint32_t stamp, F&& visit) {
+    if (buckets_.empty()) return;
+    for (std::int32_t e = buckets_[Bucket(cell)]; e >= 0; e = entries_[e].next) {
+        const CellEntry& entry = entries_[e];
+        if (entry.cell != cell) continue;
+        Slot& other = slots_[entry.slot];
+        if (other.queryStamp == stamp) continue;
+        other.queryStamp = stamp;
+        visit(entry.slot);
+    }
+}
+
+template <class F>
+void Physics::VisitCells(const glm::ivec2& lo, const glm::ivec2& hi, std::uint32_t stamp,
+                         F&& visit) {
+    for (int x = lo.x; x <= hi.x; ++x)
+        for (int z = lo.y; z <= hi.y; ++z) VisitCell(glm::ivec2(x, z), stamp, visit);
+    for (std::uint32_t j : wideSlots_) {
+        Slot& other = slots_[j];
+        if (other.queryStamp == stamp) continue;
+        other.queryStamp = stamp;
+        visit(j);
+    }
 }
 
 // ---- the step -------------------------------------------------------------------------------
+
+void Physics::TryPair(std::uint32_t i, std::uint32_t j) {
+    Slot& a = slots_[i];
+    Slot& b = slots_[j];
+    if (a.object == b.object || a.bodyObject == b.bodyObject) return;
+    if (!a.bounds.Intersects(b.bounds) || !ShapesOverlap(ShapeOf(a), ShapeOf(b))) return;
+    const bool aLow = i < j;
+    found_.push_back(
+        {KeyOf(i, j), aLow ? a.generation : b.generation, aLow ? b.generation : a.generation});
+}
 
 void Physics::DetectContacts() {
     if (detecting_) return;
     detecting_ = true;
     found_.clear();
-    if (!bodyObjects_.empty()) {
-        PlaceAll();
-        BuildBodyGrid();
-        if (bodySlots_.size() <= kDirectBodyColliders) {
-            // A few body colliders (a runner, say): testing every collider's bounds against
-            // each of them is cheaper than the grid, and does not suffer when the bodies lie
-            // far apart.
-            for (std::uint32_t i = 0; i < slots_.size(); ++i) {
-                const Slot& s = slots_[i];
-                if (!s.collider || s.invalid) continue;
-                for (std::uint32_t j : bodySlots_)
-                    if (s.bounds.Intersects(slots_[j].bounds)) TryPair(i, j);
-            }
+    Refresh();
+    for (std::size_t k = 0; k < bodySlots_.size(); ++k) {
+        const std::uint32_t i = bodySlots_[k];
+        const Slot& body = slots_[i];
+        if (body.invalid) continue;
+        // Other bodies' colliders: each pair once.
+        for (std::size_t m = k + 1; m < bodySlots_.size(); ++m)
+            if (!slots_[bodySlots_[m]].invalid) TryPair(i, bodySlots_[m]);
+        // Whatever lies in the cells under it.
+        glm::ivec2 lo;
+        glm::ivec2 hi;
+        const std::uint32_t stamp = NextQueryStamp();
+        if (CellRange(body.bounds, lo, hi)) {
+            VisitCells(lo, hi, stamp, [&](std::uint32_t j) { TryPair(j, i); });
         } else {
-            for (std::uint32_t i = 0; i < slots_.size(); ++i) {
-                const Slot& s = slots_[i];
-                if (!s.collider || s.invalid || !s.bounds.Intersects(bodyBounds_)) continue;
-                QueryBodies(i);
+            // Too large for the grid: meets every collider there is.
+            for (std::uint32_t j = 0; j < slots_.size(); ++j) {
+                const Slot& other = slots_[j];
+                if (other.collider && !other.invalid && !other.inBodyList) TryPair(j, i);
             }
         }
-        std::sort(found_.begin(), found_.end(), ByKey<Pair, Pair>);
     }
+    std::sort(found_.begin(), found_.end(), ByKey<Pair, Pair>);
     started_.clear();
     std::set_difference(found_.begin(), found_.end(), touching_.begin(), touching_.end(),
                         std::back_inserter(started_), ByKey<Pair, Pair>);
@@ -379,8 +477,79 @@ void Physics::CastRay(const Vector3& origin, const Vector3& direction, std::vect
     if (!(length > 1e-12f) || !std::isfinite(length) || !(maxDistance >= 0.0f) || !IsFinite(origin))
         return;
     const Vector3 dir = direction / length;
-    PlaceAll();
-    for (Slot& s : slots_) {
+    Refresh();
+    rayCandidates_.clear();
+    const std::uint32_t stamp = NextQueryStamp();
+    const auto collect = [&](std::uint32_t j) { rayCandidates_.push_back(j); };
+    // The colliders of bodies are few: every one is looked at.
+    for (std::uint32_t j : bodySlots_) {
+        slots_[j].queryStamp = stamp;
+        rayCandidates_.push_back(j);
+    }
+    for (std::uint32_t j : wideSlots_) {
+        slots_[j].queryStamp = stamp;
+        rayCandidates_.push_back(j);
+    }
+    // The grid's cells along the ray, over x and z, within the grid's bounds.
+    float t0 = 0.0f;
+    float t1 = maxDistance;
+    const Aabb flat{{gridBounds_.min.x, -kInfiniteDistance, gridBounds_.min.z},
+                    {gridBounds_.max.x, kInfiniteDistance, gridBounds_.max.z}};
+    bool crosses = !buckets_.empty() && gridBounds_.min.x <= gridBounds_.max.x;
+    for (int axis : {0, 2}) {
+        if (!crosses) break;
+        if (std::abs(dir[axis]) < 1e-12f) {
+            crosses = origin[axis] >= flat.min[axis] && origin[axis] <= flat.max[axis];
+            continue;
+        }
+        float a = (flat.min[axis] - origin[axis]) / dir[axis];
+        float b = (flat.max[axis] - origin[axis]) / dir[axis];
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+        crosses = t0 <= t1;
+    }
+    const bool vertical = std::abs(dir.x) < 1e-12f && std::abs(dir.z) < 1e-12f;
+    if (crosses && vertical) {
+        VisitCell(CellOf(origin.x, origin.z), stamp, collect);
+    } else if (crosses) {
+        // A walk from cell to cell (a grid traversal over x and z); t1 is finite here, as the
+        // ray leaves the grid's bounds on a moving axis.
+        const Vector3 start = origin + dir * t0;
+        glm::ivec2 cell = CellOf(start.x, start.z);
+        const glm::ivec2 last = CellOf(origin.x + dir.x * t1, origin.z + dir.z * t1);
+        const int stepX = dir.x > 0.0f ? 1 : -1;
+        const int stepZ = dir.z > 0.0f ? 1 : -1;
+        const auto firstCrossing = [&](int axis, int c, int step) {
+            if (std::abs(dir[axis]) < 1e-12f) return kInfiniteDistance;
+            const float boundary = static_cast<float>(step > 0 ? c + 1 : c) * cellSize_;
+            return (boundary - origin[axis]) / dir[axis];
+        };
+        float nextX = firstCrossing(0, cell.x, stepX);
+        float nextZ = firstCrossing(2, cell.y, stepZ);
+        const float deltaX =
+            std::abs(dir.x) < 1e-12f ? kInfiniteDistance : cellSize_ / std::abs(dir.x);
+        const float deltaZ =
+            std::abs(dir.z) < 1e-12f ? kInfiniteDistance : cellSize_ / std::abs(dir.z);
+        // A bound on the walk, for rays along the grid's whole diagonal.
+        const long most = std::abs(static_cast<long>(last.x) - cell.x) +
+                          std::abs(static_cast<long>(last.y) - cell.y) + 2;
+        for (long n = 0; n < most; ++n) {
+            VisitCell(cell, stamp, collect);
+            if (cell == last) break;
+            if (nextX < nextZ) {
+                if (nextX > t1) break;
+                cell.x += stepX;
+                nextX += deltaX;
+            } else {
+                if (nextZ > t1) break;
+                cell.y += stepZ;
+                nextZ += deltaZ;
+            }
+        }
+    }
+    for (std::uint32_t j : rayCandidates_) {
+        Slot& s = slots_[j];
         if (!s.collider || s.invalid) continue;
         if (triggers == TriggerQuery::Exclude && s.collider->IsTrigger()) continue;
         if (!RayHitsAabb(origin, dir, maxDistance, s.bounds)) continue;
@@ -413,6 +582,36 @@ bool Physics::CastRayNearest(const Vector3& origin, const Vector3& direction, Ra
     if (rayScratch_.empty()) return false;
     hit = rayScratch_.front();
     return true;
+}
+
+void Physics::OverlapBox(const Aabb& box, std::vector<Collider*>& out, TriggerQuery triggers) {
+    out.clear();
+    if (!IsFinite(box.min) || !IsFinite(box.max)) return;
+    Refresh();
+    rayCandidates_.clear();
+    const std::uint32_t stamp = NextQueryStamp();
+    for (std::uint32_t j : bodySlots_) {
+        slots_[j].queryStamp = stamp;
+        rayCandidates_.push_back(j);
+    }
+    glm::ivec2 lo;
+    glm::ivec2 hi;
+    if (CellRange(box, lo, hi)) {
+        VisitCells(lo, hi, stamp, [&](std::uint32_t j) { rayCandidates_.push_back(j); });
+    } else {
+        for (std::uint32_t j = 0; j < slots_.size(); ++j)
+            if (slots_[j].collider && slots_[j].queryStamp != stamp) rayCandidates_.push_back(j);
+    }
+    std::sort(rayCandidates_.begin(), rayCandidates_.end(),
+              [this](std::uint32_t a, std::uint32_t b) {
+                  return slots_[a].sequence < slots_[b].sequence;
+              });
+    for (std::uint32_t j : rayCandidates_) {
+        const Slot& s = slots_[j];
+        if (!s.collider || s.invalid || !s.bounds.Intersects(box)) continue;
+        if (triggers == TriggerQuery::Exclude && s.collider->IsTrigger()) continue;
+        out.push_back(s.collider);
+    }
 }
 
 }  // namespace duorun

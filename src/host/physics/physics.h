@@ -20,13 +20,19 @@
 // collider came first goes first, and that collider's object hears first), never in the order
 // of the slots they happen to occupy, so a level cleared and made again plays as it did.
 //
-// The broad phase: with at most kDirectBodyColliders body colliders (a runner and its finish
-// body), every collider's bounds are tested against theirs directly. With more, it is a
-// uniform grid, hashed by cell, of the bodies' colliders; every other collider is placed (a matrix
-// and bounds, parents shared between siblings) and asks the grid only when it lies within the
-// bodies' reach. Exact shapes are built only for pairs whose bounds meet. So a step costs a cheap
-// pass over the colliders plus the pairs that lie near a body, never the number of all pairs. It
-// allocates nothing once its buffers have grown to the scene.
+// Placing. Each collider's world placement (a matrix, its bounds, its exact shape) is kept
+// and computed again only when something it stands on moved: the world's journal of moved
+// transforms names what moved (its own transform or one up its chain of parents), and a
+// collider added, re-shaped or under a body that came or went is placed anew. So the still
+// scenery, almost all of a level, costs nothing per step.
+//
+// The broad phase: colliders that belong to no body sit in a uniform grid over x and z
+// (cells of CellSize), kept up to date as they are placed; the colliders of bodies are kept in
+// a list of their own. A step asks the grid for what lies under each body collider's bounds,
+// and tests body colliders against each other directly; a ray walks the grid's cells along
+// its path (a downward ray visits one column). Exact shapes are built only for pairs whose
+// bounds meet. So a step costs the pairs near a body and a ray the cells it crosses, never
+// the number of colliders. Nothing allocates once the buffers have grown to the scene.
 //
 // Ray casts see every collider where its object stands at the moment of the cast.
 #pragma once
@@ -88,12 +94,18 @@ public:
                         float maxDistance = kInfiniteDistance,
                         TriggerQuery triggers = TriggerQuery::Include);
 
+    // Every collider whose bounds meet `box`, in the order they entered the simulation;
+    // `out` is cleared first and keeps its capacity.
+    void OverlapBox(const Aabb& box, std::vector<Collider*>& out,
+                    TriggerQuery triggers = TriggerQuery::Include);
+
     // ---- the contact pass
     // What the physics hook runs each physics step; callable directly by tools. A call made
     // from inside a contact callback does nothing.
     void DetectContacts();
     // Edge length of a broad-phase cell in world units (4 by default); a collider whose bounds
-    // span more than a few dozen cells is checked against every body instead.
+    // span more than a few dozen cells is kept outside the grid and checked against every
+    // query instead.
     float CellSize() const { return cellSize_; }
     void SetCellSize(float size);
 
@@ -115,33 +127,35 @@ private:
         std::uint32_t generation = 1;
         // the nearest object at or above the collider's own that carries a body / null
         const GameObject* bodyObject = nullptr;
-        // where the collider's object stood at the last placing pass, and the bounds there
+        // where the collider's object stood when it was last placed, and the bounds there
         Affine world;
         Aabb bounds;
         // the bounds are not finite: the collider meets nothing
         bool invalid = false;
-        // the placing pass whose exact shape `shape` holds / 0 for none
-        std::uint32_t shapePass = 0;
+        // listed to be placed again at the next refresh
+        bool dirty = false;
+        // placed since it entered the simulation
+        bool placed = false;
+        // in bodySlots_
+        bool inBodyList = false;
+        // in the grid over the cells lo..hi (x and z), or in wideSlots_ / neither
+        bool inGrid = false;
+        bool wide = false;
+        glm::ivec2 lo{0, 0};
+        glm::ivec2 hi{0, 0};
+        // `shape` holds the exact shape for the current placement
+        bool shapeValid = false;
         WorldShape shape;
-        // number of the last grid query that reported this slot
+        // number of the last query that reported this slot
         std::uint32_t queryStamp = 0;
         // when the collider entered the simulation, counted over the module's life; orders
         // deliveries and equal ray hits
         std::uint64_t sequence = 0;
-        // What the placement above was computed from: the sum of the transform versions up
-        // the object's chain of parents, the collider's shape version, and the world's
-        // hierarchy version and this module's body version then / placed == false forces a
-        // new placement.
-        std::uint64_t chainVersion = 0;
-        std::uint64_t hierarchyVersion = 0;
-        std::uint32_t shapeVersion = 0;
-        std::uint32_t bodyVersion = 0;
-        bool placed = false;
     };
-    // A parent placed during the current pass, kept so that siblings share the work.
+    // A parent placed during the current refresh, kept so that siblings share the work.
     struct Ancestor {
         const GameObject* object = nullptr;
-        // the placing pass this entry belongs to / 0 for an empty entry
+        // the refresh this entry belongs to / 0 for an empty entry
         std::uint32_t pass = 0;
         Affine world;
         // the nearest object at or above this one that carries a body / null
@@ -160,10 +174,11 @@ private:
         Ref<GameObject> firstObject;
         Ref<GameObject> secondObject;
     };
-    struct GridEntry {
-        glm::ivec3 cell;
+    // One collider in one cell of the grid.
+    struct CellEntry {
+        glm::ivec2 cell;
         std::uint32_t slot;
-        // next entry in the same hash bucket / -1
+        // next entry in the same bucket / -1; for a free entry, the next free one
         std::int32_t next;
     };
 
@@ -171,25 +186,38 @@ private:
     void Remove(Collider& collider);
     void AddBody(const GameObject& object);
     void RemoveBody(const GameObject& object);
+    void MarkDirty(std::uint32_t index);
 
     bool IsBodyObject(const GameObject* object) const;
-    void PlaceAll();
+    // Places again what moved, and everything when the bodies changed.
+    void Refresh();
+    void Place(std::uint32_t index);
     // The entry stays valid until the next call.
     const Ancestor& AncestorOf(const GameObject& object);
     const WorldShape& ShapeOf(Slot& slot);
-    bool CellRange(const Aabb& bounds, glm::ivec3& lo, glm::ivec3& hi) const;
-    std::uint32_t Bucket(const glm::ivec3& cell) const;
-    void BuildBodyGrid();
-    void QueryBodies(std::uint32_t index);
-    void TryPair(std::uint32_t index, std::uint32_t body);
+
+    // ---- the grid
+    // The cells that `bounds` covers; false when too many (or too far out) for the grid.
+    bool CellRange(const Aabb& bounds, glm::ivec2& lo, glm::ivec2& hi) const;
+    glm::ivec2 CellOf(float x, float z) const;
+    std::uint32_t Bucket(const glm::ivec2& cell) const;
+    void GridInsert(std::uint32_t index);
+    void GridRemove(std::uint32_t index);
+    void GrowBuckets();
+    void ClearGrid();
+    std::uint32_t NextQueryStamp();
+    // Calls visit(slot) once for every grid or wide collider whose cells meet `lo..hi`.
+    template <class F>
+    void VisitCells(const glm::ivec2& lo, const glm::ivec2& hi, std::uint32_t stamp, F&& visit);
+    template <class F>
+    void VisitCell(const glm::ivec2& cell, std::uint32_t stamp, F&& visit);
+
+    void TryPair(std::uint32_t a, std::uint32_t b);
     void Deliver();
 
     static std::uint64_t KeyOf(std::uint32_t a, std::uint32_t b) {
         return a < b ? (std::uint64_t(a) << 32) | b : (std::uint64_t(b) << 32) | a;
     }
-
-    // Up to this many body colliders, contacts are found by testing bounds directly.
-    static constexpr std::size_t kDirectBodyColliders = 8;
 
     World& world_;
     float cellSize_ = 4.0f;
@@ -199,24 +227,30 @@ private:
     std::size_t liveColliders_ = 0;
     // the sequence the next collider to enter gets
     std::uint64_t nextSequence_ = 1;
-    // bumped when a body comes or goes, which changes the body above a collider
-    std::uint32_t bodyVersion_ = 1;
     // objects that carry an enabled body, sorted by address; an object with two bodies is
     // listed twice
     std::vector<const GameObject*> bodyObjects_;
+    // the bodies came or went since the last refresh: every collider is placed again
+    bool bodiesChanged_ = false;
+    // colliders to place again at the next refresh
+    std::vector<std::uint32_t> dirty_;
 
-    // number of the current placing pass; never 0
+    // number of the current refresh; never 0
     std::uint32_t pass_ = 1;
     std::array<Ancestor, 256> ancestors_{};
 
-    // The grid holds the colliders of bodies only: everything else asks it for neighbours.
-    std::vector<std::int32_t> buckets_;
-    std::vector<GridEntry> entries_;
-    // colliders of bodies this step, and those among them too large for the grid
+    // colliders of bodies, in the order they became body colliders
     std::vector<std::uint32_t> bodySlots_;
-    std::vector<std::uint32_t> wideBodySlots_;
-    // bounds around every collider of a body this step
-    Aabb bodyBounds_;
+    // The grid of every other collider: buckets of entries hashed by cell, and those too
+    // large for it.
+    std::vector<std::int32_t> buckets_;
+    std::vector<CellEntry> entries_;
+    // first free entry / -1
+    std::int32_t freeEntry_ = -1;
+    std::size_t usedEntries_ = 0;
+    std::vector<std::uint32_t> wideSlots_;
+    // bounds around everything ever put in the grid, where a ray's walk ends
+    Aabb gridBounds_{Vector3(kInfiniteDistance), Vector3(-kInfiniteDistance)};
     std::uint32_t queryCounter_ = 0;
 
     // pairs overlapping at the last step, sorted by key
@@ -230,6 +264,7 @@ private:
     bool detecting_ = false;
 
     std::vector<RayHit> rayScratch_;
+    std::vector<std::uint32_t> rayCandidates_;
 };
 
 }  // namespace duorun
