@@ -13,8 +13,10 @@ namespace duorun {
 class LevelTracker {
 public:
     static constexpr int DEFAULT_LEVEL = 1;
-    // the largest level number
-    static constexpr int MAX_LEVEL = std::numeric_limits<std::int32_t>::max();
+    // The largest level number a stored value starts from. The level selector replays its
+    // choices from level 1 up to the level asked for, so a hand-edited number near the integer
+    // limit would take hours and gigabytes; no one plays a hundred thousand levels.
+    static constexpr int MAX_LEVEL = 100000;
     static inline const std::string LEVEL_KEY = "Level";
 
     // Raised after every accepted change of the level number.

@@ -2,6 +2,7 @@
 // plays the first twelve levels in one run.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -97,6 +98,19 @@ TEST(ShippedLevels, TheGoodBotPlaysLevelsOneToTwelveInOneRun) {
     EXPECT_EQ(levels.Level(), 13);
     EXPECT_EQ(seen.size(), 12u) << "ten regular levels and both special ones";
     EXPECT_EQ(log->Count(LogLevel::Warning) + log->Count(LogLevel::Error), 0);
+}
+
+TEST(ShippedLevels, AStoredLevelNearTheIntegerLimitPreparesTheLargestLevelPromptly) {
+    World world;
+    world.Prefs().SetInt("Level", std::numeric_limits<std::int32_t>::max());
+    GameSession session(world, GameSession::Options{});
+    LevelManager& levels = session.Levels();
+    for (int i = 0; i < 120 && !LevelGenerationManager::Instance()->GetLevel(); ++i)
+        world.Step(1.0f / 60.0f);
+    EXPECT_EQ(levels.Level(), LevelTracker::MAX_LEVEL);
+    GameObject* level = LevelGenerationManager::Instance()->GetLevel();
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->GetComponent<LevelInfo>()->Level(), LevelTracker::MAX_LEVEL);
 }
 
 }  // namespace
