@@ -49,10 +49,9 @@ fuzz:
 	cmake --build --preset fuzz -j $(JOBS) --target fuzzers
 	FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run
 
+# Every benchmark, then one table: measure, goal, figure (scripts/bench_table.sh).
 bench: build-release
-	@for b in build/release/bench_*; do echo "== $$b"; \
-	  if [ "$${b##*/}" = bench_render ] && command -v xvfb-run >/dev/null; then \
-	    xvfb-run -a -s "-screen 0 1280x1024x24" $$b; else $$b; fi; done
+	@bash scripts/bench_table.sh build/release
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')

@@ -1,73 +1,262 @@
-// The shipped level simulated headless at 60 frames per second with the good bot, start to
-// finish. Reports how many times faster than real time the simulation runs on one core, and
-// how many frames of steady play allocated on the heap.
+// The shipped game simulated headless with the good bot, measured from the first frame of
+// Playing to the level's end, on one core. Prints the goals it stands for next to the figures,
+// each as a row of the table `make bench` ends with:
+// - a whole level, and how many times faster than real time it runs;
+// - the cost of a frame against the floor: the same world's objects, each carrying as many
+//   behaviours as in the game, whose hooks do nothing;
+// - the cost of a frame in a level ten times longer at the same density, against the shipped;
+// - heap allocations per frame of steady play (any at all fails the bench, loudly).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "game/game_session.h"
+#include "game/level_contents.h"
 #include "game/runner_bot.h"
+#include "host/content/instantiate.h"
+#include "host/core/behaviour.h"
 #include "host/core/log.h"
 #include "host/core/world.h"
 #include "level_flow/level_manager.h"
 #include "support/allocation_counter.h"
+#include "table_row.h"
 
+namespace duorun {
 namespace {
 
-using duorun::LevelManager;
 using State = LevelManager::LevelStateType;
+constexpr float kFrame = 1.0f / 60.0f;
 
-class NullSink : public duorun::LogSink {
+class NullSink : public LogSink {
 public:
-    void Write(duorun::LogLevel, std::string_view) override {}
+    void Write(LogLevel, std::string_view) override {}
 };
 
-void BM_ShippedLevelAt60Fps(benchmark::State& state) {
-    constexpr float kFrame = 1.0f / 60.0f;
-    double simulated = 0.0;
-    double cpu = 0.0;
-    long framesPlayed = 0;
+// What one level played from its first frame of Playing gave.
+struct LevelRun {
+    bool won = false;
+    long frames = 0;
     long framesAllocating = 0;
+    long allocations = 0;
+    double simulatedSeconds = 0.0;
+    double cpuSeconds = 0.0;
+};
+
+// The game with its first level prepared and started, and `copies` more copies of the level's
+// track laid after its end, so the level is that many times longer at the same density
+// (the runner never reaches them; what they cost per frame is what a longer level costs).
+class PlayedLevel {
+public:
+    explicit PlayedLevel(int copies = 0) {
+        world_.GetLog().SetSink(std::make_shared<NullSink>());
+        session_ = std::make_unique<GameSession>(world_, GameSession::Options{});
+        world_.Step(kFrame);  // prepares the first level
+        if (copies > 0) Lengthen(copies);
+        bot_ = std::make_unique<RunnerBot>(world_, RunnerBot::Options{});
+        for (int i = 0; i < 600 && session_->Levels().LevelState() != State::Playing; ++i) {
+            bot_->BeforeStep();
+            world_.Step(kFrame);
+        }
+    }
+
+    LevelRun Play() {
+        LevelRun run;
+        const auto start = std::chrono::steady_clock::now();
+        const double startTime = world_.GetTime().TimeSinceStart();
+        for (int i = 0; i < 60 * 180; ++i) {
+            const State s = session_->Levels().LevelState();
+            if (s == State::Won || s == State::Lost) break;
+            const long before = testing::AllocationCount();
+            bot_->BeforeStep();
+            world_.Step(kFrame);
+            ++run.frames;
+            const long made = testing::AllocationCount() - before;
+            run.allocations += made;
+            if (made != 0) ++run.framesAllocating;
+        }
+        run.cpuSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        run.simulatedSeconds = world_.GetTime().TimeSinceStart() - startTime;
+        run.won = session_->Levels().LevelState() == State::Won;
+        return run;
+    }
+
+    World& GetWorld() { return world_; }
+
+private:
+    void Lengthen(int copies) {
+        LevelContents contents;
+        contents.Follow(world_);
+        GameObject* level = contents.Level();
+        if (!level) return;
+        // Everything of the level but the runner, its track and the finish: the scenery.
+        std::vector<GameObject*> scenery;
+        float length = 0.0f;
+        for (const auto& child : level->Children()) {
+            const std::string& name = child->Name();
+            if (name == "Obstacles" || name == "PickUps" || name == "Ground" ||
+                name == "Trampolines")
+                scenery.push_back(child.get());
+        }
+        for (GameObject* part : scenery)
+            for (const auto& piece : part->Children())
+                length = std::max(length, piece->GetTransform().LocalPosition().z);
+        for (int k = 1; k <= copies; ++k)
+            for (GameObject* part : scenery) {
+                GameObject* copy = Instantiate(*part, &level->GetTransform(), false);
+                if (!copy) continue;
+                // Far beyond the finish, where the runner never goes.
+                copy->GetTransform().SetLocalPosition(
+                    part->GetTransform().LocalPosition() +
+                    Vector3(0, 0, (length + 200.0f) * static_cast<float>(k)));
+            }
+    }
+
+    World world_;
+    std::unique_ptr<GameSession> session_;
+    std::unique_ptr<RunnerBot> bot_;
+};
+
+// A behaviour whose hooks do nothing, standing in for each of the game's.
+class Idle : public Behaviour {
+protected:
+    void OnUpdate() override {}
+    void OnLateUpdate() override {}
+    void OnPhysicsStep() override {}
+};
+
+// The floor: a world with the same tree of objects as `game`, each with as many idle
+// behaviours as it has behaviours there, stepped as the game is.
+void CopyShape(const GameObject& from, GameObject& to) {
+    for (const auto& c : from.Components())
+        if (dynamic_cast<const Behaviour*>(c.get())) to.AddComponent<Idle>();
+    for (const auto& child : from.Children()) {
+        if (!child->ActiveSelf()) continue;
+        CopyShape(*child, to.CreateChild(child->Name()));
+    }
+}
+
+double FloorFrameSeconds(World& game, long frames) {
+    World floor;
+    for (Scene* scene : game.LoadedScenes())
+        for (const auto& root : scene->Roots())
+            if (root->ActiveSelf()) CopyShape(*root, floor.CreateObject(root->Name()));
+    for (const auto& root : game.KeepAliveScene().Roots())
+        if (root->ActiveSelf()) CopyShape(*root, floor.CreateObject(root->Name()));
+    floor.Step(kFrame);
+    const auto start = std::chrono::steady_clock::now();
+    for (long i = 0; i < frames; ++i) floor.Step(kFrame);
+    game.MakeCurrent();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+           static_cast<double>(frames);
+}
+
+// Medians over a few plays.
+struct Figures {
+    double levelMs = 0.0;
+    double timesRealTime = 0.0;
+    double frameUs = 0.0;
+    double floorUs = 0.0;
+    double longFrameUs = 0.0;
+    double allocationsPerFrame = 0.0;
+    double simulatedSeconds = 0.0;
+    long frames = 0;
+};
+Figures figures;
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+void BM_ShippedLevel(benchmark::State& state) {
+    std::vector<double> levelMs;
+    std::vector<double> frameUs;
+    std::vector<double> floorUs;
+    LevelRun last;
     for (auto _ : state) {
         state.PauseTiming();
-        duorun::World world;
-        world.GetLog().SetSink(std::make_shared<NullSink>());
-        duorun::GameSession session(world, {});
-        duorun::RunnerBot bot(world, {});
-        // Up to the start of the level: loading and the first instantiation are not play.
-        for (int i = 0; i < 600 && session.Levels().LevelState() != State::Playing; ++i) {
-            bot.BeforeStep();
-            world.Step(kFrame);
-        }
+        PlayedLevel level;
         state.ResumeTiming();
-
-        const auto start = std::chrono::steady_clock::now();
-        const double startTime = world.GetTime().TimeSinceStart();
-        for (int i = 0; i < 60 * 120; ++i) {
-            const State s = session.Levels().LevelState();
-            if (s == State::Won || s == State::Lost) break;
-            const long before = duorun::testing::AllocationCount();
-            bot.BeforeStep();
-            world.Step(kFrame);
-            ++framesPlayed;
-            if (duorun::testing::AllocationCount() != before) ++framesAllocating;
-        }
-        cpu += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        simulated += world.GetTime().TimeSinceStart() - startTime;
-
+        last = level.Play();
         state.PauseTiming();
-        if (session.Levels().LevelState() != State::Won) state.SkipWithError("the bot did not win");
+        if (!last.won) state.SkipWithError("the bot did not win");
+        levelMs.push_back(last.cpuSeconds * 1e3);
+        frameUs.push_back(last.cpuSeconds * 1e6 / static_cast<double>(last.frames));
+        floorUs.push_back(FloorFrameSeconds(level.GetWorld(), last.frames) * 1e6);
         state.ResumeTiming();
     }
-    state.counters["simulated_s_per_level"] = simulated / static_cast<double>(state.iterations());
-    state.counters["times_real_time"] = cpu > 0 ? simulated / cpu : 0.0;
-    state.counters["frames"] =
-        static_cast<double>(framesPlayed) / static_cast<double>(state.iterations());
-    state.counters["frames_allocating"] =
-        static_cast<double>(framesAllocating) / static_cast<double>(state.iterations());
+    figures.levelMs = Median(levelMs);
+    figures.frameUs = Median(frameUs);
+    figures.floorUs = Median(floorUs);
+    figures.simulatedSeconds = last.simulatedSeconds;
+    figures.frames = last.frames;
+    figures.timesRealTime = last.simulatedSeconds * 1e3 / figures.levelMs;
+    figures.allocationsPerFrame =
+        static_cast<double>(last.allocations) / static_cast<double>(last.frames);
+    state.counters["frames"] = static_cast<double>(last.frames);
+    state.counters["simulated_s"] = last.simulatedSeconds;
+    state.counters["times_real_time"] = figures.timesRealTime;
+    state.counters["frame_us"] = figures.frameUs;
+    state.counters["floor_us"] = figures.floorUs;
+    state.counters["allocations_per_frame"] = figures.allocationsPerFrame;
+    state.counters["frames_allocating"] = static_cast<double>(last.framesAllocating);
 }
-BENCHMARK(BM_ShippedLevelAt60Fps)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ShippedLevel)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_TenTimesLongerLevel(benchmark::State& state) {
+    std::vector<double> frameUs;
+    for (auto _ : state) {
+        state.PauseTiming();
+        PlayedLevel level(9);
+        state.ResumeTiming();
+        const LevelRun run = level.Play();
+        state.PauseTiming();
+        if (!run.won) state.SkipWithError("the bot did not win");
+        frameUs.push_back(run.cpuSeconds * 1e6 / static_cast<double>(run.frames));
+        state.ResumeTiming();
+    }
+    figures.longFrameUs = Median(frameUs);
+    state.counters["frame_us"] = figures.longFrameUs;
+}
+BENCHMARK(BM_TenTimesLongerLevel)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+}  // namespace duorun
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    using duorun::figures;
+    using duorun::bench::Row;
+    char figure[160];
+    std::snprintf(figure, sizeof figure, "%.2f ms for %.1f s of play (%ld frames), %.0fx real time",
+                  figures.levelMs, figures.simulatedSeconds, figures.frames, figures.timesRealTime);
+    Row("whole shipped level headless", ">= 10,000x real time", figure,
+        figures.timesRealTime >= 10000.0);
+    const double floorRatio = figures.floorUs > 0.0 ? figures.frameUs / figures.floorUs : 0.0;
+    std::snprintf(figure, sizeof figure, "%.1fx (%.1f us a frame, floor %.1f us)", floorRatio,
+                  figures.frameUs, figures.floorUs);
+    Row("frame cost vs floor", "<= 5x", figure, floorRatio > 0.0 && floorRatio <= 5.0);
+    const double longRatio = figures.frameUs > 0.0 ? figures.longFrameUs / figures.frameUs : 0.0;
+    std::snprintf(figure, sizeof figure, "%.2fx (%.1f us a frame)", longRatio, figures.longFrameUs);
+    Row("per-frame cost, level 10x longer, vs shipped", "<= 1.2x", figure,
+        longRatio > 0.0 && longRatio <= 1.2);
+    std::snprintf(figure, sizeof figure, "%.2f", figures.allocationsPerFrame);
+    Row("heap allocations per frame of steady play", "0", figure,
+        figures.allocationsPerFrame == 0.0);
+    if (figures.allocationsPerFrame != 0.0) {
+        std::fprintf(stderr,
+                     "bench_level: FAILED: steady play allocated on the heap (%.2f allocations a "
+                     "frame); the per-frame path must allocate nothing\n",
+                     figures.allocationsPerFrame);
+        return 1;
+    }
+    return 0;
+}

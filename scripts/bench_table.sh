@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Runs every benchmark of a release build and ends with one table: measure, goal, figure.
+# Usage: scripts/bench_table.sh [build folder, default build/release]
+# Rows come from the "TABLE|measure|goal|figure|met" lines that benches print, and from the
+# summary lines of benches that print their own ("... : <figure> (goal ...)").
+set -u
+build="${1:-build/release}"
+out="$(mktemp)"
+trap 'rm -f "$out"' EXIT
+status=0
+for b in "$build"/bench_*; do
+  [ -x "$b" ] || continue
+  echo "== $b"
+  if [ "${b##*/}" = bench_render ] && command -v xvfb-run >/dev/null; then
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$b" 2>&1 | tee -a "$out" || status=1
+  else
+    "$b" 2>&1 | tee -a "$out" || status=1
+  fi
+  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+done
+
+row() { printf '| %s | %s | %s |\n' "$1" "$2" "$3"; }
+echo
+echo "| measure | goal | figure |"
+echo "| --- | --- | --- |"
+grep '^TABLE|' "$out" | while IFS='|' read -r _ measure goal figure met; do
+  [ "$met" = yes ] || figure="$figure (not met)"
+  row "$measure" "$goal" "$figure"
+done
+# Benches of other parts that print a summary line of their own.
+tween=$(grep -m1 'OutQuad float tweens per step' "$out" | sed 's/.*: //')
+row "10,000 OutQuad float tweens, per step, vs a header-only tween library" ">= 1.5x its speed" \
+  "${tween:-not measured (the peer's headers are not installed)}"
+for what in "load a 500-object content file|<= 1.5 ms" "destroy a 500-object copy|<= its instantiation"; do
+  measure="${what%%|*}"
+  goal="${what#*|}"
+  line=$(grep -m1 -i "^$measure" "$out" | sed 's/^[^:]*: //')
+  row "$measure" "$goal" "${line:-not measured here}"
+done
+exit $status
