@@ -79,7 +79,8 @@ public:
             run.allocations += made;
             if (made != 0) ++run.framesAllocating;
         }
-        run.cpuSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        run.cpuSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         run.simulatedSeconds = world_.GetTime().TimeSinceStart() - startTime;
         run.won = session_->Levels().LevelState() == State::Won;
         return run;
