@@ -3,7 +3,8 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: run test test-asan test-long fuzz bench build-debug build-release format bootstrap clean
+.PHONY: run test test-asan test-long fuzz bench build-debug build-release format bootstrap clean \
+        web serve-web test-web
 
 bootstrap:
 	@bash scripts/bootstrap
@@ -52,6 +53,21 @@ fuzz:
 # Every benchmark, then one table: measure, goal, figure (scripts/bench_table.sh).
 bench: build-release
 	@bash scripts/bench_table.sh build/release
+
+# The browser build: build/web/ holds index.html, duorun.js, .wasm and .data. Debian's emcc
+# needs NODE_PATH for every link.
+web:
+	@bash scripts/bootstrap web
+	@test -f build/web/build.ninja || NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build/web \
+	  -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	NODE_PATH=/usr/share/nodejs cmake --build build/web -j $(JOBS)
+
+serve-web: web
+	@echo "duorun: serving build/web at http://127.0.0.1:8000/ (Ctrl-C stops)"
+	python3 -m http.server 8000 --bind 127.0.0.1 --directory build/web
+
+test-web: web
+	python3 tests/web/test_web.py build/web
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')

@@ -1,4 +1,5 @@
 #include "skins/skin_record.h"
+#include "host/text/shortest_decimal.h"
 
 #include <charconv>
 #include <cmath>
@@ -23,11 +24,7 @@ Json FloatJson(float f) {
     if (std::isnan(f)) return "NaN";
     if (std::isinf(f)) return f > 0 ? "Infinity" : "-Infinity";
     // the shortest decimal that reads back as the same float: 0.1 rather than 0.100000001
-    char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer - 1, f);
-    if (ec != std::errc()) return static_cast<double>(f);
-    *end = '\0';
-    return std::strtod(buffer, nullptr);
+    return std::strtod(ShortestScientific(f).c_str(), nullptr);
 }
 
 Json ColorJson(const Color& c) {

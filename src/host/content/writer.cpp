@@ -1,5 +1,6 @@
 // Saving object trees and assets in the content format.
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -14,6 +15,7 @@
 #include "host/core/reflect.h"
 #include "host/core/scene.h"
 #include "host/core/world.h"
+#include "host/text/shortest_decimal.h"
 
 namespace duorun {
 namespace {
@@ -23,11 +25,8 @@ using Json = nlohmann::ordered_json;
 // The float as the shortest decimal that reads back as the same float, so that 0.01f is
 // written 0.01 and not 0.009999999776482582.
 double ShortestDecimal(float f) {
-    char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer - 1, f);
-    if (ec != std::errc()) return f;
-    *end = '\0';
-    return std::strtod(buffer, nullptr);
+    if (!std::isfinite(f)) return f;
+    return std::strtod(ShortestScientific(f).c_str(), nullptr);
 }
 
 std::int64_t ReadSigned(const void* value, std::uint8_t size) {

@@ -13,11 +13,11 @@
 // deactivated). Stopping by handle, stopping all, and stopping a finished routine are safe.
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
+#include "host/core/coroutine.h"
 
 namespace duorun {
 
@@ -54,11 +54,11 @@ public:
         std::exception_ptr error;
 
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
         // Suspended at the start; StartRoutine runs it at once.
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
     };
@@ -78,11 +78,11 @@ public:
     }
 
     // Hands the coroutine frame over to the scheduler.
-    std::coroutine_handle<promise_type> Release() { return std::exchange(handle_, {}); }
+    coro::coroutine_handle<promise_type> Release() { return std::exchange(handle_, {}); }
 
 private:
-    explicit Routine(std::coroutine_handle<promise_type> h) : handle_(h) {}
-    std::coroutine_handle<promise_type> handle_;
+    explicit Routine(coro::coroutine_handle<promise_type> h) : handle_(h) {}
+    coro::coroutine_handle<promise_type> handle_;
 };
 
 // Refers to a started routine; stays valid (and reads as finished) after it ends.
@@ -96,7 +96,7 @@ struct RoutineHandle {
 
     // Waits until the routine has finished.
     bool await_ready() const noexcept { return !IsRunning(); }
-    void await_suspend(std::coroutine_handle<Routine::promise_type> h) const noexcept {
+    void await_suspend(coro::coroutine_handle<Routine::promise_type> h) const noexcept {
         h.promise().wait = {WaitKind::Routine, 0.0, {}, index, generation};
     }
     void await_resume() const noexcept {}
@@ -108,7 +108,7 @@ struct RoutineHandle {
 struct Wait {
     WaitRequest request;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept {
+    void await_suspend(coro::coroutine_handle<Routine::promise_type> h) noexcept {
         h.promise().wait = std::move(request);
     }
     void await_resume() const noexcept {}

@@ -2,9 +2,9 @@
 // Internal to the world; behaviours reach it through Behaviour::StartRoutine.
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <vector>
+#include "host/core/coroutine.h"
 
 #include "host/core/object.h"
 #include "host/core/routine.h"
@@ -36,7 +36,7 @@ public:
     void Clear();
 
 private:
-    using Handle = std::coroutine_handle<Routine::promise_type>;
+    using Handle = coro::coroutine_handle<Routine::promise_type>;
 
     struct Slot {
         Handle coroutine;

@@ -1,4 +1,5 @@
 #include "host/text/format.h"
+#include "host/text/shortest_decimal.h"
 
 #include <charconv>
 #include <cmath>
@@ -55,10 +56,8 @@ Decimal FromSigned(std::int64_t v) {
 // From the shortest scientific form, "d.ddde+XX", that reads back as the same value.
 template <class T>
 Decimal FromFloating(T v) {
-    char buf[64];
-    const auto end =
-        std::to_chars(buf, buf + sizeof buf, std::abs(v), std::chars_format::scientific).ptr;
-    const std::string_view text(buf, static_cast<std::size_t>(end - buf));
+    const std::string scientific = ShortestScientific(std::abs(v));
+    const std::string_view text(scientific);
     Decimal d;
     d.negative = std::signbit(v);
     const std::size_t e = text.find('e');

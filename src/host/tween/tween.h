@@ -21,8 +21,8 @@
 // before it is added; its loops, delay and duration then fix its place in the sequence.
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
+#include "host/core/coroutine.h"
 
 #include "host/core/math.h"
 #include "host/core/routine.h"
@@ -153,7 +153,7 @@ public:
 
     // ---- awaiting: the routine resumes after the update in which the tween has ended
     bool await_ready() const { return HasEnded(); }
-    void await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
+    void await_suspend(coro::coroutine_handle<Routine::promise_type> h) const {
         const Tween self = *this;
         h.promise().wait = WaitUntil([self] { return self.HasEnded(); }).request;
     }

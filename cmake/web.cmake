@@ -1,0 +1,59 @@
+# The browser build (emcmake cmake): the engine, the game and the front end's renderer with the
+# browser platform layer (src/front/web/), as build/web/duorun.js + .wasm + .data and our own
+# index.html. Only the include folders of the header-only libraries are exposed to emcc, never
+# all of /usr/include.
+set(DUORUN_WEB_INCLUDE ${CMAKE_BINARY_DIR}/web_include)
+file(MAKE_DIRECTORY ${DUORUN_WEB_INCLUDE})
+foreach(library glm nlohmann stb)
+  if(NOT EXISTS ${DUORUN_WEB_INCLUDE}/${library})
+    file(CREATE_LINK /usr/include/${library} ${DUORUN_WEB_INCLUDE}/${library} SYMBOLIC)
+  endif()
+endforeach()
+
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
+
+add_library(duorun_warnings INTERFACE)
+# typeid(*object) is how the engine names a dynamic type; clang warns about it.
+target_compile_options(duorun_warnings INTERFACE -Wall -Wextra -Werror
+                       -Wno-potentially-evaluated-expression
+                       # the browser library has coroutines under std::experimental only
+                       -Wno-deprecated-experimental-coroutine)
+
+# Object libraries: every object file is linked, so the types that register themselves from
+# their own files are all there.
+file(GLOB_RECURSE DUORUN_HOST_SOURCES CONFIGURE_DEPENDS src/host/*.cpp)
+add_library(duorun_host OBJECT ${DUORUN_HOST_SOURCES})
+target_include_directories(duorun_host PUBLIC src)
+target_include_directories(duorun_host SYSTEM PUBLIC ${DUORUN_WEB_INCLUDE})
+target_link_libraries(duorun_host PRIVATE duorun_warnings)
+
+set(DUORUN_GAME_FOLDERS level_flow runner input level_content ui skins effects services
+    assistance dev_tools game)
+set(DUORUN_GAME_SOURCES)
+foreach(folder IN LISTS DUORUN_GAME_FOLDERS)
+  file(GLOB_RECURSE folder_sources CONFIGURE_DEPENDS src/${folder}/*.cpp)
+  list(APPEND DUORUN_GAME_SOURCES ${folder_sources})
+endforeach()
+add_library(duorun_game OBJECT ${DUORUN_GAME_SOURCES})
+target_link_libraries(duorun_game PUBLIC duorun_host PRIVATE duorun_warnings)
+# The page reads the shipped data from the file system emcc packs into duorun.data.
+target_compile_definitions(duorun_game PUBLIC DUORUN_DATA_DIR="/data")
+
+file(GLOB DUORUN_FRONT_SOURCES CONFIGURE_DEPENDS src/front/*.cpp src/front/web/*.cpp)
+list(REMOVE_ITEM DUORUN_FRONT_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/front/sdl_window.cpp
+     ${CMAKE_CURRENT_SOURCE_DIR}/src/front/stb.cpp)
+add_library(duorun_stb STATIC src/front/stb.cpp)
+target_include_directories(duorun_stb PUBLIC src ${DUORUN_WEB_INCLUDE})
+add_executable(duorun ${DUORUN_FRONT_SOURCES})
+target_compile_definitions(duorun PRIVATE DUORUN_FONT_FILE="/fonts/DejaVuSans-Bold.ttf")
+target_link_libraries(duorun PRIVATE duorun_game duorun_host duorun_stb
+                                     duorun_warnings)
+set(DUORUN_FONT_FILE "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
+target_link_options(duorun PRIVATE
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
+  "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/data@/data"
+  "SHELL:--preload-file ${DUORUN_FONT_FILE}@/fonts/DejaVuSans-Bold.ttf")
+add_custom_command(TARGET duorun POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/web/index.html
+          ${CMAKE_BINARY_DIR}/index.html)

@@ -1,0 +1,15 @@
+// The shortest decimal text of a floating-point number that reads back as the same number, in
+// scientific form ("1.5e+01", "1e-02"). Where the standard library converts floating-point
+// numbers with std::to_chars it is used; the browser build's older library has no such
+// conversion, and there the shortest precision that reads back is searched with snprintf,
+// which gives the same text.
+#pragma once
+
+#include <string>
+
+namespace duorun {
+
+std::string ShortestScientific(float value);
+std::string ShortestScientific(double value);
+
+}  // namespace duorun
