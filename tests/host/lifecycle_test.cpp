@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,8 @@ public:
 
     std::function<void()> onUpdate;
     std::function<void()> onCreate;
+    std::function<void()> onDisable;
+    std::function<void()> onDestroy;
 
 protected:
     void OnCreate() override {
@@ -30,8 +34,14 @@ protected:
         if (onUpdate) onUpdate();
     }
     void OnLateUpdate() override { Note("late"); }
-    void OnDisable() override { Note("disable"); }
-    void OnDestroy() override { Note("destroy"); }
+    void OnDisable() override {
+        Note("disable");
+        if (onDisable) onDisable();
+    }
+    void OnDestroy() override {
+        Note("destroy");
+        if (onDestroy) onDestroy();
+    }
     void OnQuit() override { Note("quit"); }
 
 private:
@@ -186,6 +196,112 @@ TEST(Destruction, ASlotReusedByANewObjectDoesNotReviveAnOldRef) {
     world.CreateObject("new");
     EXPECT_FALSE(old);
     EXPECT_TRUE(old.WasSet());
+}
+
+// Hooks of a dying object that add to it: what they add goes with it, never left in the frame
+// list once its memory is gone (the next frames would walk freed memory).
+TEST(Destruction, WhatTheDyingObjectsHooksAddGoesWithIt) {
+    struct Case {
+        const char* name;
+        // runs inside the dying root's disable (or destroy) hook
+        void (*grow)(GameObject& root, Journal& j);
+        bool inDestroyHook;
+    };
+    const Case cases[] = {
+        {"a child created while disabling",
+         [](GameObject& root, Journal& j) { root.CreateChild("grown").AddComponent<Recorder>(j); },
+         false},
+        {"a component added while being destroyed",
+         [](GameObject& root, Journal& j) { root.AddComponent<Recorder>(j, "grown"); }, true},
+        {"an inactive child re-activated while disabling",
+         [](GameObject& root, Journal&) {
+             root.GetTransform().Find("grown")->GetGameObject().SetActive(true);
+         },
+         false},
+        {"a disabled behaviour re-enabled while being destroyed",
+         [](GameObject& root, Journal&) {
+             root.GetTransform()
+                 .Find("sleeper")
+                 ->GetGameObject()
+                 .GetComponent<Recorder>()
+                 ->SetEnabled(true);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        Journal j;
+        GameObject& root = world.CreateObject("root");
+        Recorder& hooks = root.AddComponent<Recorder>(j);
+        GameObject& hidden = root.CreateChild("grown");
+        hidden.AddComponent<Recorder>(j);
+        hidden.SetActive(false);
+        root.CreateChild("sleeper").AddComponent<Recorder>(j).SetEnabled(false);
+        (c.inDestroyHook ? hooks.onDestroy : hooks.onDisable) = [&] { c.grow(root, j); };
+        world.Step(0.1f);
+        world.Destroy(root);
+        world.Step(0.1f);
+        EXPECT_EQ(world.LiveObjectCount(), 0u);
+        j.clear();
+        world.CreateObject("after").AddComponent<Recorder>(j);
+        world.Step(0.1f);
+        world.Step(0.1f);
+        EXPECT_EQ(j, (Journal{"after.create", "after.enable", "after.start", "after.update",
+                              "after.late", "after.update", "after.late"}));
+    }
+}
+
+TEST(Destruction, AnObjectMovedIntoADyingTreeByAHookIsDisabledThenDestroyed) {
+    World world;
+    Journal j;
+    GameObject& root = world.CreateObject("root");
+    Recorder& hooks = root.AddComponent<Recorder>(j);
+    GameObject& stray = world.CreateObject("stray");
+    stray.AddComponent<Recorder>(j);
+    Ref<GameObject> strayRef(&stray);
+    hooks.onDestroy = [&] { stray.GetTransform().SetParent(&root.GetTransform()); };
+    world.Step(0.1f);
+    world.Destroy(root);
+    world.Step(0.1f);
+    EXPECT_FALSE(strayRef);
+    ASSERT_GE(j.size(), 4u);
+    EXPECT_EQ(Journal(j.end() - 4, j.end()),
+              (Journal{"root.disable", "root.destroy", "stray.disable", "stray.destroy"}));
+    world.Step(0.1f);
+}
+
+TEST(Unloading, HooksThatCreateOrMoveRootsLeaveNothingListedBehind) {
+    World world;
+    Journal j;
+    Scene& level = world.CreateScene("Level");
+    world.SetActiveScene(level);
+    GameObject& first = world.CreateObject("first", &level);
+    Recorder& hooks = first.AddComponent<Recorder>(j);
+    for (int i = 0; i < 8; ++i)
+        world.CreateObject("filler" + std::to_string(i), &level).AddComponent<Recorder>(j);
+    Ref<GameObject> spawned, kept, doomed;
+    hooks.onDisable = [&] {
+        // Lands in the scene that becomes active, not in the one going away.
+        spawned = &world.CreateObject("spawned");
+        spawned->AddComponent<Recorder>(j);
+        kept = world.FindObjectByName("filler7");
+        world.KeepAlive(*kept);
+        doomed = &world.CreateObject("doomed", &level);
+        doomed->AddComponent<Recorder>(j);
+    };
+    world.Step(0.1f);
+    world.UnloadSceneNow(level);
+    EXPECT_NE(&world.ActiveScene(), &level);
+    ASSERT_TRUE(spawned);
+    EXPECT_EQ(&spawned->GetScene(), &world.ActiveScene());
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(&kept->GetScene(), &world.KeepAliveScene());
+    EXPECT_FALSE(doomed);
+    j.clear();
+    world.Step(0.1f);
+    EXPECT_EQ(j, (Journal{"spawned.start", "filler7.update", "spawned.update", "filler7.late",
+                          "spawned.late"}));
 }
 
 TEST(KeepAlive, KeptObjectsSurviveUnloadingTheirScene) {

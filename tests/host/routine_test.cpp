@@ -3,7 +3,11 @@
 #include <string>
 #include <vector>
 
+#include <functional>
+#include <memory>
+
 #include "host/core/behaviour.h"
+#include "host/core/log.h"
 #include "host/core/world.h"
 
 namespace duorun {
@@ -146,6 +150,126 @@ TEST_F(Routines, EndWithTheirOwnerDeactivatedOrDestroyed) {
     world.Step(0.1f);
     world.Step(0.1f);
     EXPECT_EQ(j, (Journal{"deactivated.begin", "destroyed.begin"}));
+}
+
+// Starts a routine from the hook named in `from`.
+class Starter : public Behaviour {
+public:
+    std::function<void(Starter&)> from[3];  // OnDisable, OnDestroy, OnUpdate
+    RoutineHandle started;
+
+protected:
+    void OnDisable() override { Run(0); }
+    void OnDestroy() override { Run(1); }
+    void OnUpdate() override { Run(2); }
+
+private:
+    void Run(int hook) {
+        if (from[hook]) from[hook](*this);
+    }
+};
+
+TEST_F(Routines, NoneRunsOnAnInactiveOwnerOrFromItsOwnDisableOrDestroyHook) {
+    enum How { OnInactiveObject, InDisableOnDeactivation, InDisableOnDestruction, InDestroy };
+    struct Case {
+        const char* name;
+        How how;
+    };
+    const Case cases[] = {{"on an inactive object", OnInactiveObject},
+                          {"in OnDisable on deactivation", InDisableOnDeactivation},
+                          {"in OnDisable on destruction", InDisableOnDestruction},
+                          {"in OnDestroy", InDestroy}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        auto log = std::make_shared<CapturingLogSink>();
+        w.GetLog().SetSink(log);
+        Journal journal;
+        GameObject& o = w.CreateObject("owner");
+        Starter& s = o.AddComponent<Starter>();
+        auto start = [&journal](Starter& self) {
+            self.started = self.StartRoutine(Waiter(journal, "r", NextFrame()));
+        };
+        w.Step(0.1f);
+        switch (c.how) {
+            case OnInactiveObject:
+                o.SetActive(false);
+                start(s);
+                break;
+            case InDisableOnDeactivation:
+                s.from[0] = start;
+                o.SetActive(false);
+                break;
+            case InDisableOnDestruction:
+                s.from[0] = start;
+                w.Destroy(o);
+                break;
+            case InDestroy:
+                s.from[1] = start;
+                w.Destroy(o);
+                break;
+        }
+        w.Step(0.1f);
+        w.Step(0.1f);
+        EXPECT_TRUE(journal.empty());
+        EXPECT_EQ(w.Routines().RunningCount(), 0u);
+        EXPECT_EQ(log->Count(LogLevel::Warning), 1);
+    }
+}
+
+TEST_F(Routines, ConditionAndRoutineWaitsLastUntilTheNextFrame) {
+    Starter& s = world.CreateObject("starter").AddComponent<Starter>();
+    RoutineHandle finished = host.StartRoutine([]() -> Routine { co_return; }());
+    s.from[2] = [&](Starter& self) {
+        self.from[2] = nullptr;
+        self.StartRoutine(Waiter(j, "until", WaitUntil([] { return true; })));
+        self.StartRoutine(Waiter(j, "while", WaitWhile([] { return false; })));
+        self.StartRoutine([](Journal& j, RoutineHandle other) -> Routine {
+            co_await other;
+            j.push_back("routine.end");
+        }(j, finished));
+    };
+    world.Step(0.1f);
+    EXPECT_EQ(j, (Journal{"until.begin", "while.begin"}));
+    world.Step(0.1f);
+    EXPECT_EQ(j, (Journal{"until.begin", "while.begin", "until.end", "while.end", "routine.end"}));
+}
+
+TEST_F(Routines, ASecondsWaitEndsOnTheFrameItsTimeIsUp) {
+    struct Case {
+        int framesPerSecond;
+        double seconds;
+        int endFrame;
+    };
+    const Case cases[] = {{50, 1.0, 50}, {30, 1.0, 30}, {60, 0.5, 30}, {50, 0.1, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.framesPerSecond) + " fps, " + std::to_string(c.seconds));
+        World w;
+        Journal journal;
+        w.CreateObject("h").AddComponent<Host>().StartRoutine(
+            Waiter(journal, "r", WaitSeconds(c.seconds)));
+        int frame = 0;
+        while (journal.back() != "r.end" && frame < 1000) {
+            w.Step(1.0f / static_cast<float>(c.framesPerSecond));
+            ++frame;
+        }
+        EXPECT_EQ(frame, c.endFrame);
+    }
+}
+
+TEST_F(Routines, ARealTimeWaitCountsUnscaledTime) {
+    // Scaled and unscaled time part: 1 s against 2 s.
+    world.GetTime().SetTimeScale(0.5f);
+    world.Step(1.0f);
+    world.Step(1.0f);
+    world.GetTime().SetTimeScale(2.0f);
+    host.StartRoutine(Waiter(j, "real", WaitRealSeconds(0.5)));
+    int frames = 0;
+    while (j.back() != "real.end" && frames < 100) {
+        world.Step(0.1f);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 5);
 }
 
 }  // namespace

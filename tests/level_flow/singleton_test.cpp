@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "host/content/content.h"
+#include "host/content/scene_manager.h"
+#include "host/content/type_registry.h"
 #include "level_flow/behaviour_singleton.h"
 
 namespace duorun {
@@ -27,6 +32,78 @@ class HolderOnly : public Behaviour {
 protected:
     void OnCreate() override { BehaviourSingletonEmbedded<HolderOnly> holder(this); }
 };
+
+// A manager that counts its own hooks; its creation hook calls the base first.
+class CountedManager : public BehaviourSingleton<CountedManager> {
+public:
+    int creates = 0;
+    int enables = 0;
+    int starts = 0;
+
+protected:
+    void OnCreate() override {
+        BehaviourSingleton<CountedManager>::OnCreate();
+        ++creates;
+    }
+    void OnEnable() override { ++enables; }
+    void OnStart() override { ++starts; }
+};
+
+class ManagerCaller : public Behaviour {
+public:
+    CountedManager* seen = nullptr;
+
+protected:
+    void OnCreate() override { seen = CountedManager::Instance(); }
+};
+
+// The caller is the first root; the manager is a later root or a child of one. Found early, the
+// manager moves itself to the keep-alive set before its own hooks ran; they run all the same.
+TEST(Singleton, FoundEarlyInAnyLoadPathTheManagerStillGetsItsOwnHooks) {
+    const std::string asRoot =
+        R"({"objects": [{"name": "caller", "components": [{"type": "ManagerCaller"}]},
+                        {"name": "manager", "components": [{"type": "CountedManager"}]}]})";
+    const std::string asChild =
+        R"({"objects": [{"name": "caller", "components": [{"type": "ManagerCaller"}]},
+                        {"name": "holder", "children": [
+                          {"name": "manager", "components": [{"type": "CountedManager"}]}]}]})";
+    struct Case {
+        const char* name;
+        const std::string* content;
+        bool throughSceneManager;
+    };
+    const Case cases[] = {{"root, scene manager", &asRoot, true},
+                          {"child, scene manager", &asChild, true},
+                          {"root, loaded into a scene", &asRoot, false},
+                          {"child, loaded into a scene", &asChild, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        TypeRegistry& types = world.Get<TypeRegistry>();
+        types.RegisterComponent<CountedManager>("CountedManager");
+        types.RegisterComponent<ManagerCaller>("ManagerCaller");
+        if (c.throughSceneManager) {
+            SceneManager& scenes = world.Get<SceneManager>();
+            const std::string text = *c.content;
+            scenes.AddScene("Game", [&world, text](Scene& scene) {
+                ASSERT_TRUE(LoadContentText(world, text, "game.json", &scene).Ok());
+            });
+            AsyncOperation load = scenes.LoadSceneAsync("Game");
+            world.Step(0.02f);
+            ASSERT_TRUE(load.IsDone());
+        } else {
+            ASSERT_TRUE(LoadContentText(world, *c.content, "game.json").Ok());
+        }
+        world.Step(0.02f);
+        CountedManager* manager = CountedManager::Instance();
+        ASSERT_NE(manager, nullptr);
+        EXPECT_EQ(world.FindFirstObjectOfType<ManagerCaller>()->seen, manager);
+        EXPECT_EQ(&manager->GetGameObject().GetScene(), &world.KeepAliveScene());
+        EXPECT_EQ(manager->creates, 1);
+        EXPECT_EQ(manager->enables, 1);
+        EXPECT_EQ(manager->starts, 1);
+    }
+}
 
 TEST(Singleton, LookupFromAnEarlierCreationHookRegistersTheSceneInstance) {
     World world;

@@ -13,7 +13,10 @@ namespace {
 using State = LevelManager::LevelStateType;
 
 std::string Block(int factor, float z, float xMin = 0, float xMax = 0) {
-    const std::string id = "X" + std::to_string(factor);
+    // Appended rather than `"X" + std::to_string(...)`: GCC 12 at -O3 reports a false
+    // -Wrestrict on that form.
+    std::string id = "X";
+    id += std::to_string(factor);
     return R"({"name": ")" + id + R"(", "id": ")" + id + R"(", "components": [
         {"type": "Transform", "fields": {"localPosition": [0, 0, )" +
            std::to_string(z) + R"(]}},

@@ -1,10 +1,23 @@
 #include "host/core/behaviour.h"
 
+#include "host/core/log.h"
 #include "host/core/world.h"
 
 namespace duorun {
 
+Behaviour::~Behaviour() {
+    // The world unlists a behaviour when it is disabled; this is the last safeguard, so that a
+    // freed behaviour is never walked.
+    if (frameListIndex_ >= 0) GetWorld().OnBehaviourFreed(*this);
+}
+
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
+    // A routine ends with its owner; one that would start on an owner already inactive, or in
+    // its own disable or destroy hook, does not run at all.
+    if (const char* why = GetWorld().RoutineRefusal(*this)) {
+        GetWorld().GetLog().Warning("a routine of \"" + Name() + "\" was not started: " + why);
+        return {};
+    }
     return GetWorld().Routines().Start(std::move(routine), this);
 }
 

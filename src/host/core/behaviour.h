@@ -10,6 +10,8 @@ class GameObject;
 
 class Behaviour : public Component {
 public:
+    ~Behaviour() override;
+
     // Runs the routine at once up to its first wait; it ends with this behaviour (destroyed
     // or its object deactivated).
     RoutineHandle StartRoutine(Routine routine);

@@ -53,6 +53,8 @@ private:
     bool enableHookRan_ = false;
     // OnDestroy has run
     bool destroyHookRan_ = false;
+    // OnDisable is running
+    bool disabling_ = false;
 };
 
 }  // namespace duorun

@@ -56,6 +56,11 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component) {
     GetWorld().OnComponentAttached(ref);
 }
 
+void GameObject::SetSceneOfTree(Scene& scene) {
+    scene_ = &scene;
+    for (const auto& child : children_) child->SetSceneOfTree(scene);
+}
+
 void GameObject::CollectTree(std::vector<GameObject*>& out) {
     out.push_back(this);
     for (const auto& child : children_) child->CollectTree(out);

@@ -126,6 +126,8 @@ private:
                 child->CollectComponentsBelow(out, includeInactive);
     }
     void AttachComponent(std::unique_ptr<Component> component);
+    // Sets the owning scene of this object and its descendants, allocating nothing.
+    void SetSceneOfTree(Scene& scene);
 
     std::string name_;
     std::string tag_ = "Untagged";

@@ -15,6 +15,8 @@ struct ObjectHandle {
     std::uint32_t index = 0;
     // generation of that slot when the object was registered / 0 for the empty handle
     std::uint32_t generation = 0;
+    // World::Serial() of the world that issued it / 0 for the empty handle
+    std::uint32_t world = 0;
 
     friend constexpr bool operator==(const ObjectHandle&, const ObjectHandle&) = default;
 };

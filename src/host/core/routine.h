@@ -94,8 +94,8 @@ struct RoutineHandle {
     // True while the routine has neither finished nor been stopped.
     bool IsRunning() const;
 
-    // Waits until the routine has finished.
-    bool await_ready() const noexcept { return !IsRunning(); }
+    // Waits until the routine has finished, and like every wait at least until the next frame.
+    bool await_ready() const noexcept { return false; }
     void await_suspend(coro::coroutine_handle<Routine::promise_type> h) const noexcept {
         h.promise().wait = {WaitKind::Routine, 0.0, {}, index, generation};
     }

@@ -149,11 +149,11 @@ bool RoutineScheduler::Ready(Slot& slot) const {
             return laterFrame &&
                    time_.UnscaledTimeSinceStart() - slot.waitStart + kTimeTolerance >= wait.seconds;
         case WaitKind::Until:
-            return !wait.condition || wait.condition();
+            return laterFrame && (!wait.condition || wait.condition());
         case WaitKind::While:
-            return !wait.condition || !wait.condition();
+            return laterFrame && (!wait.condition || !wait.condition());
         case WaitKind::Routine:
-            return !IsRunning({wait.otherIndex, wait.otherGeneration});
+            return laterFrame && !IsRunning({wait.otherIndex, wait.otherGeneration});
         case WaitKind::EndOfFrame:
         case WaitKind::PhysicsStep:
             return true;

@@ -47,6 +47,8 @@ private:
     int buildIndex_;
     SceneKind kind_;
     bool loaded_ = true;
+    // set while UnloadSceneNow runs the scene's hooks
+    bool unloading_ = false;
     std::vector<std::unique_ptr<GameObject>> roots_;
 };
 

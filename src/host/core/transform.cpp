@@ -101,9 +101,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     self.parent_ = newParent;
     Moved();
     GetWorld().BumpHierarchyVersion();
-    std::vector<GameObject*> tree;
-    self.CollectTree(tree);
-    for (GameObject* o : tree) o->scene_ = &scene;
+    self.SetSceneOfTree(scene);
     if (newParent) {
         newParent->children_.push_back(std::move(owned));
     } else {

@@ -1,6 +1,7 @@
 #include "host/core/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,6 +12,9 @@ namespace duorun {
 namespace {
 
 thread_local World* g_current = nullptr;
+// the worlds alive on this thread, in the order they were made
+thread_local std::vector<World*> g_alive;
+std::atomic<std::uint32_t> g_nextSerial{1};
 
 }  // namespace
 
@@ -29,6 +33,7 @@ Object::~Object() {
 }
 
 Object* ResolveHandle(ObjectHandle handle) {
+    // Resolve compares the handle's world with the current one.
     return g_current ? g_current->Resolve(handle) : nullptr;
 }
 
@@ -36,7 +41,7 @@ ObjectHandle World::Register(Object* object) {
     const std::uint32_t index = TakeSlot(slots_, freeSlots_);
     slots_[index].object = object;
     ++liveObjects_;
-    return {index, slots_[index].generation};
+    return {index, slots_[index].generation, serial_};
 }
 
 void World::Unregister(Object* object) {
@@ -50,9 +55,11 @@ void World::Unregister(Object* object) {
 
 // ---- construction -------------------------------------------------------------------------
 
-World::World() : prefs_(std::make_unique<MemoryPreferences>()) {
+World::World()
+    : serial_(g_nextSerial.fetch_add(1, std::memory_order_relaxed)),
+      prefs_(std::make_unique<MemoryPreferences>()) {
     prefs_->SetLog(&log_);
-    previous_ = g_current;
+    g_alive.push_back(this);
     g_current = this;
     auto& main = CreateScene("Main", -1);
     activeScene_ = &main;
@@ -63,7 +70,7 @@ World::World() : prefs_(std::make_unique<MemoryPreferences>()) {
 }
 
 World::~World() {
-    World* const restore = g_current == this ? previous_ : g_current;
+    World* const restore = g_current == this ? nullptr : g_current;
     g_current = this;
     tearingDown_ = true;
     routines_.Clear();
@@ -72,7 +79,8 @@ World::~World() {
     scenes_.clear();
     for (auto it = storageOrder_.rbegin(); it != storageOrder_.rend(); ++it) storage_[*it].reset();
     prefs_.reset();
-    g_current = restore;
+    std::erase(g_alive, this);
+    g_current = restore ? restore : (g_alive.empty() ? nullptr : g_alive.back());
 }
 
 World* World::Current() {
@@ -144,14 +152,12 @@ void World::FinishSceneLoad(Scene& scene) {
                             [](const auto& s) { return s->Kind() != SceneKind::Regular; });
     scenes_.insert(end, std::move(owned));
     scene.loaded_ = true;
-    // Hooks may add or remove roots; the roots present now are the ones being loaded.
-    std::vector<Ref<GameObject>> roots;
-    roots.reserve(scene.roots_.size());
-    for (const auto& root : scene.roots_) roots.emplace_back(root.get());
-    for (const Ref<GameObject>& ref : roots) {
-        GameObject* root = ref.Get();
-        if (root && &root->GetScene() == &scene && root->ActiveInHierarchy()) OnActivated(*root);
-    }
+    // The roots present now are the ones being loaded. Their whole forest is listed before the
+    // first hook, so an object that a hook moves away (a singleton found early moves itself to
+    // the keep-alive set) still gets its own hooks in its turn.
+    TreeLease roots(*this);
+    for (const auto& root : scene.roots_) roots.list.push_back(root->Handle());
+    ActivateRoots(roots.list);
 }
 
 std::vector<Scene*> World::LoadedScenes() const {
@@ -174,20 +180,46 @@ Scene* World::FindSceneByBuildIndex(int buildIndex) const {
 }
 
 void World::UnloadSceneNow(Scene& scene) {
-    if (scene.Kind() != SceneKind::Regular) return;
-    for (const auto& root : scene.Roots()) {
-        if (root->ActiveInHierarchy()) OnDeactivating(*root);
+    if (scene.Kind() != SceneKind::Regular || scene.unloading_) return;
+    scene.unloading_ = true;
+    ++retiring_;
+    // Another scene becomes active before any hook runs, so that objects the hooks create
+    // land in a scene that stays: the first other loaded scene, or a new empty one.
+    if (activeScene_ == &scene) {
+        Scene* next = nullptr;
+        for (const auto& s : scenes_) {
+            if (s.get() != &scene && s->Kind() == SceneKind::Regular && s->IsLoaded()) {
+                next = s.get();
+                break;
+            }
+        }
+        activeScene_ = next ? next : &CreateScene("Main", -1);
     }
-    for (const auto& root : scene.Roots()) DestroyHooks(*root);
+    {
+        TreeLease roots(*this);
+        for (const auto& root : scene.roots_) roots.list.push_back(root->Handle());
+        for (ObjectHandle h : roots.list) {
+            GameObject* root = Alive(h);
+            if (root && root->scene_ == &scene && root->ActiveInHierarchy()) OnDeactivating(*root);
+        }
+    }
+    // Hooks may create, move or re-enable objects; the scene's roots are walked again until a
+    // pass runs no hook, so nothing still listed is freed.
+    for (bool ran = true; ran;) {
+        ran = false;
+        TreeLease roots(*this);
+        for (const auto& root : scene.roots_) roots.list.push_back(root->Handle());
+        for (ObjectHandle h : roots.list) {
+            GameObject* root = Alive(h);
+            if (root && root->scene_ == &scene && RetireHooks(*root)) ran = true;
+        }
+    }
+    --retiring_;
     scene.loaded_ = false;
     auto it = std::find_if(scenes_.begin(), scenes_.end(),
                            [&](const auto& s) { return s.get() == &scene; });
     std::unique_ptr<Scene> owned = std::move(*it);
     scenes_.erase(it);
-    if (activeScene_ == &scene) {
-        auto loaded = LoadedScenes();
-        activeScene_ = loaded.empty() ? &CreateScene("Main", -1) : loaded.front();
-    }
     owned.reset();
 }
 
@@ -197,9 +229,7 @@ void World::MoveRoot(GameObject& object, Scene& scene) {
         std::find_if(from.begin(), from.end(), [&](const auto& p) { return p.get() == &object; });
     std::unique_ptr<GameObject> owned = std::move(*it);
     from.erase(it);
-    std::vector<GameObject*> tree;
-    object.CollectTree(tree);
-    for (GameObject* o : tree) o->scene_ = &scene;
+    object.SetSceneOfTree(scene);
     scene.roots_.push_back(std::move(owned));
 }
 
@@ -215,7 +245,7 @@ void World::MoveToScene(GameObject& object, Scene& scene) {
 
 void World::MoveToScene(const std::vector<GameObject*>& roots, Scene& scene) {
     const bool sceneRuns = scene.RunsHooks() && scene.IsLoaded();
-    std::vector<Ref<GameObject>> activated;
+    TreeLease activated(*this);
     for (GameObject* object : roots) {
         if (object->Parent()) object->GetTransform().SetParent(nullptr, true);
         if (&object->GetScene() == &scene) continue;
@@ -223,12 +253,9 @@ void World::MoveToScene(const std::vector<GameObject*>& roots, Scene& scene) {
         const bool willBeActive = sceneRuns && object->ActiveSelf();
         if (wasActive && !willBeActive) OnDeactivating(*object);
         MoveRoot(*object, scene);
-        if (!wasActive && willBeActive) activated.emplace_back(object);
+        if (!wasActive && willBeActive) activated.list.push_back(object->Handle());
     }
-    for (const Ref<GameObject>& ref : activated) {
-        GameObject* object = ref.Get();
-        if (object && object->ActiveInHierarchy()) OnActivated(*object);
-    }
+    ActivateRoots(activated.list);
 }
 
 void World::KeepAlive(GameObject& object) {
@@ -266,16 +293,23 @@ void World::UnlistForFrame(Behaviour& b) {
     if (b.frameListIndex_ < 0) return;
     frameList_[static_cast<std::size_t>(b.frameListIndex_)] = nullptr;
     b.frameListIndex_ = -1;
-    frameListHasHoles_ = true;
+    ++frameListHoles_;
     CompactFrameList();
 }
 
 void World::CompactFrameList() {
-    if (walkingFrameList_ > 0 || !frameListHasHoles_) return;
+    // Only once the holes are half the list, so that unlisting n behaviours costs O(n).
+    if (walkingFrameList_ > 0 || frameListHoles_ * 2 < frameList_.size() || frameListHoles_ == 0)
+        return;
     std::erase(frameList_, nullptr);
     for (std::size_t i = 0; i < frameList_.size(); ++i)
         frameList_[i]->frameListIndex_ = static_cast<int>(i);
-    frameListHasHoles_ = false;
+    frameListHoles_ = 0;
+}
+
+void World::OnBehaviourFreed(Behaviour& b) {
+    if (tearingDown_) return;
+    UnlistForFrame(b);
 }
 
 template <class F>
@@ -306,7 +340,16 @@ void World::EnableHook(Component& c) {
 void World::DisableHook(Component& c) {
     c.enableHookRan_ = false;
     if (auto* b = dynamic_cast<Behaviour*>(&c)) UnlistForFrame(*b);
+    const ObjectHandle h = c.Handle();
+    c.disabling_ = true;
     c.OnDisable();
+    if (Resolve(h)) c.disabling_ = false;
+}
+
+const char* World::RoutineRefusal(const Behaviour& b) const {
+    if (b.destroyHookRan_ || b.disabling_) return "it is being disabled or destroyed";
+    if (!b.GetGameObject().ActiveInHierarchy()) return "its object is inactive";
+    return nullptr;
 }
 
 void World::CreateAndEnable(Component& c) {
@@ -315,7 +358,7 @@ void World::CreateAndEnable(Component& c) {
         c.OnCreate();
     }
     if (c.enabled_ && !c.enableHookRan_ && !c.IsDestroyRequested() &&
-        c.GetGameObject().ActiveInHierarchy()) {
+        c.GetGameObject().ActiveInHierarchy() && !InRetiringTree(c.GetGameObject())) {
         EnableHook(c);
     }
 }
@@ -335,31 +378,73 @@ void World::OnComponentEnabledChanged(Component& c) {
     }
 }
 
-void World::OnActivated(GameObject& root) {
-    if (tearingDown_) return;
-    // The whole tree reads as active before the first hook runs, so a lookup made from one
-    // creation hook finds objects whose own hooks are still to come.
-    std::vector<GameObject*> tree;
-    root.CollectTree(tree);
-    for (GameObject* o : tree) {
-        if (!o->ActiveInHierarchy()) continue;
-        const Ref<GameObject> alive(o);
+World::TreeLease::TreeLease(World& world)
+    : list(world.treeLeases_ < world.treeScratch_.size() ? world.treeScratch_[world.treeLeases_]
+                                                         : world.treeScratch_.emplace_back()),
+      world_(world) {
+    ++world_.treeLeases_;
+    list.clear();
+}
+
+World::TreeLease::~TreeLease() {
+    list.clear();
+    --world_.treeLeases_;
+}
+
+void World::AppendTree(GameObject& root, std::vector<ObjectHandle>& out, bool activeOnly) {
+    if (activeOnly && !root.activeSelf_) return;
+    out.push_back(root.Handle());
+    for (const auto& child : root.children_) AppendTree(*child, out, activeOnly);
+}
+
+bool World::InRetiringTree(const GameObject& object) const {
+    if (retiring_ == 0) return false;
+    if (object.scene_->unloading_) return true;
+    for (const GameObject* o = &object; o; o = o->parent_)
+        if (o->destroyRequested_) return true;
+    return false;
+}
+
+void World::RunActivation(const std::vector<ObjectHandle>& tree) {
+    for (ObjectHandle h : tree) {
+        GameObject* o = Alive(h);
+        if (!o || !o->ActiveInHierarchy()) continue;
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             CreateAndEnable(*o->components_[i]);
-            if (!alive || !o->ActiveInHierarchy()) break;
+            if (!Alive(h) || !o->ActiveInHierarchy()) break;
         }
     }
 }
 
+void World::ActivateRoots(const std::vector<ObjectHandle>& roots) {
+    if (tearingDown_ || roots.empty()) return;
+    TreeLease tree(*this);
+    for (ObjectHandle h : roots)
+        if (GameObject* root = Alive(h)) AppendTree(*root, tree.list, true);
+    RunActivation(tree.list);
+}
+
+void World::OnActivated(GameObject& root) {
+    if (tearingDown_) return;
+    // The whole tree reads as active before the first hook runs, so a lookup made from one
+    // creation hook finds objects whose own hooks are still to come.
+    TreeLease tree(*this);
+    AppendTree(root, tree.list, true);
+    RunActivation(tree.list);
+}
+
 void World::OnDeactivating(GameObject& root) {
     if (tearingDown_) return;
-    std::vector<GameObject*> tree;
-    root.CollectTree(tree);
-    for (GameObject* o : tree) {
+    TreeLease tree(*this);
+    AppendTree(root, tree.list, false);
+    for (ObjectHandle h : tree.list) {
+        GameObject* o = Alive(h);
+        if (!o) continue;
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component& c = *o->components_[i];
             if (auto* b = dynamic_cast<Behaviour*>(&c)) routines_.StopAllOf(b);
             if (c.enableHookRan_) DisableHook(c);
+            if (!Alive(h)) break;
         }
     }
 }
@@ -386,21 +471,32 @@ void World::Destroy(Object* object) {
     pendingDestroy_.push_back(Ref<Object>(object));
 }
 
-void World::DestroyHooks(GameObject& root) {
-    std::vector<GameObject*> tree;
-    root.CollectTree(tree);
-    for (GameObject* o : tree) {
+bool World::RetireHooks(GameObject& root) {
+    bool ran = false;
+    TreeLease tree(*this);
+    AppendTree(root, tree.list, false);
+    for (ObjectHandle h : tree.list) {
+        GameObject* o = Alive(h);
+        if (!o) continue;
         o->destroyRequested_ = true;
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component& c = *o->components_[i];
             c.destroyRequested_ = true;
             if (auto* b = dynamic_cast<Behaviour*>(&c)) routines_.StopAllOf(b);
-            if (c.created_ && !c.destroyHookRan_) {
+            // Enabled still: moved into the tree by a hook after the tree's disable hooks ran.
+            if (c.enableHookRan_) {
+                DisableHook(c);
+                ran = true;
+            }
+            if (Alive(h) && c.created_ && !c.destroyHookRan_) {
                 c.destroyHookRan_ = true;
                 c.OnDestroy();
+                ran = true;
             }
+            if (!Alive(h)) break;
         }
     }
+    return ran;
 }
 
 void World::FreeObject(GameObject& object) {
@@ -425,20 +521,26 @@ void World::FreeComponent(Component& c) {
 void World::ProcessDestroyed() {
     // Hooks may destroy more; those go in the same pass.
     for (std::size_t i = 0; i < pendingDestroy_.size(); ++i) {
-        Object* object = pendingDestroy_[i].Get();
+        const ObjectHandle h = pendingDestroy_[i].Handle();
+        Object* object = Resolve(h);
         if (!object) continue;
         if (auto* go = dynamic_cast<GameObject*>(object)) {
+            // Nothing in the dying tree is enabled while its hooks run; a hook that creates,
+            // adds or re-activates there only gets creation and destroy hooks for it.
+            ++retiring_;
             if (go->ActiveInHierarchy()) OnDeactivating(*go);
-            DestroyHooks(*go);
-            if (Ref<GameObject>(go)) FreeObject(*go);
+            while ((go = Alive(h)) && RetireHooks(*go)) {
+            }
+            --retiring_;
+            if ((go = Alive(h))) FreeObject(*go);
         } else if (auto* c = dynamic_cast<Component*>(object)) {
             if (auto* b = dynamic_cast<Behaviour*>(c)) routines_.StopAllOf(b);
             if (c->enableHookRan_) DisableHook(*c);
-            if (c->created_ && !c->destroyHookRan_) {
+            if (Resolve(h) && c->created_ && !c->destroyHookRan_) {
                 c->destroyHookRan_ = true;
                 c->OnDestroy();
             }
-            if (pendingDestroy_[i]) FreeComponent(*c);
+            if (Resolve(h)) FreeComponent(*c);
         }
     }
     pendingDestroy_.clear();

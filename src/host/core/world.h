@@ -17,6 +17,7 @@
 //      frame-end hooks.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -41,9 +42,10 @@ class Behaviour;
 enum class FramePhase { PhysicsMotion, Physics, Input, AfterUpdate, FrameEnd, Count };
 
 namespace detail {
+// Safe to call from any thread: two threads may take their first id of a type at once.
 inline std::size_t NextTypeId() {
-    static std::size_t next = 0;
-    return next++;
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 // A small dense number per type, for indexing the world's per-type storage.
 template <class T>
@@ -61,9 +63,13 @@ public:
     World& operator=(const World&) = delete;
 
     // The world that objects, refs and class-wide state resolve against: the most recently
-    // constructed one that still lives, unless another was made current.
+    // constructed one that still lives, unless another was made current. When the current
+    // world goes, the most recently constructed world still alive (on this thread) takes over.
     static World* Current();
     void MakeCurrent();
+    // A number no other world of the process has had; handles carry it, so that a Ref (or a
+    // tween handle) made in one world never resolves in another.
+    std::uint32_t Serial() const { return serial_; }
 
     // ---- the frame
     void Step(float deltaTime);
@@ -211,7 +217,8 @@ public:
     ObjectHandle Register(Object* object);
     void Unregister(Object* object);
     Object* Resolve(ObjectHandle handle) const {
-        if (handle.index == 0 || handle.index >= slots_.size()) return nullptr;
+        if (handle.world != serial_ || handle.index == 0 || handle.index >= slots_.size())
+            return nullptr;
         const Slot& s = slots_[handle.index];
         return s.generation == handle.generation ? s.object : nullptr;
     }
@@ -222,6 +229,11 @@ public:
     void OnActivated(GameObject& object);
     void OnDeactivating(GameObject& object);
     void OnComponentEnabledChanged(Component& component);
+    // Empty when `behaviour` may start a routine now / else why not: its object is inactive, or
+    // it is inside its own disable or destroy hook (a routine started there would outlive it).
+    const char* RoutineRefusal(const Behaviour& behaviour) const;
+    // A behaviour's memory goes: it leaves the frame list if it is still on it.
+    void OnBehaviourFreed(Behaviour& behaviour);
 
 private:
     struct StorageBase {
@@ -272,12 +284,41 @@ private:
     // Moves a root object's tree to `scene` without running hooks.
     void MoveRoot(GameObject& object, Scene& scene);
 
+    // Scratch storage for tree walks: a walk leases one list of object handles and gives it
+    // back when it ends; hooks that start walks of their own lease the next list. Handles,
+    // not pointers, so that a walk notices objects that hooks freed.
+    class TreeLease {
+    public:
+        explicit TreeLease(World& world);
+        ~TreeLease();
+        TreeLease(const TreeLease&) = delete;
+        TreeLease& operator=(const TreeLease&) = delete;
+        std::vector<ObjectHandle>& list;
+
+    private:
+        World& world_;
+    };
+    // Appends `root` and its descendants, parents before children; with `activeOnly`, the
+    // subtrees under an inactive object are left out.
+    static void AppendTree(GameObject& root, std::vector<ObjectHandle>& out, bool activeOnly);
+    GameObject* Alive(ObjectHandle handle) const {
+        return static_cast<GameObject*>(Resolve(handle));
+    }
+    // Creation and enable hooks for every object of `tree` that is (still) active, in order,
+    // wherever hooks have moved it meanwhile.
+    void RunActivation(const std::vector<ObjectHandle>& tree);
+    void ActivateRoots(const std::vector<ObjectHandle>& roots);
+    // Disable hooks for what is still enabled and destroy hooks for what was created, over the
+    // whole tree; true when any hook ran (which may have added more to the tree).
+    bool RetireHooks(GameObject& root);
+    // While the world retires a tree (destruction or unloading), nothing in it is enabled.
+    bool InRetiringTree(const GameObject& object) const;
+
     void RunHooks(FramePhase phase);
     void CompactHooks();
     void CreateAndEnable(Component& component);
     void EnableHook(Component& component);
     void DisableHook(Component& component);
-    void DestroyHooks(GameObject& object);
     void FreeObject(GameObject& object);
     void FreeComponent(Component& component);
     void ListForFrame(Behaviour& behaviour);
@@ -292,7 +333,7 @@ private:
     std::vector<std::uint32_t> freeSlots_;
     std::size_t liveObjects_ = 0;
 
-    World* previous_ = nullptr;
+    const std::uint32_t serial_;
     Time time_;
     Random random_;
     Log log_;
@@ -310,14 +351,19 @@ private:
     // enabled behaviours in the order they were enabled; null marks a removed entry
     std::vector<Behaviour*> frameList_;
     int walkingFrameList_ = 0;
-    bool frameListHasHoles_ = false;
+    // null entries in frameList_; the list is compacted once they are half of it
+    std::size_t frameListHoles_ = 0;
     std::vector<Ref<Behaviour>> pendingStart_;
     std::vector<Ref<Behaviour>> startingNow_;
     std::vector<Ref<Object>> pendingDestroy_;
     // a deque, so that a hook added while the phase runs leaves the running one in place
     std::deque<FrameHook> hooks_[static_cast<int>(FramePhase::Count)];
     int runningHooks_ = 0;
-    std::vector<GameObject*> scratchTree_;
+    // the lists TreeLease hands out; a deque, so that leasing one more moves none
+    std::deque<std::vector<ObjectHandle>> treeScratch_;
+    std::size_t treeLeases_ = 0;
+    // trees being retired right now (destroyed or unloaded)
+    int retiring_ = 0;
 
     std::uint64_t hierarchyVersion_ = 1;
     bool keepMoveJournal_ = false;
