@@ -3,12 +3,19 @@
 #include "host/content/type_registry.h"
 #include "host/core/reflect.h"
 
+#include <cstdint>
+
 namespace duorun {
 namespace {
 
 struct PreloadingFlag {
     bool pause = false;
 };
+
+// a + b with 32-bit two's-complement wrapping, free of signed overflow.
+int WrappingAdd(int a, int b) {
+    return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
 
 }  // namespace
 
@@ -92,7 +99,9 @@ void LevelManager::RestartLevel() {
 }
 
 void LevelManager::GoToNextLevelImmediate() {
-    levelTracker_.SetLevel(levelTracker_.Level() + 1);
+    // The level number is a 32-bit integer that wraps as the game's does; past the largest
+    // level the wrapped number is below 1 and the tracker refuses it.
+    levelTracker_.SetLevel(WrappingAdd(levelTracker_.Level(), 1));
     shouldCompleteLevelOnLevelComplete = false;
 }
 
@@ -105,7 +114,7 @@ void LevelManager::GoToNextLevel(bool immediate) {
 }
 
 void LevelManager::GoToPreviousLevelImmediate() {
-    levelTracker_.SetLevel(levelTracker_.Level() - 1);
+    levelTracker_.SetLevel(WrappingAdd(levelTracker_.Level(), -1));
     shouldCompleteLevelOnLevelComplete = false;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,16 @@ TEST_F(LevelFlow, StoredLevelBelowOneStartsAtOneAndProgressIsClamped) {
     m.UpdateProgress(1.0f);
     EXPECT_EQ(raised, 2) << "an unchanged progress is announced too";
     world.MakeCurrent();
+}
+
+TEST_F(LevelFlow, LevelNumbersAtTheIntegerLimitsStayPut) {
+    const int largest = std::numeric_limits<int>::max();
+    manager->GoToLevelImmediate(largest);
+    manager->GoToNextLevelImmediate();
+    EXPECT_EQ(manager->Level(), largest) << "the wrapped number is below 1 and refused";
+    manager->GoToLevelImmediate(1);
+    manager->GoToPreviousLevelImmediate();
+    EXPECT_EQ(manager->Level(), 1);
 }
 
 }  // namespace

@@ -13,10 +13,9 @@ class World;
 struct ObjectHandle {
     // index into the world's object table / 0 for the empty handle
     std::uint32_t index = 0;
-    // generation of that slot when the object was registered / 0 for the empty handle
+    // generation of that slot when the object was registered / 0 for the empty handle; its top
+    // byte is the issuing world's World::Tag(), so a handle never matches in another world
     std::uint32_t generation = 0;
-    // World::Serial() of the world that issued it / 0 for the empty handle
-    std::uint32_t world = 0;
 
     friend constexpr bool operator==(const ObjectHandle&, const ObjectHandle&) = default;
 };

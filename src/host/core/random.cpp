@@ -1,5 +1,7 @@
 #include "host/core/random.h"
 
+#include <algorithm>
+
 namespace duorun {
 namespace {
 
@@ -39,7 +41,9 @@ float Random::Value() {
 }
 
 float Random::Range(float min, float max) {
-    return min + (max - min) * Value();
+    // At a draw of 1 the sum can round one step past `max`; the bounds are kept exactly.
+    const float drawn = min + (max - min) * Value();
+    return min <= max ? std::clamp(drawn, min, max) : std::clamp(drawn, max, min);
 }
 
 int Random::Range(int min, int max) {

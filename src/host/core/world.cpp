@@ -1,9 +1,11 @@
 #include "host/core/world.h"
 
 #include <algorithm>
-#include <atomic>
+#include <bitset>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 #include "host/core/behaviour.h"
 #include "host/core/slot_reuse.h"
@@ -14,7 +16,29 @@ namespace {
 thread_local World* g_current = nullptr;
 // the worlds alive on this thread, in the order they were made
 thread_local std::vector<World*> g_alive;
-std::atomic<std::uint32_t> g_nextSerial{1};
+
+// The tags of the living worlds of the process.
+std::mutex g_tagsMutex;
+std::bitset<World::kMaxWorlds + 1> g_tagsInUse;
+
+std::uint32_t TakeWorldTag() {
+    std::lock_guard<std::mutex> lock(g_tagsMutex);
+    for (std::uint32_t tag = 1; tag <= World::kMaxWorlds; ++tag) {
+        if (!g_tagsInUse[tag]) {
+            g_tagsInUse[tag] = true;
+            return tag;
+        }
+    }
+    std::fputs("duorun: more than 255 worlds alive at once\n", stderr);
+    std::abort();
+}
+
+void ReturnWorldTag(std::uint32_t tag) {
+    std::lock_guard<std::mutex> lock(g_tagsMutex);
+    g_tagsInUse[tag] = false;
+}
+
+constexpr std::uint32_t kUseMask = 0x00FFFFFFu;
 
 }  // namespace
 
@@ -39,25 +63,31 @@ Object* ResolveHandle(ObjectHandle handle) {
 
 ObjectHandle World::Register(Object* object) {
     const std::uint32_t index = TakeSlot(slots_, freeSlots_);
-    slots_[index].object = object;
+    Slot& slot = slots_[index];
+    if (slot.generation == 0) slot.generation = (tag_ << 24) | 1u;
+    slot.object = object;
     ++liveObjects_;
-    return {index, slots_[index].generation, serial_};
+    return {index, slot.generation};
 }
 
 void World::Unregister(Object* object) {
     const ObjectHandle h = object->Handle();
     Slot& slot = slots_[h.index];
     slot.object = nullptr;
-    if (++slot.generation == 0) slot.generation = 1;
-    freeSlots_.push_back(h.index);
     --liveObjects_;
+    // A slot whose count of uses would wrap is never used again, so no old handle can match
+    // a new object.
+    if ((slot.generation & kUseMask) == kUseMask) {
+        slot.generation = tag_ << 24;
+        return;
+    }
+    ++slot.generation;
+    freeSlots_.push_back(h.index);
 }
 
 // ---- construction -------------------------------------------------------------------------
 
-World::World()
-    : serial_(g_nextSerial.fetch_add(1, std::memory_order_relaxed)),
-      prefs_(std::make_unique<MemoryPreferences>()) {
+World::World() : tag_(TakeWorldTag()), prefs_(std::make_unique<MemoryPreferences>()) {
     prefs_->SetLog(&log_);
     g_alive.push_back(this);
     g_current = this;
@@ -80,6 +110,7 @@ World::~World() {
     for (auto it = storageOrder_.rbegin(); it != storageOrder_.rend(); ++it) storage_[*it].reset();
     prefs_.reset();
     std::erase(g_alive, this);
+    ReturnWorldTag(tag_);
     g_current = restore ? restore : (g_alive.empty() ? nullptr : g_alive.back());
 }
 
@@ -568,10 +599,11 @@ void World::ClearJournaled(Transform& transform) {
 
 void World::Step(float deltaTime) {
     MakeCurrent();
-    if (deltaTime < 0.0f) deltaTime = 0.0f;
+    // A frame time that is negative or not a finite number counts as 0.
+    if (!std::isfinite(deltaTime) || deltaTime < 0.0f) deltaTime = 0.0f;
     // 1. time
     time_.unscaledDeltaTime_ = deltaTime;
-    time_.deltaTime_ = std::min(deltaTime, time_.maximumDeltaTime_) * time_.timeScale_;
+    time_.deltaTime_ = std::min(deltaTime * time_.timeScale_, time_.maximumDeltaTime_);
     time_.time_ += time_.deltaTime_;
     time_.unscaledTime_ += deltaTime;
     ++time_.frameCount_;
@@ -581,7 +613,12 @@ void World::Step(float deltaTime) {
 
     // 3. physics
     time_.physicsAccumulator_ += time_.deltaTime_;
-    while (time_.physicsAccumulator_ + 1e-7 >= time_.fixedDeltaTime_) {
+    // Bounded however the accumulator and the step were reached: a frame never runs more steps
+    // than its longest scaled frame holds.
+    const int maxSteps =
+        static_cast<int>(std::ceil(time_.maximumDeltaTime_ / time_.fixedDeltaTime_)) + 1;
+    for (int steps = 0;
+         steps < maxSteps && time_.physicsAccumulator_ + 1e-7 >= time_.fixedDeltaTime_; ++steps) {
         time_.physicsAccumulator_ -= time_.fixedDeltaTime_;
         time_.inPhysicsStep_ = true;
         ForEachListed([](Behaviour& b) {
@@ -592,7 +629,9 @@ void World::Step(float deltaTime) {
         RunHooks(FramePhase::Physics);
         time_.inPhysicsStep_ = false;
     }
-    if (time_.physicsAccumulator_ < 0.0) time_.physicsAccumulator_ = 0.0;
+    // What the bound left over is dropped rather than carried into the next frames.
+    if (time_.physicsAccumulator_ < 0.0 || time_.physicsAccumulator_ >= time_.fixedDeltaTime_)
+        time_.physicsAccumulator_ = 0.0;
 
     // 4. input
     RunHooks(FramePhase::Input);

@@ -67,9 +67,11 @@ public:
     // world goes, the most recently constructed world still alive (on this thread) takes over.
     static World* Current();
     void MakeCurrent();
-    // A number no other world of the process has had; handles carry it, so that a Ref (or a
-    // tween handle) made in one world never resolves in another.
-    std::uint32_t Serial() const { return serial_; }
+    // A number from 1 to kMaxWorlds that no other living world of the process has. It is the
+    // top byte of every generation the world issues, so a Ref (or a tween handle) made in one
+    // world never resolves in another, and a handle stays two integers wide.
+    static constexpr std::uint32_t kMaxWorlds = 255;
+    std::uint32_t Tag() const { return tag_; }
 
     // ---- the frame
     void Step(float deltaTime);
@@ -217,8 +219,7 @@ public:
     ObjectHandle Register(Object* object);
     void Unregister(Object* object);
     Object* Resolve(ObjectHandle handle) const {
-        if (handle.world != serial_ || handle.index == 0 || handle.index >= slots_.size())
-            return nullptr;
+        if (handle.index == 0 || handle.index >= slots_.size()) return nullptr;
         const Slot& s = slots_[handle.index];
         return s.generation == handle.generation ? s.object : nullptr;
     }
@@ -254,7 +255,9 @@ private:
     };
     struct Slot {
         Object* object = nullptr;
-        std::uint32_t generation = 1;
+        // the world's tag in the top byte, a count of the slot's uses below / 0 before its
+        // first use
+        std::uint32_t generation = 0;
     };
     struct FrameHook {
         const void* key;
@@ -333,7 +336,7 @@ private:
     std::vector<std::uint32_t> freeSlots_;
     std::size_t liveObjects_ = 0;
 
-    const std::uint32_t serial_;
+    const std::uint32_t tag_;
     Time time_;
     Random random_;
     Log log_;

@@ -110,6 +110,9 @@ std::pair<std::uint32_t, TweenRunner::Record*> TweenRunner::Make(Kind kind, floa
         }
     }
     Record& r = At(index);
+    // The top byte of a generation is the world's tag, so a handle of another world's runner
+    // never matches here.
+    if ((r.generation >> 24) != world_.Tag()) r.generation = (world_.Tag() << 24) | 1u;
     r.state = State::Playing;
     r.kind = kind;
     r.ease = kind == Kind::Sequence ? Ease::Linear : kDefaultEase;
@@ -950,7 +953,8 @@ void TweenRunner::Finish(std::uint32_t index) {
 void TweenRunner::KillTree(std::uint32_t index) {
     Record& r = At(index);
     r.state = State::Dead;
-    if (++r.generation == 0) r.generation = 1;
+    const std::uint32_t uses = (r.generation + 1) & 0x00FFFFFFu;
+    r.generation = (r.generation & 0xFF000000u) | (uses == 0 ? 1u : uses);
     for (std::uint32_t c = r.firstChild; c != 0; c = At(c).nextSibling) KillTree(c);
     if (!r.listed) pendingRelease_.push_back(index);
 }

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "host/core/ref.h"
+#include "host/core/world.h"
+#include "host/tween/runner.h"
+
+namespace duorun {
+namespace {
+
+TEST(Worlds, ARefResolvesOnlyInTheWorldThatMadeIt) {
+    World a;
+    Ref<GameObject> fromA(&a.CreateObject("a"));
+    World b;
+    // The same slot, and the same count of uses, in the other world.
+    GameObject& inB = b.CreateObject("b");
+    EXPECT_EQ(inB.Handle().index, fromA.Handle().index);
+    EXPECT_FALSE(fromA) << "b is current";
+    EXPECT_EQ(Ref<GameObject>(&inB).Get(), &inB);
+    a.MakeCurrent();
+    EXPECT_EQ(fromA->Name(), "a");
+    EXPECT_FALSE(Ref<GameObject>(&inB));
+}
+
+TEST(Worlds, ATweenHandleResolvesOnlyInTheWorldThatMadeIt) {
+    World a;
+    Tween fromA = a.Get<TweenRunner>().DelayedCall(5.0f, [] {});
+    World b;
+    Tween fromB = b.Get<TweenRunner>().DelayedCall(5.0f, [] {});
+    EXPECT_EQ(fromA.Index(), fromB.Index());
+    EXPECT_TRUE(fromB.IsActive());
+    EXPECT_FALSE(fromA.IsActive()) << "b is current";
+    fromA.Kill();
+    EXPECT_TRUE(fromB.IsActive()) << "killing a's handle leaves b's tween alone";
+    a.MakeCurrent();
+    EXPECT_TRUE(fromA.IsActive());
+}
+
+TEST(Worlds, DestroyedInAnyOrderTheyLeaveNoDanglingCurrentWorld) {
+    for (const bool firstGoesFirst : {true, false}) {
+        SCOPED_TRACE(firstGoesFirst ? "first made goes first" : "last made goes first");
+        auto first = std::make_unique<World>();
+        auto second = std::make_unique<World>();
+        EXPECT_EQ(World::Current(), second.get());
+        std::unique_ptr<World>& goes = firstGoesFirst ? first : second;
+        std::unique_ptr<World>& stays = firstGoesFirst ? second : first;
+        goes.reset();
+        EXPECT_EQ(World::Current(), stays.get());
+        stays.reset();
+        EXPECT_EQ(World::Current(), nullptr);
+    }
+    // A world made current by hand keeps being current when another one goes.
+    auto first = std::make_unique<World>();
+    auto second = std::make_unique<World>();
+    first->MakeCurrent();
+    second.reset();
+    EXPECT_EQ(World::Current(), first.get());
+}
+
+template <int N>
+struct Kind {};
+
+template <int... N>
+std::vector<std::size_t> TakeIds(std::integer_sequence<int, N...>) {
+    return {detail::TypeId<Kind<N>>()...};
+}
+
+TEST(Worlds, PerTypeIdsAreSafeToTakeFromTwoThreads) {
+    std::vector<std::size_t> first, second;
+    std::thread a([&] { first = TakeIds(std::make_integer_sequence<int, 300>{}); });
+    std::thread b([&] { second = TakeIds(std::make_integer_sequence<int, 300>{}); });
+    a.join();
+    b.join();
+    EXPECT_EQ(first, second) << "one id per type, whichever thread took it";
+    EXPECT_EQ(std::set<std::size_t>(first.begin(), first.end()).size(), first.size());
+}
+
+}  // namespace
+}  // namespace duorun
