@@ -19,6 +19,12 @@ Vector2 InputPanel::CurrentInchPosition() {
     return CurrentScreenPosition() / Screen::EffectiveDpi();
 }
 
+Vector2 InputPanel::SwipeOffset() const {
+    // In inches, as previousInputPosition - startingInputPosition, but without the rounding
+    // of two large positions: the pixels are subtracted first.
+    return (previousScreenPosition_ - startingScreenPosition_) / Screen::EffectiveDpi();
+}
+
 void InputPanel::Reflect(Fields& f) {
     Behaviour::Reflect(f);
     f("riseOnInputMoveEvent", riseOnInputMoveEvent);
@@ -39,6 +45,8 @@ void InputPanel::OnPointerDown(const PointerEventData&) {
     isInputActive = true;
     startingInputPosition = CurrentInchPosition();
     previousInputPosition = startingInputPosition;
+    startingScreenPosition_ = CurrentScreenPosition();
+    previousScreenPosition_ = startingScreenPosition_;
     isSwipeDetected = false;
 }
 
@@ -47,6 +55,7 @@ void InputPanel::OnUpdate() {
     const Vector2 position = CurrentInchPosition();
     const Vector2 movement = position - previousInputPosition;
     previousInputPosition = position;
+    previousScreenPosition_ = CurrentScreenPosition();
     if (riseOnInputMoveEvent) OnInputMove.Raise(movement);
     if (riseOnInputMovePositionEvent) OnInputMovePosition.Raise(position);
     if (riseCheckForSwipesEvent) CheckForSwipes();
@@ -54,7 +63,7 @@ void InputPanel::OnUpdate() {
 
 void InputPanel::CheckForSwipes() {
     if (isSwipeDetected) return;
-    const Vector2 d = previousInputPosition - startingInputPosition;
+    const Vector2 d = SwipeOffset();
     if (!(glm::length(d) > swipeDistance)) return;
     isSwipeDetected = true;
     SwipeDirection direction = SwipeDirection::Undefined;
@@ -78,7 +87,7 @@ void InputPanel::OnPointerUp(const PointerEventData&) {
     isInputActive = false;
     OnInputEnd.Raise(CurrentInchPosition());
     if (isSwipeDetected) {
-        if (glm::length(previousInputPosition - startingInputPosition) > swipeDistance)
+        if (glm::length(SwipeOffset()) > swipeDistance)
             OnSwipeCompleteWithPointerUp.Raise(CurrentScreenPosition());
         return;
     }

@@ -61,9 +61,16 @@ public:
     // The current press has already produced its swipe.
     bool isSwipeDetected = false;
 
+    // The current press's first and last tracked positions in pixels: the swipe's offset is
+    // their difference over the density, so its length does not depend on where it is made.
+    Vector2 startingScreenPosition_{0, 0};
+    Vector2 previousScreenPosition_{0, 0};
+
     // The current position in pixels, and in inches.
     static Vector2 CurrentScreenPosition();
     static Vector2 CurrentInchPosition();
+    // The current press's offset from where it began, in inches.
+    Vector2 SwipeOffset() const;
 
     void OnPointerDown(const PointerEventData& eventData) override;
     void OnPointerUp(const PointerEventData& eventData) override;

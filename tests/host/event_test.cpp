@@ -85,6 +85,66 @@ TEST(Event, NeverCallsIntoADestroyedSubscriber) {
     SUCCEED();
 }
 
+// Counts its calls outside itself, so that a call into it after it is gone shows.
+class CountingSubscriber : public Behaviour {
+public:
+    int* calls = nullptr;
+    void Hear() { ++*calls; }
+};
+
+TEST(Event, ADestroyedOwnersSubscriptionIsSkipped) {
+    World world;
+    Event<> e;
+    int calls = 0;
+    CountingSubscriber& s = world.CreateObject("s").AddComponent<CountingSubscriber>();
+    s.calls = &calls;
+    e.Add(&s, &CountingSubscriber::Hear);
+    e.Add(&s, [&calls] { calls += 10; });
+    e.Raise();
+    EXPECT_EQ(calls, 11);
+    world.Destroy(&s.GetGameObject());
+    world.Step(0.1f);
+    e.Raise();
+    EXPECT_EQ(calls, 11);
+}
+
+// Past a few dozen subscribers removals go through an index: the same rules must hold.
+TEST(Event, LongListsKeepOrderAndRemoveTheMostRecentMatch) {
+    std::vector<int> log;
+    std::vector<Listener> listeners;
+    for (int i = 0; i < 60; ++i) listeners.push_back({&log, i});
+    Event<int> e;
+    for (Listener& l : listeners) e.Add(&l, &Listener::Hear);
+    e.Add(&listeners[5], &Listener::Hear);  // a second subscription of 5, the most recent
+    e.Add(&listeners[5], &Listener::Other);
+    for (int i = 0; i < 60; i += 2) {
+        if (i == 4) continue;
+        EXPECT_TRUE(e.Remove(&listeners[static_cast<std::size_t>(i)], &Listener::Hear));
+    }
+    EXPECT_TRUE(e.Remove(&listeners[5], &Listener::Hear));
+    EXPECT_FALSE(e.Remove(&listeners[0], &Listener::Hear)) << "already removed";
+    EXPECT_EQ(e.Count(), 32u);
+    e.Raise(1);
+    std::vector<int> expected;
+    for (int i = 1; i < 60; ++i)
+        if (i % 2 == 1 || i == 4) expected.push_back(i * 100 + 1);
+    expected.push_back(-501);
+    EXPECT_EQ(log, expected);
+    // Removing during a raise: the raise still sees the list as it began.
+    log.clear();
+    Event<int> during;
+    for (Listener& l : listeners) during.Add(&l, &Listener::Hear);
+    during.Add(&log, [&](int) {
+        for (Listener& l : listeners) during.Remove(&l, &Listener::Hear);
+    });
+    for (Listener& l : listeners) during.Add(&l, &Listener::Other);
+    during.Raise(0);
+    EXPECT_EQ(log.size(), 120u);
+    log.clear();
+    during.Raise(0);
+    EXPECT_EQ(log.size(), 60u) << "only the Other subscriptions are left";
+}
+
 TEST(Event, EmptyRaiseDoesNothingAndClearDropsAll) {
     Event<> e;
     e.Raise();

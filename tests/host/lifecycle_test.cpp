@@ -342,6 +342,54 @@ TEST(Transform, ParentingKeepsOrResetsWorldPlacement) {
     EXPECT_NEAR(q.z, -2, 1e-4);
 }
 
+TEST(Transform, SiblingOrderHoldsThroughRemovalsAtEitherEndAndInTheMiddle) {
+    World world;
+    GameObject& parent = world.CreateObject("parent");
+    GameObject& other = world.CreateObject("other");
+    std::vector<GameObject*> kids;
+    for (int i = 0; i < 40; ++i) kids.push_back(&parent.CreateChild(std::to_string(i)));
+    auto names = [&] {
+        std::string out;
+        for (const auto& c : parent.Children()) out += c->Name() + " ";
+        return out;
+    };
+    // Setting the parent it already has changes nothing, its place included.
+    kids[3]->GetTransform().SetParent(&parent.GetTransform());
+    EXPECT_EQ(kids[3]->GetTransform().SiblingIndex(), 3);
+    for (int i = 0; i < 20; ++i)
+        kids[static_cast<std::size_t>(i)]->GetTransform().SetParent(&other.GetTransform());
+    kids[39]->GetTransform().SetParent(nullptr);
+    kids[25]->GetTransform().SetParent(nullptr);
+    EXPECT_EQ(names(), "20 21 22 23 24 26 27 28 29 30 31 32 33 34 35 36 37 38 ");
+    EXPECT_EQ(parent.GetTransform().ChildCount(), 18);
+    EXPECT_EQ(parent.GetTransform().Child(0).GetGameObject().Name(), "20");
+    EXPECT_EQ(kids[26]->GetTransform().SiblingIndex(), 5);
+    kids[38]->GetTransform().SetSiblingIndex(0);
+    EXPECT_EQ(parent.GetTransform().Child(0).GetGameObject().Name(), "38");
+    EXPECT_EQ(kids[20]->GetTransform().SiblingIndex(), 1);
+    EXPECT_EQ(other.GetTransform().Child(19).GetGameObject().Name(), "19");
+    world.Destroy(kids[21]);
+    world.Step(0.1f);
+    EXPECT_EQ(names(), "38 20 22 23 24 26 27 28 29 30 31 32 33 34 35 36 37 ");
+}
+
+TEST(Transform, ReparentingWithTheWorldPlacementKeptKeepsTheWorldScale) {
+    World world;
+    GameObject& from = world.CreateObject("from");
+    from.GetTransform().SetLocalScale({2, 3, 4});
+    GameObject& to = world.CreateObject("to");
+    to.GetTransform().SetLocalScale({0.5f, 2, 8});
+    GameObject& o = from.CreateChild("o");
+    o.GetTransform().SetLocalScale({3, 1, 0.5f});
+    o.GetTransform().SetParent(&to.GetTransform(), true);
+    const Vector3 s = o.GetTransform().LossyScale();
+    EXPECT_NEAR(s.x, 6, 1e-5);
+    EXPECT_NEAR(s.y, 3, 1e-5);
+    EXPECT_NEAR(s.z, 2, 1e-5);
+    o.GetTransform().SetParent(&from.GetTransform(), false);
+    EXPECT_EQ(o.GetTransform().LocalScale(), Vector3(12, 1.5f, 0.25f)) << "local kept, not world";
+}
+
 TEST(Transform, EulerAnglesRoundTrip) {
     const Vector3 cases[] = {{10, 20, 30}, {0, 270, 0}, {45, 0, 350}, {300, 100, 5}};
     for (const Vector3& e : cases) {

@@ -277,5 +277,21 @@ TEST(InputManager, AGonePanelIsReplacedByTheNextOneFound) {
     EXPECT_EQ(manager.InputPanel(), &b);
 }
 
+// At 100 dpi, 10 pixels are exactly the 0.1-inch threshold: no swipe, wherever the press is
+// made. (Subtracting the two positions in inches rounds differently at different places.)
+TEST_F(InputPanelTest, ASwipesLengthDoesNotDependOnWhereItIsMade) {
+    for (const float x : {0.0f, 5.0f, 8.0f, 13.0f, 517.0f}) {
+        SCOPED_TRACE(x);
+        log.clear();
+        Press({x, 500}, {{x + 10, 500}});
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back().rfind("tap", 0), 0u) << log.back();
+        log.clear();
+        Press({x, 500}, {{x + 11, 500}});
+        ASSERT_GE(log.size(), 2u);
+        EXPECT_EQ(log[1].rfind("swipe Right", 0), 0u) << log[1];
+    }
+}
+
 }  // namespace
 }  // namespace duorun

@@ -160,8 +160,9 @@ TEST_F(UiTest, AMoveOfExactlyTheThresholdStartsADrag) {
         Vector2 to;
         bool drags;
     };
-    // From (100, 100) with the 10-pixel threshold.
+    // From (100, 100) with the 10-pixel threshold, at the baseline density that leaves it as set.
     const Case cases[] = {{{109, 100}, false}, {{110, 100}, true}, {{106, 108}, true}};
+    input.SetDpi(InputState::kFallbackDpi);
     RectTransform& panel = Element("panel", {0, 0}, {1000, 2000});
     Listen(panel);
     for (const Case& c : cases) {
@@ -175,6 +176,63 @@ TEST_F(UiTest, AMoveOfExactlyTheThresholdStartsADrag) {
         input.EndTouch(3);
         world.Step(kFrame);
     }
+}
+
+TEST_F(UiTest, TheDragThresholdScalesWithTheScreensDensity) {
+    struct Case {
+        float dpi;
+        float pixels;
+    };
+    // The default 10 pixels hold at 160 dpi and are the same distance on denser screens.
+    const Case cases[] = {{160, 10}, {320, 20}, {480, 30}, {0, 10}};
+    RectTransform& panel = Element("panel", {0, 0}, {1000, 2000});
+    Listen(panel);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        input.SetDpi(c.dpi);
+        EXPECT_FLOAT_EQ(world.Get<UiEventSystem>().EffectiveDragThreshold(), c.pixels);
+        for (const float moved : {c.pixels - 1, c.pixels}) {
+            log.clear();
+            input.BeginTouch(3, {100, 100});
+            world.Step(kFrame);
+            input.MoveTouch(3, {100 + moved, 100});
+            world.Step(kFrame);
+            EXPECT_EQ(std::count(log.begin(), log.end(), "panel begin"), moved < c.pixels ? 0 : 1);
+            input.EndTouch(3);
+            world.Step(kFrame);
+        }
+    }
+}
+
+TEST_F(UiTest, PressAndReleaseBetweenTwoFramesReachTheHandlers) {
+    RectTransform& panel = Element("panel", {0, 0}, {1000, 2000});
+    Listen(panel);
+    // A finger down, lifted and put down again, all between two frames.
+    input.BeginTouch(2, {100, 100});
+    world.Step(kFrame);
+    log.clear();
+    input.EndTouch(2);
+    input.BeginTouch(2, {300, 300});
+    world.Step(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"panel up", "panel click", "panel down"}));
+    EXPECT_TRUE(world.Get<UiEventSystem>().IsPointerDown(2));
+    input.EndTouch(2);
+    world.Step(kFrame);
+    // A click pressed and released between two frames, then one released and pressed again.
+    log.clear();
+    input.SetMousePosition({200, 200});
+    input.SetMouseButton(0, true);
+    input.SetMouseButton(0, false);
+    world.Step(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"panel down", "panel up", "panel click"}));
+    input.SetMouseButton(0, true);
+    world.Step(kFrame);
+    log.clear();
+    input.SetMouseButton(0, false);
+    input.SetMouseButton(0, true);
+    world.Step(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"panel up", "panel click", "panel down"}));
+    EXPECT_TRUE(world.Get<UiEventSystem>().IsPointerDown(kMousePointerId));
 }
 
 TEST_F(UiTest, DragAndPressTargetsAreFoundSeparatelyAndKeptForThePress) {

@@ -11,13 +11,18 @@
 //   destroyed object.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "host/core/object.h"
 #include "host/core/ref.h"
@@ -32,6 +37,14 @@ struct SubscriptionKey {
     friend bool operator==(const SubscriptionKey& a, const SubscriptionKey& b) {
         return a.subscriber == b.subscriber &&
                std::memcmp(a.method, b.method, sizeof a.method) == 0;
+    }
+};
+
+struct SubscriptionKeyHash {
+    std::size_t operator()(const SubscriptionKey& k) const {
+        const std::size_t method = std::hash<std::string_view>()(
+            std::string_view(reinterpret_cast<const char*>(k.method), sizeof k.method));
+        return std::hash<const void*>()(k.subscriber) ^ (method * 0x9E3779B97F4A7C15ull);
     }
 };
 
@@ -77,6 +90,7 @@ public:
     // Drops every subscription.
     void Clear() {
         for (Entry& e : entries_) MarkRemoved(e);
+        index_.reset();
         Compact();
     }
 
@@ -93,16 +107,12 @@ public:
             e.call(args...);
         }
         --raiseDepth_;
-        Compact();
+        if (removed_ > 0) Compact();
     }
     void operator()(Args... args) { Raise(args...); }
 
     // Live subscriptions (those a raise starting now would visit, liveness aside).
-    std::size_t Count() const {
-        std::size_t n = 0;
-        for (const Entry& e : entries_) n += e.removed == kNever ? 1 : 0;
-        return n;
-    }
+    std::size_t Count() const { return entries_.size() - removed_; }
     bool Empty() const { return Count() == 0; }
     template <class T, class Method>
     bool Contains(T* subscriber, Method method) const {
@@ -164,12 +174,29 @@ private:
         e.key = key;
         e.owner = owner;
         e.added = sequence_++;
+        if (index_) (*index_)[key].push_back(e.added);
         return e;
     }
     void MarkRemoved(Entry& e) {
-        if (e.removed == kNever) e.removed = sequence_++;
+        if (e.removed != kNever) return;
+        e.removed = sequence_++;
+        ++removed_;
     }
     bool RemoveKey(const SubscriptionKey& key) {
+        if (!index_ && entries_.size() > kIndexFrom) BuildIndex();
+        if (index_) {
+            auto it = index_->find(key);
+            if (it == index_->end() || it->second.empty()) return false;
+            const std::uint64_t added = it->second.back();
+            it->second.pop_back();
+            if (it->second.empty()) index_->erase(it);
+            // Entries stay in the order they were added, so the one wanted is found by halving.
+            auto e = std::lower_bound(entries_.begin(), entries_.end(), added,
+                                      [](const Entry& x, std::uint64_t v) { return x.added < v; });
+            MarkRemoved(*e);
+            Compact();
+            return true;
+        }
         for (std::size_t i = entries_.size(); i-- > 0;) {
             Entry& e = entries_[i];
             if (e.removed == kNever && e.key == key) {
@@ -180,15 +207,32 @@ private:
         }
         return false;
     }
-    // Erases removed entries once no raise is walking the list.
-    void Compact() {
-        if (raiseDepth_ > 0) return;
-        std::erase_if(entries_, [](const Entry& e) { return e.removed != kNever; });
+    void BuildIndex() {
+        index_ = std::make_unique<Index>();
+        for (const Entry& e : entries_)
+            if (e.removed == kNever) (*index_)[e.key].push_back(e.added);
     }
+    // Erases removed entries once no raise is walking the list and they are half of it, so
+    // removing n subscriptions one by one costs O(n) in all.
+    void Compact() {
+        if (raiseDepth_ > 0 || removed_ == 0 || removed_ * 2 < entries_.size()) return;
+        std::erase_if(entries_, [](const Entry& e) { return e.removed != kNever; });
+        removed_ = 0;
+    }
+
+    // Longer lists keep an index from key to the live subscriptions under it (their `added`
+    // numbers, oldest first), so that a removal does not walk the list.
+    static constexpr std::size_t kIndexFrom = 32;
+    using Index =
+        std::unordered_map<SubscriptionKey, std::vector<std::uint64_t>, SubscriptionKeyHash>;
 
     std::deque<Entry> entries_;
     std::uint64_t sequence_ = 1;
     int raiseDepth_ = 0;
+    // entries marked removed and not yet erased
+    std::size_t removed_ = 0;
+    // built once the list grows past kIndexFrom / null before
+    std::unique_ptr<Index> index_;
 };
 
 }  // namespace duorun

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/core/component.h"
+#include "host/core/object_list.h"
 #include "host/core/transform.h"
 
 namespace duorun {
@@ -36,7 +37,7 @@ public:
     const Transform& GetTransform() const { return transform_; }
     Scene& GetScene() const { return *scene_; }
     GameObject* Parent() const { return parent_; }
-    const std::vector<std::unique_ptr<GameObject>>& Children() const { return children_; }
+    const ObjectList& Children() const { return children_; }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
     // A new child at the parent's origin, active.
@@ -116,6 +117,7 @@ private:
     friend class World;
     friend class Transform;
     friend class Scene;
+    friend class ObjectList;
 
     GameObject(std::string name, Scene& scene);
     template <class T>
@@ -138,7 +140,9 @@ private:
     // null at the root of the scene
     GameObject* parent_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
-    std::vector<std::unique_ptr<GameObject>> children_;
+    ObjectList children_;
+    // where the object sits in its ObjectList (a hint the list checks before it trusts it)
+    std::size_t listSlot_ = 0;
 };
 
 }  // namespace duorun

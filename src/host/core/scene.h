@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "host/core/object_list.h"
+
 namespace duorun {
 
 class GameObject;
@@ -34,7 +36,7 @@ public:
     bool IsLoaded() const { return loaded_; }
     World& GetWorld() const { return *world_; }
 
-    const std::vector<std::unique_ptr<GameObject>>& Roots() const { return roots_; }
+    const ObjectList& Roots() const { return roots_; }
     std::size_t RootCount() const { return roots_.size(); }
 
 private:
@@ -49,7 +51,7 @@ private:
     bool loaded_ = true;
     // set while UnloadSceneNow runs the scene's hooks
     bool unloading_ = false;
-    std::vector<std::unique_ptr<GameObject>> roots_;
+    ObjectList roots_;
 };
 
 }  // namespace duorun

@@ -18,10 +18,9 @@ Vector3 SafeDivide(const Vector3& v, const Vector3& by) {
     return {div(v.x, by.x), div(v.y, by.y), div(v.z, by.z)};
 }
 
-std::vector<std::unique_ptr<GameObject>>& SiblingsOf(GameObject& o) {
-    return o.Parent()
-               ? const_cast<std::vector<std::unique_ptr<GameObject>>&>(o.Parent()->Children())
-               : const_cast<std::vector<std::unique_ptr<GameObject>>&>(o.GetScene().Roots());
+ObjectList& SiblingsOf(const GameObject& o) {
+    return o.Parent() ? const_cast<ObjectList&>(o.Parent()->Children())
+                      : const_cast<ObjectList&>(o.GetScene().Roots());
 }
 
 }  // namespace
@@ -90,12 +89,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Vector3 worldScale = LossyScale();
     const bool wasActive = self.ActiveInHierarchy();
 
-    auto& from = SiblingsOf(self);
-    auto it =
-        std::find_if(from.begin(), from.end(), [&](const auto& p) { return p.get() == &self; });
-    if (it == from.end()) std::abort();  // the tree is broken
-    std::unique_ptr<GameObject> owned = std::move(*it);
-    from.erase(it);
+    std::unique_ptr<GameObject> owned = SiblingsOf(self).take(self);
+    if (!owned) std::abort();  // the tree is broken
 
     Scene& scene = newParent ? newParent->GetScene() : self.GetScene();
     self.parent_ = newParent;
@@ -140,11 +135,8 @@ Transform* Transform::Find(std::string_view name) const {
 }
 
 int Transform::SiblingIndex() const {
-    GameObject& self = GetGameObject();
-    const auto& siblings = SiblingsOf(self);
-    for (std::size_t i = 0; i < siblings.size(); ++i)
-        if (siblings[i].get() == &self) return static_cast<int>(i);
-    return -1;
+    const GameObject& self = GetGameObject();
+    return static_cast<int>(SiblingsOf(self).IndexOf(self));
 }
 
 void Transform::SetSiblingIndex(int index) {
@@ -153,9 +145,9 @@ void Transform::SetSiblingIndex(int index) {
     const int from = SiblingIndex();
     if (from < 0) return;
     const int to = std::clamp(index, 0, static_cast<int>(siblings.size()) - 1);
-    std::unique_ptr<GameObject> owned = std::move(siblings[static_cast<std::size_t>(from)]);
-    siblings.erase(siblings.begin() + from);
-    siblings.insert(siblings.begin() + to, std::move(owned));
+    if (to == from) return;
+    std::unique_ptr<GameObject> owned = siblings.take(self);
+    siblings.insert(static_cast<std::size_t>(to), std::move(owned));
 }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {

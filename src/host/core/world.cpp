@@ -255,11 +255,8 @@ void World::UnloadSceneNow(Scene& scene) {
 }
 
 void World::MoveRoot(GameObject& object, Scene& scene) {
-    auto& from = object.scene_->roots_;
-    auto it =
-        std::find_if(from.begin(), from.end(), [&](const auto& p) { return p.get() == &object; });
-    std::unique_ptr<GameObject> owned = std::move(*it);
-    from.erase(it);
+    std::unique_ptr<GameObject> owned = object.scene_->roots_.take(object);
+    if (!owned) return;
     object.SetSceneOfTree(scene);
     scene.roots_.push_back(std::move(owned));
 }
@@ -532,11 +529,7 @@ bool World::RetireHooks(GameObject& root) {
 
 void World::FreeObject(GameObject& object) {
     auto& siblings = object.Parent() ? object.Parent()->children_ : object.scene_->roots_;
-    auto it = std::find_if(siblings.begin(), siblings.end(),
-                           [&](const auto& p) { return p.get() == &object; });
-    if (it == siblings.end()) return;
-    std::unique_ptr<GameObject> owned = std::move(*it);
-    siblings.erase(it);
+    std::unique_ptr<GameObject> owned = siblings.take(object);
     owned.reset();
 }
 

@@ -98,6 +98,10 @@ GameObject* UiEventSystem::Raycast(Vector2 p) {
     return top;
 }
 
+float UiEventSystem::EffectiveDragThreshold() const {
+    return dragThreshold_ * (world_.Get<InputState>().EffectiveDpi() / InputState::kFallbackDpi);
+}
+
 bool UiEventSystem::IsPointerDown(int pointerId) const {
     return FindPointer(pointerId) != kNone;
 }
@@ -118,8 +122,16 @@ void UiEventSystem::Process() {
                t.phase == TouchPhase::Canceled);
     }
     const bool held = input.MouseButton(0);
-    if (held || FindPointer(kMousePointerId) != kNone)
-        Sample(kMousePointerId, input.MousePosition(), !held, false);
+    const Vector2 mouse = input.MousePosition();
+    // A release seen since the last frame ends a tracked press, even if the button is down
+    // again; a press seen since then starts one, even if the button is up again.
+    if (FindPointer(kMousePointerId) != kNone && (input.MouseButtonUp(0) || !held))
+        Sample(kMousePointerId, mouse, true, false);
+    if (FindPointer(kMousePointerId) != kNone) {
+        Sample(kMousePointerId, mouse, false, false);
+    } else if (held || input.MouseButtonDown(0)) {
+        Sample(kMousePointerId, mouse, !held, false);
+    }
     for (std::size_t i = 0; i < pointers_.size();) {
         if (pointers_[i].seen) {
             ++i;
@@ -173,7 +185,7 @@ void UiEventSystem::Move(std::size_t index, Vector2 position) {
     p.data.position = position;
     const int id = p.data.pointerId;
     if (!p.data.dragging && p.data.pointerDrag &&
-        glm::length(position - p.data.pressPosition) >= dragThreshold_) {
+        glm::length(position - p.data.pressPosition) >= EffectiveDragThreshold()) {
         p.data.dragging = true;
         p.data.delta = position - p.lastPosition;
         // The first drag event reports this frame's movement.

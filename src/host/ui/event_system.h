@@ -4,7 +4,9 @@
 //
 // Pointers: every touch, by finger id, in host order; then the mouse's primary button as
 // pointer kMousePointerId. A touch that begins and ends within one frame still presses and
-// releases; a tracked touch that vanishes from the list is canceled.
+// releases, and so does a click pressed and released between two frames; a finger lifted and
+// put down again (or a button released and pressed again) between two frames releases and
+// then presses. A tracked touch that vanishes from the list is canceled.
 //
 // Hit test. An element can be hit when its object is active, has a RectTransform, carries an
 // enabled Graphic whose raycast target is on or an enabled component with any pointer or drag
@@ -21,9 +23,9 @@
 //
 // A press:
 // 1. pointer down on the press target;
-// 2. every later frame: once the pointer is DragThreshold pixels or more from where the press
-//    began, begin drag and then drag on the drag target; from then on a drag event in every
-//    frame that the pointer moved, `delta` being the movement since the previous drag event;
+// 2. every later frame: once the pointer is EffectiveDragThreshold() pixels or more from where
+//    the press began, begin drag and then drag on the drag target; from then on a drag event in
+//    every frame that the pointer moved, `delta` being the movement since the previous drag event;
 // 3. release: pointer up on the press target; a click on it if the release's top element
 //    leads to the same press target and the press never became a drag; then end drag if it
 //    did. A canceled touch gets pointer up and end drag but no click.
@@ -48,9 +50,13 @@ public:
     UiEventSystem(const UiEventSystem&) = delete;
     UiEventSystem& operator=(const UiEventSystem&) = delete;
 
-    // Pixels a press must move before it becomes a drag.
+    // Pixels a press must move before it becomes a drag, on a screen of the baseline density
+    // (InputState::kFallbackDpi); the threshold in use scales with the screen's density, so
+    // a drag starts after the same distance under the finger on every screen.
     float DragThreshold() const { return dragThreshold_; }
     void SetDragThreshold(float pixels) { dragThreshold_ = pixels > 0.0f ? pixels : 0.0f; }
+    // DragThreshold() at the current screen's density, in pixels.
+    float EffectiveDragThreshold() const;
 
     // The top element under `screenPosition` (see above) / null.
     GameObject* Raycast(Vector2 screenPosition);

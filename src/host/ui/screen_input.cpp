@@ -38,7 +38,9 @@ float InputState::EffectiveDpi() const {
 
 Touch* InputState::FindTouch(int fingerId) {
     for (Touch& t : touches_)
-        if (t.fingerId == fingerId) return &t;
+        if (t.fingerId == fingerId && t.phase != TouchPhase::Ended &&
+            t.phase != TouchPhase::Canceled)
+            return &t;
     return nullptr;
 }
 
@@ -78,7 +80,11 @@ void InputState::CancelTouch(int fingerId) {
 }
 
 void InputState::SetMouseButton(int button, bool held) {
-    if (button >= 0 && button < kMouseButtons) buttons_[static_cast<std::size_t>(button)] = held;
+    if (button < 0 || button >= kMouseButtons) return;
+    const auto b = static_cast<std::size_t>(button);
+    if (held && !buttons_[b]) pressed_[b] = true;
+    if (!held && buttons_[b]) released_[b] = true;
+    buttons_[b] = held;
 }
 
 bool InputState::MouseButton(int button) const {
@@ -86,12 +92,11 @@ bool InputState::MouseButton(int button) const {
 }
 
 bool InputState::MouseButtonDown(int button) const {
-    return MouseButton(button) && !previousButtons_[static_cast<std::size_t>(button)];
+    return button >= 0 && button < kMouseButtons && pressed_[static_cast<std::size_t>(button)];
 }
 
 bool InputState::MouseButtonUp(int button) const {
-    return button >= 0 && button < kMouseButtons && !buttons_[static_cast<std::size_t>(button)] &&
-           previousButtons_[static_cast<std::size_t>(button)];
+    return button >= 0 && button < kMouseButtons && released_[static_cast<std::size_t>(button)];
 }
 
 void InputState::EndFrame() {
@@ -102,7 +107,8 @@ void InputState::EndFrame() {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {0, 0};
     }
-    previousButtons_ = buttons_;
+    pressed_ = {};
+    released_ = {};
 }
 
 // ---- Screen and Input --------------------------------------------------------------------

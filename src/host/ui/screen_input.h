@@ -6,6 +6,11 @@
 // reports it the next frame: ended and canceled touches leave the list, the others become
 // Stationary with a zero delta, and the mouse buttons' press and release edges are cleared.
 //
+// Nothing between two frames is lost: a finger lifted and put down again before the next Step
+// stays in the list as the ended touch followed by a new one that began (same id), and a
+// button pressed and released before the next Step keeps both edges, so the frame still
+// sees a press and a release.
+//
 //   auto& input = world.Get<InputState>();
 //   input.SetScreen(1080, 1920, 440);
 //   input.BeginTouch(0, {540, 300});
@@ -64,7 +69,8 @@ public:
     const std::vector<Touch>& Touches() const { return touches_; }
     // Replaces the whole list (a host that reports its own phases and deltas).
     void SetTouches(const std::vector<Touch>& touches) { touches_ = touches; }
-    // A new finger at `position`, Began. An id already down is moved instead.
+    // A new finger at `position`, Began. An id already down is moved instead; an id that ended
+    // (or was canceled) this frame begins again as a new touch behind the ended one.
     void BeginTouch(int fingerId, Vector2 position);
     // Moves a finger: Moved (Began stays Began within its first frame), delta accumulated.
     // An unknown id begins.
@@ -83,7 +89,7 @@ public:
     // Button 0 is the primary button; others out of range are ignored.
     void SetMouseButton(int button, bool held);
     bool MouseButton(int button) const;
-    // Went down (up) since the end of the previous frame.
+    // Went down (up) since the end of the previous frame, even if it went back since.
     bool MouseButtonDown(int button) const;
     bool MouseButtonUp(int button) const;
 
@@ -91,6 +97,7 @@ public:
     void EndFrame();
 
 private:
+    // The touch of that finger that has not ended / null.
     Touch* FindTouch(int fingerId);
 
     int width_ = 1080;
@@ -100,8 +107,9 @@ private:
     std::vector<Touch> touches_;
     Vector2 mousePosition_{0, 0};
     std::array<bool, kMouseButtons> buttons_{};
-    // the buttons as they were at the end of the previous frame
-    std::array<bool, kMouseButtons> previousButtons_{};
+    // went down / up since the end of the previous frame
+    std::array<bool, kMouseButtons> pressed_{};
+    std::array<bool, kMouseButtons> released_{};
 };
 
 // The current world's screen.
