@@ -179,7 +179,11 @@ std::string General(Decimal d, int significant, bool integral) {
     if (d.digits.empty()) return "0";
     const std::string sign = d.negative ? "-" : "";
     const int scientific = d.exponent - 1;
-    if (!integral && (scientific < -5 || scientific >= 15)) {
+    // With a precision, integers too switch to the exponent form once the exponent reaches it.
+    const bool exponentForm = significant > 0
+                                  ? (scientific < -5 || scientific >= significant)
+                                  : (!integral && (scientific < -5 || scientific >= 15));
+    if (exponentForm) {
         std::string out = sign;
         out.push_back(d.digits[0]);
         if (d.digits.size() > 1) {
@@ -327,6 +331,9 @@ std::string Custom(Decimal d, std::string_view f) {
         if (c == '.') {
             if (!seenPoint) {
                 seenPoint = true;
+                // No placeholder before the point: the integer digits, if any, stand here.
+                if (intPlaceholders == 0)
+                    for (int j = 0; j < length; ++j) emitDigit(j);
                 if (!fraction.empty()) out.push_back('.');
             }
             continue;
@@ -408,7 +415,7 @@ bool FormatValue(const FormatArg& v, std::string_view f, std::string& out) {
             return true;
         case 'P':
             d.exponent += d.digits.empty() ? 0 : 2;
-            out = Fixed(d, hasPrecision ? precision : 2, false);
+            out = Fixed(d, hasPrecision ? precision : 2, true);
             out += " %";
             return true;
         case 'E':

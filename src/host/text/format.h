@@ -7,10 +7,11 @@
 // - format, for numbers (strings and booleans ignore it):
 //   - empty, or G/R: the number as written (integers in full; floats and doubles in their
 //     shortest form that reads back the same, switching to E notation below 1e-5 and from
-//     1e15); Gn rounds to n significant digits;
+//     1e15); Gn rounds to n significant digits and, integers too, switches to E notation when
+//     the exponent is below -5 or at least n;
 //   - standard: Dn (integers, at least n digits), Fn (n decimals, default 2), Nn (F with
-//     thousands separators), Pn (times 100, n decimals, then " %"), En (one digit, n decimals
-//     (default 6), "E+ddd"), Xn (integers in hexadecimal, at least n digits);
+//     thousands separators), Pn (times 100, n decimals, thousands separators, then " %"), En (one
+//     digit, n decimals (default 6), "E+ddd"), Xn (integers in hexadecimal, at least n digits);
 //   - anything else is a custom format: 0 (a digit, or 0), # (a digit if any), . (the decimal
 //     point, shown only when decimals follow), , (thousands separators between digit
 //     placeholders; directly left of the point it divides by 1000), % (times 100, shown),
