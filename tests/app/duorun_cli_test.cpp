@@ -13,30 +13,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/run_command.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int exitCode;
-    std::string out;
-};
+using Result = duorun::testing::CommandResult;
 
 // Runs the duorun program headless with `args`, so that no window opens where there is a
 // display; standard error is folded into the output. `environment` goes before the command.
 Result RunDuorun(const std::string& args, const std::string& environment = "") {
-    const char* binary = std::getenv("DUORUN_BINARY");
-    if (!binary) return {-1, "DUORUN_BINARY is not set"};
-    const std::string command =
-        environment + " " + std::string(binary) + " --headless " + args + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return {-1, "popen failed"};
-    std::string out;
-    std::array<char, 4096> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
-        out.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    const std::string binary = duorun::testing::DuorunBinary();
+    if (binary.empty()) return {-1, "DUORUN_BINARY is not set"};
+    return duorun::testing::RunCommand(environment + " " + binary + " --headless " + args);
 }
 
 int StoredLevel(const std::string& out) {

@@ -16,6 +16,7 @@
 #include "host/content/content.h"
 #include "host/core/scene.h"
 #include "host/core/world.h"
+#include "support/run_command.h"
 
 namespace duorun {
 namespace {
@@ -194,10 +195,7 @@ TEST(MalformedContent, OneErrorLineNamingFileObjectAndFieldAndTheWorldUntouched)
     }
 }
 
-struct ProgramRun {
-    int exitCode;
-    std::string out;
-};
+using ProgramRun = duorun::testing::CommandResult;
 
 // Runs the program on a data folder whose level files are the base content and `level`.
 ProgramRun RunOnLevel(const fs::path& dir, const std::string& level) {
@@ -205,18 +203,10 @@ ProgramRun RunOnLevel(const fs::path& dir, const std::string& level) {
     fs::create_directories(dir / "levels");
     { std::ofstream(dir / "levels" / "a_base.json") << kBase; }
     { std::ofstream(dir / "levels" / "broken.json", std::ios::binary) << level; }
-    const char* binary = std::getenv("DUORUN_BINARY");
-    if (!binary) return {-1, "DUORUN_BINARY is not set"};
-    const std::string command = "DUORUN_DATA=" + dir.string() + " " + binary + " --prefs " +
-                                (dir / "prefs.json").string() + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return {-1, "popen failed"};
-    std::string out;
-    std::array<char, 4096> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
-        out.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    const std::string binary = duorun::testing::DuorunBinary();
+    if (binary.empty()) return {-1, "DUORUN_BINARY is not set"};
+    return duorun::testing::RunCommand("DUORUN_DATA=" + dir.string() + " " + binary + " --prefs " +
+                                       (dir / "prefs.json").string());
 }
 
 TEST(MalformedContent, TheProgramSaysWhatIsWrongInOneLineAndExitsWithOne) {

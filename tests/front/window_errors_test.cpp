@@ -13,30 +13,20 @@
 #include <string>
 
 #include "game/game_session.h"
+#include "support/run_command.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct CommandResult {
-    int exitCode;
-    std::string out;
-};
+using duorun::testing::CommandResult;
 
 // Runs duorun with `args` and no display in its environment; standard error folded in.
 CommandResult DuorunWithoutDisplay(const std::string& args, const std::string& env = "") {
-    const char* binary = std::getenv("DUORUN_BINARY");
-    if (!binary) return {-1, "DUORUN_BINARY is not set"};
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + env +
-                                " " + binary + " " + args + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return {-1, "popen failed"};
-    std::string out;
-    std::array<char, 4096> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
-        out.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    const std::string binary = duorun::testing::DuorunBinary();
+    if (binary.empty()) return {-1, "DUORUN_BINARY is not set"};
+    return duorun::testing::RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+                                       env + " " + binary + " " + args);
 }
 
 int Lines(const std::string& text) {

@@ -27,6 +27,7 @@
 #include "host/core/world.h"
 #include "host/ui/rect_transform.h"
 #include "host/ui/text_label.h"
+#include "support/run_command.h"
 #include "ui/score_panel.h"
 
 namespace duorun {
@@ -172,22 +173,12 @@ TEST_F(Pictures, TheSameSeedDrawsTheSamePicture) {
 
 // ---- the program's --screenshot command --------------------------------------------------
 
-struct CommandResult {
-    int exitCode;
-    std::string out;
-};
+using duorun::testing::CommandResult;
 
 CommandResult Duorun(const std::string& args) {
-    const char* binary = std::getenv("DUORUN_BINARY");
-    if (!binary) return {-1, "DUORUN_BINARY is not set"};
-    FILE* pipe = ::popen((std::string(binary) + " " + args + " 2>&1").c_str(), "r");
-    if (!pipe) return {-1, "popen failed"};
-    std::string out;
-    std::array<char, 4096> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
-        out.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    const std::string binary = duorun::testing::DuorunBinary();
+    if (binary.empty()) return {-1, "DUORUN_BINARY is not set"};
+    return duorun::testing::RunCommand(binary + " " + args);
 }
 
 TEST(ScreenshotCommand, WritesTheLastFrameAsAPicture) {
