@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <algorithm>
 #include <functional>
@@ -6,6 +10,7 @@
 #include <vector>
 
 #include "host/core/behaviour.h"
+#include "host/core/preferences.h"
 #include "host/core/world.h"
 
 namespace duorun {
@@ -430,6 +435,78 @@ TEST(Quit, QuitRunsQuitHooksOnce) {
     world.Quit();
     EXPECT_EQ(j, (Journal{"o.quit"}));
     EXPECT_TRUE(world.QuitRequested());
+}
+
+TEST(Lifecycle, ABehaviourReEnabledDuringTheUpdateWalkWaitsForTheNextWalk) {
+    World world;
+    Journal j;
+    auto& a = world.CreateObject("a").AddComponent<Recorder>(j);
+    auto& b = world.CreateObject("b").AddComponent<Recorder>(j);
+    world.Step(0.1f);
+    b.SetEnabled(false);
+    a.onUpdate = [&] { b.SetEnabled(true); };
+    j.clear();
+    world.Step(0.1f);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "b.update"), 0) << "b was behind a in this walk";
+    EXPECT_NE(std::find(j.begin(), j.end(), "b.enable"), j.end());
+    a.onUpdate = nullptr;
+    j.clear();
+    world.Step(0.1f);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "b.update"), 1);
+}
+
+TEST(Lifecycle, ABehaviourDisabledBeforeItsFirstFrameStartsOnlyWhenEnabledAgain) {
+    World world;
+    Journal j;
+    auto& b = world.CreateObject("b").AddComponent<Recorder>(j);
+    b.SetEnabled(false);
+    world.Step(0.1f);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "b.start"), 0);
+    b.SetEnabled(true);
+    world.Step(0.1f);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "b.start"), 1);
+}
+
+TEST(Lifecycle, InsideItsOwnDisableHookABehaviourReadsAsNoLongerActiveAndEnabled) {
+    World world;
+    Journal j;
+    auto& b = world.CreateObject("b").AddComponent<Recorder>(j);
+    struct Seen {
+        bool activeAndEnabled = true;
+        bool enabled = true;
+        bool objectActive = true;
+    } seen;
+    b.onDisable = [&] {
+        seen = {b.IsActiveAndEnabled(), b.Enabled(), b.GetGameObject().ActiveSelf()};
+    };
+    world.Step(0.1f);
+    b.SetEnabled(false);
+    EXPECT_FALSE(seen.activeAndEnabled);
+    EXPECT_FALSE(seen.enabled);
+    EXPECT_TRUE(seen.objectActive) << "only the component was switched off";
+
+    b.SetEnabled(true);
+    seen = {};
+    b.GetGameObject().SetActive(false);
+    EXPECT_FALSE(seen.activeAndEnabled);
+    EXPECT_TRUE(seen.enabled) << "the component's own switch stays on";
+}
+
+TEST(Quit, QuitWritesThePreferences) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("duorun-quit-" + std::to_string(::getpid()) + ".json");
+    std::filesystem::remove(file);
+    {
+        World world;
+        world.SetPreferences(std::make_unique<FilePreferences>(file, world.GetLog()));
+        world.Prefs().SetInt("Level", 9);
+        world.Quit();
+        std::ifstream in(file);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_NE(text.find("\"Level\": 9"), std::string::npos) << text;
+    }
+    std::filesystem::remove(file);
+    std::filesystem::remove(file.string() + ".lock");
 }
 
 }  // namespace
