@@ -15,81 +15,17 @@
 #include "host/core/game_object.h"
 #include "host/core/reflect.h"
 #include "host/core/world.h"
+#include "track_template.h"
 
 namespace duorun {
 namespace {
 
-constexpr int kObjects = 500;
 constexpr double kLoadGoalMs = 1.5;
 
-// A behaviour with the mix of fields a track piece has.
-class BenchPiece : public Behaviour {
-public:
-    float speed = 1.0f;
-    int index = 0;
-    Vector3 offset{0, 0, 0};
-    std::string label = "piece";
-    Ref<Transform> next;
-    Ref<GameObject> outside;
-
-    void Reflect(Fields& f) override {
-        f("speed", speed);
-        f("index", index);
-        f("offset", offset);
-        f("label", label);
-        f("next", next);
-        f("outside", outside);
-    }
-};
-
-class BenchTint : public Behaviour {
-public:
-    Color color = Color::White();
-    bool shared = false;
-    void Reflect(Fields& f) override {
-        f("color", color);
-        f("shared", shared);
-    }
-};
-
-// A template of 500 objects: 20 branches of 24 leaves, each object with a piece behaviour that
-// refers along its branch and outside, every other one tinted.
-struct Track {
-    Track() {
-        TypeRegistry& types = world.Get<TypeRegistry>();
-        types.RegisterComponent<BenchPiece>("BenchPiece");
-        types.RegisterComponent<BenchTint>("BenchTint");
-        GameObject& outside = world.CreateObject("Outside");
-        original = &world.CreateObject("Track", &world.TemplateScene());
-        int count = 1;
-        Decorate(*original, 0, outside, nullptr);
-        for (int b = 0; b < 20 && count < kObjects; ++b) {
-            GameObject& branch = original->CreateChild("Branch" + std::to_string(b));
-            Decorate(branch, count++, outside, &original->GetTransform());
-            Transform* previous = &branch.GetTransform();
-            for (int l = 0; l < 24 && count < kObjects; ++l) {
-                GameObject& leaf = branch.CreateChild("Leaf" + std::to_string(l));
-                Decorate(leaf, count++, outside, previous);
-                previous = &leaf.GetTransform();
-            }
-        }
-    }
-
-    static void Decorate(GameObject& o, int index, GameObject& outside, Transform* next) {
-        o.GetTransform().SetLocalPosition({0, 0, static_cast<float>(index)});
-        auto& piece = o.AddComponent<BenchPiece>();
-        piece.index = index;
-        piece.next = next;
-        piece.outside = &outside;
-        if (index % 2 == 0) o.AddComponent<BenchTint>();
-    }
-
-    World world;
-    GameObject* original = nullptr;
-};
+using Template = bench::TrackTemplate;
 
 void BM_LoadContent500(benchmark::State& state) {
-    Track track;
+    Template track;
     const std::string text = SaveObjectTree(*track.original);
     for (auto _ : state) {
         LoadResult result = LoadContentText(track.world, text, "track.json");
@@ -108,7 +44,7 @@ BENCHMARK(BM_LoadContent500)
     ->ReportAggregatesOnly(true);
 
 void BM_Instantiate500(benchmark::State& state) {
-    Track track;
+    Template track;
     track.world.Destroy(Instantiate(*track.original));
     track.world.ProcessDestroyed();
     for (auto _ : state) {
@@ -127,7 +63,7 @@ BENCHMARK(BM_Instantiate500)
 
 // Destruction as the game asks for it: Destroy, then the end of the frame frees the copy.
 void BM_DestroyCopy500(benchmark::State& state) {
-    Track track;
+    Template track;
     track.world.Destroy(Instantiate(*track.original));
     track.world.ProcessDestroyed();
     for (auto _ : state) {
