@@ -1,7 +1,9 @@
 // How the engine's bookkeeping scales: destroying and unloading n behaviours, removing n
-// children one by one, unsubscribing n subscribers from one event, each at 10,000 and 40,000.
-// A linear cost takes 4 times as long at 40,000 as at 10,000; a quadratic one 16 times. Each
-// line prints both times and that ratio.
+// children one by one, stopping the routines of n behaviours, unsubscribing n subscribers from one
+// event, each at 10,000 and 40,000. A linear cost takes 4 times as long at 40,000 as at 10,000; a
+// quadratic one 16 times. Each line prints both times and that ratio. Children sit in a list
+// ordered and indexed by position, so taking one from the middle shifts the siblings after it:
+// that line is quadratic, and stays here so that it is seen.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -13,10 +15,22 @@
 #include "host/core/behaviour.h"
 #include "host/core/event.h"
 #include "host/core/game_object.h"
+#include "host/core/routine.h"
 #include "host/core/world.h"
 
 namespace duorun {
 namespace {
+
+// Waits forever: a routine that lasts as long as its owner.
+class Waiter : public Behaviour {
+protected:
+    void OnStart() override { StartRoutine(Wait()); }
+
+private:
+    static Routine Wait() {
+        for (;;) co_await NextFrame();
+    }
+};
 
 class Listener : public Behaviour {
 public:
@@ -74,6 +88,19 @@ int main() {
             world.Step(0.016f);
         });
     });
+    Report("destroy n behaviours, each in a routine", [](World& world, int n) {
+        std::vector<GameObject*> objects;
+        for (int i = 0; i < n; ++i) {
+            GameObject& o = world.CreateObject("o");
+            o.AddComponent<Waiter>();
+            objects.push_back(&o);
+        }
+        world.Step(0.016f);
+        return std::function<void()>([&world, objects] {
+            for (GameObject* o : objects) world.Destroy(o);
+            world.Step(0.016f);
+        });
+    });
     Report("unload a scene of n behaviours", [](World& world, int n) {
         Scene& level = world.CreateScene("Level");
         for (int i = 0; i < n; ++i) world.CreateObject("o", &level).AddComponent<Listener>();
@@ -94,6 +121,14 @@ int main() {
         return std::function<void()>([&parent] {
             Transform& t = parent.GetTransform();
             while (t.ChildCount() > 0) t.Child(t.ChildCount() - 1).SetParent(nullptr);
+        });
+    });
+    Report("remove n children one by one (middle)", [](World& world, int n) {
+        GameObject& parent = world.CreateObject("parent");
+        for (int i = 0; i < n; ++i) parent.CreateChild("child");
+        return std::function<void()>([&parent] {
+            Transform& t = parent.GetTransform();
+            while (t.ChildCount() > 0) t.Child(t.ChildCount() / 2).SetParent(nullptr);
         });
     });
     Report("unsubscribe n subscribers of one event", [](World& world, int n) {

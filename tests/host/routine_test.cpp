@@ -152,6 +152,43 @@ TEST_F(Routines, EndWithTheirOwnerDeactivatedOrDestroyed) {
     EXPECT_EQ(j, (Journal{"deactivated.begin", "destroyed.begin"}));
 }
 
+TEST_F(Routines, StoppingAllOfOneOwnerLeavesEveryOtherOwnersRoutines) {
+    Host& other = world.CreateObject("other").AddComponent<Host>();
+    host.StartRoutine(Waiter(j, "h1", WaitSeconds(1.0)));
+    other.StartRoutine(Waiter(j, "o1", WaitSeconds(1.0)));
+    host.StartRoutine(Waiter(j, "h2", NextFrame()));  // ends on its own, mid-list
+    other.StartRoutine(Waiter(j, "o2", WaitSeconds(1.0)));
+    host.StartRoutine(Waiter(j, "h3", WaitSeconds(1.0)));
+    world.Step(0.1f);
+    world.Step(0.1f);
+    EXPECT_EQ(world.Routines().RunningCount(), 4u);
+    host.StopAllRoutines();
+    EXPECT_EQ(world.Routines().RunningCount(), 2u);
+    host.StartRoutine(Waiter(j, "h4", NextFrame()));
+    other.StopAllRoutines();
+    for (int i = 0; i < 12; ++i) world.Step(0.1f);
+    EXPECT_EQ(j, (Journal{"h1.begin", "o1.begin", "h2.begin", "o2.begin", "h3.begin", "h2.end",
+                          "h4.begin", "h4.end"}));
+    EXPECT_EQ(world.Routines().RunningCount(), 0u);
+}
+
+TEST_F(Routines, AnOwnerFreedWhileItsRoutineRunsIsNeverReachedAgain) {
+    Scene& level = world.CreateScene("Level");
+    Host& owner = world.CreateObject("owner", &level).AddComponent<Host>();
+    owner.StartRoutine([](World& w, Scene& s, Journal& j) -> Routine {
+        co_await NextFrame();
+        w.UnloadSceneNow(s);  // frees this routine's owner while the routine runs
+        j.push_back("runs on to its next wait");
+        co_await NextFrame();
+        j.push_back("never");
+    }(world, level, j));
+    host.StartRoutine(Waiter(j, "host", NextFrame()));
+    world.Step(0.1f);
+    world.Step(0.1f);
+    EXPECT_EQ(j, (Journal{"host.begin", "runs on to its next wait", "host.end"}));
+    EXPECT_EQ(world.Routines().RunningCount(), 0u);
+}
+
 // Starts a routine from the hook named in `from`.
 class Starter : public Behaviour {
 public:

@@ -9,6 +9,7 @@ Behaviour::~Behaviour() {
     // The world unlists a behaviour when it is disabled; this is the last safeguard, so that a
     // freed behaviour is never walked.
     if (frameListIndex_ >= 0) GetWorld().OnBehaviourFreed(*this);
+    if (firstRoutine_ != 0) GetWorld().Routines().ForgetOwner(*this);
 }
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) {

@@ -1,6 +1,8 @@
 // Behaviour: a component with frame hooks and timed routines.
 #pragma once
 
+#include <cstdint>
+
 #include "host/core/component.h"
 #include "host/core/routine.h"
 
@@ -35,12 +37,15 @@ protected:
 
 private:
     friend class World;
+    friend class RoutineScheduler;
 
     bool started_ = false;
     // waiting in the world's list of behaviours to start
     bool startPending_ = false;
     // position in the world's list of enabled behaviours / -1 when not listed
     int frameListIndex_ = -1;
+    // slot of the newest of this behaviour's routines / 0 when none runs
+    std::uint32_t firstRoutine_ = 0;
 };
 
 }  // namespace duorun

@@ -1,5 +1,6 @@
 #include "host/core/routine_scheduler.h"
 
+#include "host/core/behaviour.h"
 #include "host/core/slot_reuse.h"
 #include "host/core/time.h"
 #include "host/core/world.h"
@@ -31,7 +32,7 @@ void RoutineScheduler::Clear() {
     physicsStep_.clear();
 }
 
-RoutineHandle RoutineScheduler::Start(Routine routine, const Object* owner) {
+RoutineHandle RoutineScheduler::Start(Routine routine, Behaviour* owner) {
     Handle h = routine.Release();
     if (!h) return {};
     const std::uint32_t index = TakeSlot(slots_, freeSlots_);
@@ -40,6 +41,13 @@ RoutineHandle RoutineScheduler::Start(Routine routine, const Object* owner) {
     slot.owner = owner ? owner->Handle() : ObjectHandle{};
     slot.ownerObject = owner;
     slot.stopRequested = false;
+    slot.previousOfOwner = 0;
+    slot.nextOfOwner = 0;
+    if (owner) {
+        slot.nextOfOwner = owner->firstRoutine_;
+        if (slot.nextOfOwner != 0) slots_[slot.nextOfOwner].previousOfOwner = index;
+        owner->firstRoutine_ = index;
+    }
     ++running_;
     const RoutineHandle handle{index, slot.generation};
     Resume(index);
@@ -63,14 +71,41 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
     }
 }
 
-void RoutineScheduler::StopAllOf(const Object* owner) {
+void RoutineScheduler::StopAllOf(Behaviour* owner) {
     if (!owner) return;
-    for (std::uint32_t i = 1; i < slots_.size(); ++i) {
-        Slot& slot = slots_[i];
-        if (slot.coroutine && slot.ownerObject == owner && slot.owner == owner->Handle()) {
-            Stop({i, slot.generation});
-        }
+    for (std::uint32_t i = owner->firstRoutine_; i != 0;) {
+        // Stopping unlinks the slot; read its successor first.
+        const std::uint32_t next = slots_[i].nextOfOwner;
+        Stop({i, slots_[i].generation});
+        i = next;
     }
+}
+
+void RoutineScheduler::ForgetOwner(Behaviour& owner) {
+    for (std::uint32_t i = owner.firstRoutine_; i != 0;) {
+        Slot& slot = slots_[i];
+        const std::uint32_t next = slot.nextOfOwner;
+        slot.ownerObject = nullptr;
+        slot.nextOfOwner = 0;
+        slot.previousOfOwner = 0;
+        i = next;
+    }
+    owner.firstRoutine_ = 0;
+}
+
+void RoutineScheduler::Unlink(std::uint32_t index) {
+    Slot& slot = slots_[index];
+    if (slot.ownerObject) {
+        if (slot.previousOfOwner != 0) {
+            slots_[slot.previousOfOwner].nextOfOwner = slot.nextOfOwner;
+        } else {
+            slot.ownerObject->firstRoutine_ = slot.nextOfOwner;
+        }
+        if (slot.nextOfOwner != 0) slots_[slot.nextOfOwner].previousOfOwner = slot.previousOfOwner;
+    }
+    slot.ownerObject = nullptr;
+    slot.nextOfOwner = 0;
+    slot.previousOfOwner = 0;
 }
 
 void RoutineScheduler::Finish(std::uint32_t index) {
@@ -78,7 +113,7 @@ void RoutineScheduler::Finish(std::uint32_t index) {
     if (!slot.coroutine) return;
     slot.coroutine.destroy();
     slot.coroutine = {};
-    slot.ownerObject = nullptr;
+    Unlink(index);
     slot.owner = {};
     slot.stopRequested = false;
     ++slot.generation;

@@ -11,6 +11,7 @@
 
 namespace duorun {
 
+class Behaviour;
 class Time;
 
 class RoutineScheduler {
@@ -21,9 +22,13 @@ public:
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
     // Runs the routine up to its first wait and keeps it if it waits.
-    RoutineHandle Start(Routine routine, const Object* owner);
+    RoutineHandle Start(Routine routine, Behaviour* owner);
     void Stop(RoutineHandle handle);
-    void StopAllOf(const Object* owner);
+    // Walks only the owner's own routines, however many others run.
+    void StopAllOf(Behaviour* owner);
+    // The owner is being freed: its routines that could not end yet (one resuming now, one
+    // stopped in a routine-free pass) forget it, so nothing reaches the freed owner.
+    void ForgetOwner(Behaviour& owner);
     bool IsRunning(RoutineHandle handle) const;
     std::size_t RunningCount() const { return running_; }
 
@@ -44,7 +49,10 @@ private:
         std::uint32_t generation = 1;
         // handle of the owning behaviour / empty for a routine without owner
         ObjectHandle owner;
-        const Object* ownerObject = nullptr;
+        Behaviour* ownerObject = nullptr;
+        // the owner's routines form a list through their slots (0 ends it)
+        std::uint32_t nextOfOwner = 0;
+        std::uint32_t previousOfOwner = 0;
         // frame count when the current wait began
         std::int64_t waitFrame = 0;
         // scaled or unscaled time when the current wait began
@@ -63,6 +71,7 @@ private:
     void Resume(std::uint32_t index);
     void Enqueue(std::uint32_t index);
     void Finish(std::uint32_t index);
+    void Unlink(std::uint32_t index);
     void ResumeQueue(std::vector<Waiter>& queue, bool checkReady);
 
     const Time& time_;
