@@ -6,6 +6,7 @@
 #include "host/core/transform.h"
 #include "host/core/world.h"
 #include "host/render/camera.h"
+#include "host/render/camera_shake.h"
 #include "host/render/debris.h"
 #include "host/render/fracture.h"
 #include "host/render/light.h"
@@ -43,6 +44,15 @@ std::size_t SceneDrawList::InstanceCount() const {
     return n;
 }
 
+// The camera's shake from the impulses the game emitted, when the world's impulse port is the
+// recorder that keeps them; another listener carries impulses out itself.
+Vector3 SceneDrawList::ShakeOffset(World& world) {
+    const auto* recorder =
+        dynamic_cast<const RecordingCameraImpulseListener*>(&CameraImpulses::Of(world).Listener());
+    if (!recorder) return {0, 0, 0};
+    return CameraShakeOffset(recorder->Impulses(), world.GetTime().TimeSinceStart());
+}
+
 void SceneDrawList::Build(World& world, int width, int height) {
     for (auto& list : primitives_) list.clear();
     generated_.clear();
@@ -50,7 +60,10 @@ void SceneDrawList::Build(World& world, int width, int height) {
     const Camera* camera = Camera::Main();
     hasCamera_ = camera != nullptr;
     if (camera) {
-        view_ = ViewMatrix(*camera);
+        // The shake moves the camera drawn from, never the camera the game reads.
+        Matrix4 shaken(1.0f);
+        shaken[3] = Vector4(-ShakeOffset(world), 1.0f);
+        view_ = ViewMatrix(*camera) * shaken;
         const float aspect =
             static_cast<float>(width) / static_cast<float>(height > 0 ? height : 1);
         projection_ = ProjectionMatrix(*camera, aspect);

@@ -68,6 +68,8 @@ public:
 
 private:
     bool hasCamera_ = false;
+    static Vector3 ShakeOffset(World& world);
+
     Matrix4 view_{1.0f};
     Matrix4 projection_{1.0f};
     Color background_ = Color::Black();

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <deque>
+#include <memory>
+#include <numbers>
 
 #include "host/core/game_object.h"
 #include "host/core/transform.h"
 #include "host/core/world.h"
 #include "host/render/camera.h"
+#include "host/render/camera_shake.h"
 #include "host/render/debris.h"
 #include "host/render/projection.h"
 #include "host/ui/screen_input.h"
@@ -88,6 +93,39 @@ TEST(Debris, PiecesFlyAwayFromTheImpulseRestOnTheFloorAndGo) {
     // Near the end the pieces shrink away.
     PlaceDebris(debris, center, size, kDebrisLifetime - 0.05f, a);
     EXPECT_LT(a[0].size.x, b[0].size.x);
+}
+
+TEST(CameraShake, EachImpulseShakesAlongItsVelocityAndDiesAwayOverItsShapesDuration) {
+    auto shape = std::make_shared<ImpulseSignalShape>();
+    shape->amplitude = 0.5f;
+    shape->frequency = 10.0f;
+    shape->duration = 0.25f;
+    std::deque<CameraImpulse> impulses;
+    EXPECT_EQ(CameraShakeOffset(impulses, 1.0), Vector3(0, 0, 0));
+    impulses.push_back({{}, {0, 0, 0}, {0, 2, 0}, shape, 1.0});
+    impulses.push_back({{}, {0, 0, 0}, {1, 0, 0}, nullptr, 1.0});  // the default shape
+    // The default shape: amplitude 1, one oscillation a second, gone after 0.2 s.
+    auto defaultShake = [](float t) {
+        return (1.0f - t / 0.2f) * std::sin(2.0f * std::numbers::pi_v<float> * t);
+    };
+    struct Case {
+        double now;
+        Vector3 offset;
+    };
+    const Case cases[] = {
+        {0.99, {0, 0, 0}},                          // before they were emitted
+        {1.0, {0, 0, 0}},                           // a sine starts at rest
+        {1.025, {defaultShake(0.025f), 0.9f, 0}},   // a quarter of the shape's period
+        {1.075, {defaultShake(0.075f), -0.7f, 0}},  // three quarters: the other way
+        {1.21, {0, 0.16f * std::sin(2.0f * std::numbers::pi_v<float> * 2.1f), 0}},
+        {1.25, {0, 0, 0}},  // both have died away
+    };
+    for (const Case& c : cases) {
+        const Vector3 got = CameraShakeOffset(impulses, c.now);
+        EXPECT_NEAR(got.x, c.offset.x, 1e-4f) << c.now;
+        EXPECT_NEAR(got.y, c.offset.y, 1e-4f) << c.now;
+        EXPECT_EQ(got.z, 0.0f) << c.now;
+    }
 }
 
 }  // namespace
