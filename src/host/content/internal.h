@@ -19,4 +19,11 @@ private:
     World* previous_;
 };
 
+// The parser that reads content text: the desktop's fast one, or the portable tape that is all
+// the browser build has. Both read every text to the same result; the tests select the tape to
+// hold them to that. Where there is no fast parser, the tape reads either way.
+enum class JsonParser { Fast, Tape };
+void UseJsonParser(JsonParser parser);
+JsonParser CurrentJsonParser();
+
 }  // namespace duorun::content_internal

@@ -1,5 +1,6 @@
 #include "host/content/loader.h"
 
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -9,24 +10,22 @@
 #include <map>
 #include <sstream>
 
+#if DUORUN_CONTENT_FAST_JSON
 #include <simdjson.h>
-#include <nlohmann/json.hpp>
+#endif
 
 #include "host/content/asset_store.h"
 #include "host/content/internal.h"
+#include "host/content/json_tape.h"
 #include "host/content/type_registry.h"
 #include "host/core/content_event.h"
 #include "host/core/game_object.h"
 #include "host/core/reflect.h"
 #include "host/core/world.h"
+#include "host/text/shortest_decimal.h"
 
 namespace duorun {
 namespace {
-
-// The parsed file: a compact, read-only tape that the loader walks in place. Elements are
-// small handles into it and stay valid as long as the parser that made them.
-using Json = simdjson::dom::element;
-using JsonType = simdjson::dom::element_type;
 
 // Where in the values of a component or asset the loader is: built on the stack as reading
 // descends, and spelled out only for an error ("LevelSystem.levels[2].SceneName").
@@ -80,73 +79,138 @@ std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
-bool IsNumber(const Json& j) {
-    const JsonType t = j.type();
-    return t == JsonType::INT64 || t == JsonType::UINT64 || t == JsonType::DOUBLE;
+// ---- the parsed file ------------------------------------------------------------------------
+
+// The parsed file is a compact, read-only tape that the loader walks in place; its values are
+// small handles into it that stay valid as long as the parser that made them. The loader reads
+// them through these few functions, whichever parser made the tape: the fast one on the
+// desktop, or JsonTape where that is not available (and in the tests that hold both to the same
+// results).
+#if DUORUN_CONTENT_FAST_JSON
+using FastJson = simdjson::dom::element;
+using FastType = simdjson::dom::element_type;
+static_assert(static_cast<JsonKind>(FastType::ARRAY) == JsonKind::Array &&
+              static_cast<JsonKind>(FastType::OBJECT) == JsonKind::Object &&
+              static_cast<JsonKind>(FastType::INT64) == JsonKind::Int64 &&
+              static_cast<JsonKind>(FastType::UINT64) == JsonKind::Uint64 &&
+              static_cast<JsonKind>(FastType::DOUBLE) == JsonKind::Double &&
+              static_cast<JsonKind>(FastType::STRING) == JsonKind::String &&
+              static_cast<JsonKind>(FastType::BOOL) == JsonKind::Bool &&
+              static_cast<JsonKind>(FastType::NULL_VALUE) == JsonKind::Null);
+
+JsonKind KindOfValue(const FastJson& j) {
+    return static_cast<JsonKind>(j.type());
 }
-bool IsString(const Json& j) {
-    return j.type() == JsonType::STRING;
+bool BoolOf(const FastJson& j) {
+    return j.get_bool().value_unsafe();
 }
-bool IsObject(const Json& j) {
-    return j.type() == JsonType::OBJECT;
+std::int64_t Int64Of(const FastJson& j) {
+    return j.get_int64().value_unsafe();
 }
-bool IsArray(const Json& j) {
-    return j.type() == JsonType::ARRAY;
+std::uint64_t Uint64Of(const FastJson& j) {
+    return j.get_uint64().value_unsafe();
 }
-bool IsBool(const Json& j) {
-    return j.type() == JsonType::BOOL;
-}
-bool IsNull(const Json& j) {
-    return j.type() == JsonType::NULL_VALUE;
-}
-std::string_view StringOf(const Json& j) {
-    return j.get_string().value_unsafe();
-}
-simdjson::dom::object ObjectOf(const Json& j) {
-    return j.get_object().value_unsafe();
-}
-simdjson::dom::array ArrayOf(const Json& j) {
-    return j.get_array().value_unsafe();
-}
-double DoubleOf(const Json& j) {
+double DoubleOf(const FastJson& j) {
     return j.get_double().value_unsafe();
 }
+std::string_view StringOf(const FastJson& j) {
+    return j.get_string().value_unsafe();
+}
+simdjson::dom::object ObjectOf(const FastJson& j) {
+    return j.get_object().value_unsafe();
+}
+simdjson::dom::array ArrayOf(const FastJson& j) {
+    return j.get_array().value_unsafe();
+}
+#endif
 
+using TapeJson = JsonTape::Value;
+
+JsonKind KindOfValue(const TapeJson& j) {
+    return j.Kind();
+}
+bool BoolOf(const TapeJson& j) {
+    return j.Bool();
+}
+std::int64_t Int64Of(const TapeJson& j) {
+    return j.Int64();
+}
+std::uint64_t Uint64Of(const TapeJson& j) {
+    return j.Uint64();
+}
+double DoubleOf(const TapeJson& j) {
+    return j.Double();
+}
+std::string_view StringOf(const TapeJson& j) {
+    return j.String();
+}
+JsonTape::Range<JsonTape::Member> ObjectOf(const TapeJson& j) {
+    return j.Object();
+}
+JsonTape::Range<TapeJson> ArrayOf(const TapeJson& j) {
+    return j.Array();
+}
+
+template <class Json>
+bool IsNumber(const Json& j) {
+    const JsonKind t = KindOfValue(j);
+    return t == JsonKind::Int64 || t == JsonKind::Uint64 || t == JsonKind::Double;
+}
+template <class Json>
+bool IsString(const Json& j) {
+    return KindOfValue(j) == JsonKind::String;
+}
+template <class Json>
+bool IsObject(const Json& j) {
+    return KindOfValue(j) == JsonKind::Object;
+}
+template <class Json>
+bool IsArray(const Json& j) {
+    return KindOfValue(j) == JsonKind::Array;
+}
+template <class Json>
+bool IsBool(const Json& j) {
+    return KindOfValue(j) == JsonKind::Bool;
+}
+template <class Json>
+bool IsNull(const Json& j) {
+    return KindOfValue(j) == JsonKind::Null;
+}
+
+template <class Json>
 std::string KindOf(const Json& j) {
-    switch (j.type()) {
-        case JsonType::NULL_VALUE:
+    switch (KindOfValue(j)) {
+        case JsonKind::Null:
             return "null";
-        case JsonType::BOOL:
+        case JsonKind::Bool:
             return "a boolean";
-        case JsonType::STRING:
+        case JsonKind::String:
             return "a string";
-        case JsonType::ARRAY:
+        case JsonKind::Array:
             return "an array";
-        case JsonType::OBJECT:
+        case JsonKind::Object:
             return "an object";
-        case JsonType::DOUBLE:
-        case JsonType::INT64:
-        case JsonType::UINT64:
+        case JsonKind::Double:
+        case JsonKind::Int64:
+        case JsonKind::Uint64:
             return "a number";
     }
     return "an unknown value";
 }
 
 // A number as written back in an error; other values by their kind.
+template <class Json>
 std::string Dump(const Json& j) {
-    switch (j.type()) {
-        case JsonType::INT64:
-            return std::to_string(j.get_int64().value_unsafe());
-        case JsonType::UINT64:
-            return std::to_string(j.get_uint64().value_unsafe());
-        case JsonType::DOUBLE: {
-            char buffer[32];
-            auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, DoubleOf(j));
-            return ec == std::errc() ? std::string(buffer, end) : std::string("a number");
-        }
-        case JsonType::BOOL:
-            return j.get_bool().value_unsafe() ? "true" : "false";
-        case JsonType::NULL_VALUE:
+    switch (KindOfValue(j)) {
+        case JsonKind::Int64:
+            return std::to_string(Int64Of(j));
+        case JsonKind::Uint64:
+            return std::to_string(Uint64Of(j));
+        case JsonKind::Double:
+            return ShortestDecimal(DoubleOf(j));
+        case JsonKind::Bool:
+            return BoolOf(j) ? "true" : "false";
+        case JsonKind::Null:
             return "null";
         default:
             return KindOf(j);
@@ -154,6 +218,7 @@ std::string Dump(const Json& j) {
 }
 
 // Checks that every key of the object `j` is one of `allowed` (at most 32), each at most once.
+template <class Json>
 void CheckKeys(const Json& j, std::initializer_list<std::string_view> allowed,
                const FieldPath& field) {
     std::uint32_t seen = 0;
@@ -174,12 +239,14 @@ void CheckKeys(const Json& j, std::initializer_list<std::string_view> allowed,
 }
 
 // The member `key` of the object `j` / empty.
+template <class Json>
 std::optional<Json> Member(const Json& j, std::string_view key) {
     for (const auto& [k, value] : ObjectOf(j))
         if (k == key) return value;
     return std::nullopt;
 }
 
+template <class Json>
 std::string_view ExpectString(const Json& j, const FieldPath& field, const char* what) {
     if (!IsString(j)) Fail(field, std::string(what) + " must be a string, got " + KindOf(j));
     return StringOf(j);
@@ -187,64 +254,47 @@ std::string_view ExpectString(const Json& j, const FieldPath& field, const char*
 
 // ---- reading the text -----------------------------------------------------------------------
 
-// Finds where a text that the fast parser refused goes wrong, by running the text through a
-// second parser that reports positions. Walks the text without building anything and gives up
-// on nesting beyond the limit, so no input can exhaust the stack or the memory.
-class FaultLocator : public nlohmann::json_sax<nlohmann::json> {
-public:
-    explicit FaultLocator(std::size_t maxDepth) : maxDepth_(maxDepth) {}
-
-    // the fault found / empty when this parser accepted the text
-    std::string fault;
-
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return Open(); }
-    bool end_object() override { return Close(); }
-    bool start_array(std::size_t) override { return Open(); }
-    bool end_array() override { return Close(); }
-    bool key(string_t&) override { return true; }
-    bool parse_error(std::size_t position, const std::string&,
-                     const nlohmann::detail::exception& e) override {
-        fault = (e.id == 406 ? "a number beyond the range of a double near byte "
-                             : "malformed JSON near byte ") +
-                std::to_string(position);
-        return false;
-    }
-
-private:
-    bool Open() {
-        if (++depth_ > maxDepth_) {
-            fault = "arrays and objects nested deeper than " + std::to_string(maxDepth_);
-            return false;
-        }
-        return true;
-    }
-    bool Close() {
-        --depth_;
-        return true;
-    }
-
-    std::size_t maxDepth_;
-    std::size_t depth_ = 0;
-};
-
-// The message for a text the fast parser refused with `error`.
+#if DUORUN_CONTENT_FAST_JSON
+// The message for a text the fast parser refused with `error`. The tape parser names the fault
+// and where it is; it refuses what the fast parser refuses.
 std::string ParseFault(simdjson::error_code error, std::string_view text) {
-    if (error == simdjson::DEPTH_ERROR)
-        return "arrays and objects nested deeper than " + std::to_string(kMaxContentNesting);
-    FaultLocator locator(kMaxContentNesting);
-    nlohmann::json::sax_parse(text.begin(), text.end(), &locator);
-    if (!locator.fault.empty()) return locator.fault;
+    JsonTape tape;
+    if (std::string fault = tape.Parse(text, kMaxContentNesting); !fault.empty()) return fault;
     if (error == simdjson::NUMBER_ERROR)
         return "a number that does not fit (whole numbers take at most 64 bits)";
     return std::string("malformed JSON (") + simdjson::error_message(error) + ")";
 }
+
+// Reads with the fast parser.
+struct FastParser {
+    using Json = FastJson;
+
+    // The parsed `text`, which may be let go of then; fails with the fault.
+    Json Parse(const std::string& text) {
+        const simdjson::padded_string padded(text);
+        if (const auto e = parser.allocate(padded.size(), kMaxContentNesting); e)
+            Fail({}, std::string("cannot read the file: ") + simdjson::error_message(e));
+        Json doc;
+        if (const auto e = parser.parse(padded).get(doc); e) Fail({}, ParseFault(e, text));
+        return doc;
+    }
+
+    simdjson::dom::parser parser;
+};
+#endif
+
+// Reads with the tape.
+struct TapeParser {
+    using Json = TapeJson;
+
+    Json Parse(const std::string& text) {
+        if (std::string fault = tape.Parse(text, kMaxContentNesting); !fault.empty())
+            Fail({}, std::move(fault));
+        return tape.Root();
+    }
+
+    JsonTape tape;
+};
 
 // ---- integers -------------------------------------------------------------------------------
 
@@ -304,16 +354,17 @@ bool StoreInteger(void* value, const FieldType& type, const WholeNumber& n) {
 }
 
 // The JSON value as a whole number / empty when it is no number or has a fraction.
+template <class Json>
 std::optional<WholeNumber> WholeFromJson(const Json& j) {
-    switch (j.type()) {
-        case JsonType::UINT64:
-            return WholeNumber{false, j.get_uint64().value_unsafe()};
-        case JsonType::INT64: {
-            const std::int64_t v = j.get_int64().value_unsafe();
+    switch (KindOfValue(j)) {
+        case JsonKind::Uint64:
+            return WholeNumber{false, Uint64Of(j)};
+        case JsonKind::Int64: {
+            const std::int64_t v = Int64Of(j);
             if (v < 0) return WholeNumber{true, std::uint64_t{0} - static_cast<std::uint64_t>(v)};
             return WholeNumber{false, static_cast<std::uint64_t>(v)};
         }
-        case JsonType::DOUBLE: {
+        case JsonKind::Double: {
             const double d = DoubleOf(j);
             if (!std::isfinite(d) || d != std::floor(d) || std::abs(d) >= 1.8e19)
                 return std::nullopt;
@@ -385,33 +436,6 @@ const char* SectionKey(Section section) {
     return section == Section::Templates ? "templates" : "objects";
 }
 
-struct PendingComponent {
-    Component* component;
-    const ComponentTypeInfo* info;
-    // the component's "fields" / empty when it lists none
-    std::optional<Json> fields;
-};
-
-struct Node {
-    Json json;
-    // index of the parent node / -1 for a root
-    int parent;
-    Section section;
-    // depth in its tree: 0 for a root
-    std::size_t depth;
-    std::string name;
-    GameObject* object = nullptr;
-    std::vector<PendingComponent> components;
-};
-
-struct AssetNode {
-    Json json;
-    std::string path;
-    AssetRef<Asset> asset;
-    std::string typeName;
-    std::optional<Json> fields;
-};
-
 // What the loader works on, for the object path of an error.
 struct Where {
     enum class Kind : std::uint8_t { File, Asset, Node, Item };
@@ -427,10 +451,51 @@ struct Where {
 
 enum class Phase { Read, BuildAssets, BuildObjects, AssetFields, ObjectFields, Done };
 
-}  // namespace
+// What ContentLoader does, whichever parser reads the text.
+class LoadSteps {
+public:
+    virtual ~LoadSteps() = default;
+    virtual bool Step(std::size_t budget) = 0;
+    virtual bool Finished() const = 0;
+    virtual float Progress() const = 0;
+    virtual const std::optional<ContentError>& Error() const = 0;
+    virtual bool Commit() = 0;
+    virtual const LoadedContent& Content() const = 0;
+};
 
-struct ContentLoader::Impl {
-    Impl(World& w, Scene& s, std::string f, std::optional<std::string> t)
+// The staged load of one file, read by one of the parsers.
+template <class Parser>
+struct Reader final : LoadSteps {
+    using Json = typename Parser::Json;
+
+    struct PendingComponent {
+        Component* component;
+        const ComponentTypeInfo* info;
+        // the component's "fields" / empty when it lists none
+        std::optional<Json> fields;
+    };
+
+    struct Node {
+        Json json;
+        // index of the parent node / -1 for a root
+        int parent;
+        Section section;
+        // depth in its tree: 0 for a root
+        std::size_t depth;
+        std::string name;
+        GameObject* object = nullptr;
+        std::vector<PendingComponent> components;
+    };
+
+    struct AssetNode {
+        Json json;
+        std::string path;
+        AssetRef<Asset> asset;
+        std::string typeName;
+        std::optional<Json> fields;
+    };
+
+    Reader(World& w, Scene& s, std::string f, std::optional<std::string> t)
         : world(w),
           staging(s),
           file(std::move(f)),
@@ -445,7 +510,7 @@ struct ContentLoader::Impl {
     const TypeRegistry& registry;
     AssetStore& store;
 
-    simdjson::dom::parser parser;
+    Parser parser;
     Json doc;
     Phase phase = Phase::Read;
     std::size_t cursor = 0;
@@ -497,7 +562,6 @@ struct ContentLoader::Impl {
 
     // ---- reading and flattening
     void Read() {
-        simdjson::padded_string padded;
         if (!text) {
             std::ifstream in(file, std::ios::binary);
             if (!in) Fail({}, "cannot read the file");
@@ -506,10 +570,7 @@ struct ContentLoader::Impl {
             if (!in.good() && !in.eof()) Fail({}, "cannot read the file");
             text = buffer.str();
         }
-        padded = simdjson::padded_string(*text);
-        if (const auto e = parser.allocate(padded.size(), kMaxContentNesting); e)
-            Fail({}, std::string("cannot read the file: ") + simdjson::error_message(e));
-        if (const auto e = parser.parse(padded).get(doc); e) Fail({}, ParseFault(e, *text));
+        doc = parser.Parse(*text);
         text.reset();
         if (!IsObject(doc)) Fail({}, "expected an object at the top level, got " + KindOf(doc));
         CheckKeys(doc, {"assets", "templates", "objects"}, {});
@@ -615,7 +676,7 @@ struct ContentLoader::Impl {
         if (const std::optional<Json> active = Member(j, "active")) {
             if (!IsBool(*active))
                 Fail({}, "\"active\" must be true or false, got " + KindOf(*active));
-            object.SetActive(active->get_bool().value_unsafe());
+            object.SetActive(BoolOf(*active));
         }
         const std::optional<Json> components = Member(j, "components");
         if (!components) return;
@@ -635,7 +696,7 @@ struct ContentLoader::Impl {
             const std::optional<Json> enabled = Member(c, "enabled");
             if (enabled && !IsBool(*enabled))
                 Fail(typePath, "\"enabled\" must be true or false, got " + KindOf(*enabled));
-            const bool disabled = enabled && !enabled->get_bool().value_unsafe();
+            const bool disabled = enabled && !BoolOf(*enabled);
             const ComponentTypeInfo* info = registry.FindComponent(typeName);
             if (!info) Fail({}, "unknown component type " + Quoted(typeName));
             Component* component = nullptr;
@@ -730,7 +791,7 @@ struct ContentLoader::Impl {
         switch (type.kind) {
             case FieldKind::Bool:
                 if (!IsBool(j)) Fail(field, "expected true or false, got " + KindOf(j));
-                *static_cast<bool*>(value) = j.get_bool().value_unsafe();
+                *static_cast<bool*>(value) = BoolOf(j);
                 return;
             case FieldKind::Integer: {
                 if (!IsNumber(j)) Fail(field, "expected an integer, got " + KindOf(j));
@@ -1102,81 +1163,125 @@ struct ContentLoader::Impl {
         }
         ++done;
     }
+
+    // ---- the loader's interface
+    bool Step(std::size_t budget) override {
+        Reader& s = *this;
+        content_internal::CurrentWorldScope current(s.world);
+        const std::size_t stop = budget > std::numeric_limits<std::size_t>::max() - s.done
+                                     ? std::numeric_limits<std::size_t>::max()
+                                     : s.done + budget;
+        try {
+            while (s.phase != Phase::Done && s.done < stop) s.Work();
+            // Phase changes cost no unit; finish them so that the last unit ends staging.
+            while (s.phase != Phase::Done && s.done >= s.total) s.Work();
+        } catch (const Fault& fault) {
+            s.SetFault(fault);
+        } catch (const std::exception& e) {
+            // Nothing but a fault of the machine (memory) ends up here; the load still fails whole.
+            s.SetFault(Fault{{}, std::string("cannot load: ") + e.what()});
+        }
+        return s.phase == Phase::Done;
+    }
+    bool Finished() const override { return phase == Phase::Done; }
+    float Progress() const override {
+        const Reader& s = *this;
+        if (s.phase == Phase::Done) return 1.0f;
+        return static_cast<float>(s.done) / static_cast<float>(s.total);
+    }
+    const std::optional<ContentError>& Error() const override { return error; }
+    bool Commit() override {
+        Reader& s = *this;
+        if (s.phase != Phase::Done || s.error || s.committed) return false;
+        try {
+            for (const AssetNode& a : s.assets) {
+                s.current = {Where::Kind::Asset, &a - s.assets.data(), 0, Section::Objects};
+                if (s.store.Find(a.asset->Name()))
+                    Fail({}, "an asset named " + Quoted(a.asset->Name()) + " already exists");
+            }
+            for (const auto& [name, index] : s.templateRoots) {
+                s.current = {Where::Kind::Node, static_cast<long>(index), 0, Section::Templates};
+                if (s.store.FindTemplate(name))
+                    Fail({}, "a template named " + Quoted(name) + " already exists");
+            }
+        } catch (const Fault& fault) {
+            s.SetFault(fault);
+            return false;
+        }
+        s.committed = true;
+        for (AssetNode& a : s.assets) {
+            s.store.Add(a.asset);
+            s.content.assets.push_back(a.asset);
+        }
+        for (const Node& n : s.nodes) {
+            if (n.parent >= 0) continue;
+            (n.section == Section::Templates ? s.content.templates : s.content.objects)
+                .push_back(n.object);
+        }
+        s.world.MoveToScene(s.content.templates, s.world.TemplateScene());
+        return true;
+    }
+    const LoadedContent& Content() const override { return content; }
+};
+
+std::atomic<content_internal::JsonParser> g_parser{content_internal::JsonParser::Fast};
+
+}  // namespace
+
+namespace content_internal {
+
+void UseJsonParser(JsonParser parser) {
+    g_parser = parser;
+}
+
+JsonParser CurrentJsonParser() {
+    return g_parser;
+}
+
+}  // namespace content_internal
+
+struct ContentLoader::Impl {
+    std::unique_ptr<LoadSteps> steps;
 };
 
 ContentLoader::ContentLoader(World& world, Scene& staging, std::string fileName,
                              std::optional<std::string> text)
-    : impl_(std::make_unique<Impl>(world, staging, std::move(fileName), std::move(text))) {}
+    : impl_(std::make_unique<Impl>()) {
+#if DUORUN_CONTENT_FAST_JSON
+    if (g_parser != content_internal::JsonParser::Tape) {
+        impl_->steps = std::make_unique<Reader<FastParser>>(world, staging, std::move(fileName),
+                                                            std::move(text));
+        return;
+    }
+#endif
+    impl_->steps =
+        std::make_unique<Reader<TapeParser>>(world, staging, std::move(fileName), std::move(text));
+}
 
 ContentLoader::~ContentLoader() = default;
 
 bool ContentLoader::Step(std::size_t budget) {
-    Impl& s = *impl_;
-    content_internal::CurrentWorldScope current(s.world);
-    const std::size_t stop = budget > std::numeric_limits<std::size_t>::max() - s.done
-                                 ? std::numeric_limits<std::size_t>::max()
-                                 : s.done + budget;
-    try {
-        while (s.phase != Phase::Done && s.done < stop) s.Work();
-        // Phase changes cost no unit; finish them so that the last unit ends staging.
-        while (s.phase != Phase::Done && s.done >= s.total) s.Work();
-    } catch (const Fault& fault) {
-        s.SetFault(fault);
-    } catch (const std::exception& e) {
-        // Nothing but a fault of the machine (memory) ends up here; the load still fails whole.
-        s.SetFault(Fault{{}, std::string("cannot load: ") + e.what()});
-    }
-    return s.phase == Phase::Done;
+    return impl_->steps->Step(budget);
 }
 
 bool ContentLoader::Finished() const {
-    return impl_->phase == Phase::Done;
+    return impl_->steps->Finished();
 }
 
 float ContentLoader::Progress() const {
-    const Impl& s = *impl_;
-    if (s.phase == Phase::Done) return 1.0f;
-    return static_cast<float>(s.done) / static_cast<float>(s.total);
+    return impl_->steps->Progress();
 }
 
 const std::optional<ContentError>& ContentLoader::Error() const {
-    return impl_->error;
+    return impl_->steps->Error();
 }
 
 bool ContentLoader::Commit() {
-    Impl& s = *impl_;
-    if (s.phase != Phase::Done || s.error || s.committed) return false;
-    try {
-        for (const AssetNode& a : s.assets) {
-            s.current = {Where::Kind::Asset, &a - s.assets.data(), 0, Section::Objects};
-            if (s.store.Find(a.asset->Name()))
-                Fail({}, "an asset named " + Quoted(a.asset->Name()) + " already exists");
-        }
-        for (const auto& [name, index] : s.templateRoots) {
-            s.current = {Where::Kind::Node, static_cast<long>(index), 0, Section::Templates};
-            if (s.store.FindTemplate(name))
-                Fail({}, "a template named " + Quoted(name) + " already exists");
-        }
-    } catch (const Fault& fault) {
-        s.SetFault(fault);
-        return false;
-    }
-    s.committed = true;
-    for (AssetNode& a : s.assets) {
-        s.store.Add(a.asset);
-        s.content.assets.push_back(a.asset);
-    }
-    for (const Node& n : s.nodes) {
-        if (n.parent >= 0) continue;
-        (n.section == Section::Templates ? s.content.templates : s.content.objects)
-            .push_back(n.object);
-    }
-    s.world.MoveToScene(s.content.templates, s.world.TemplateScene());
-    return true;
+    return impl_->steps->Commit();
 }
 
 const LoadedContent& ContentLoader::Content() const {
-    return impl_->content;
+    return impl_->steps->Content();
 }
 
 // ---- the one-call loads -------------------------------------------------------------------

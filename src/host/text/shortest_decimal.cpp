@@ -38,4 +38,30 @@ std::string ShortestScientific(double value) {
     return Shortest(value);
 }
 
+std::string ShortestDecimal(double value) {
+    const std::string scientific = Shortest(value);
+    const std::size_t e = scientific.find('e');
+    if (e == std::string::npos) return scientific;  // not a finite number
+    const bool negative = scientific[0] == '-';
+    std::string digits;
+    for (std::size_t i = negative ? 1 : 0; i < e; ++i)
+        if (scientific[i] != '.') digits += scientific[i];
+    const int exponent = std::atoi(scientific.c_str() + e + 1);
+    std::string fixed = negative ? "-" : "";
+    const int count = static_cast<int>(digits.size());
+    if (exponent < 0) {
+        fixed += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    } else if (exponent + 1 >= count) {
+        // A whole number is written with all its digits, exact, as printf writes it; it takes as
+        // many characters as the shortest digits padded with zeros.
+        char buffer[400];
+        std::snprintf(buffer, sizeof buffer, "%.0f", value);
+        fixed = buffer;
+    } else {
+        fixed += digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
+                 digits.substr(static_cast<std::size_t>(exponent + 1));
+    }
+    return fixed.size() <= scientific.size() ? fixed : scientific;
+}
+
 }  // namespace duorun

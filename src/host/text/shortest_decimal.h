@@ -11,5 +11,8 @@ namespace duorun {
 
 std::string ShortestScientific(float value);
 std::string ShortestScientific(double value);
+// The shortest text that reads back as `value`, in fixed or scientific form, whichever is
+// shorter (fixed on a tie): "2.5", "100000", "1e+39", "1e-04", as std::to_chars writes it.
+std::string ShortestDecimal(double value);
 
 }  // namespace duorun
