@@ -2,11 +2,6 @@
 
 namespace duorun {
 
-void SkinSetterModuleGraphic::Reflect(Fields& f) {
-    SkinSetterModule::Reflect(f);
-    f("colorType", colorType);
-}
-
 void SkinSetterModuleGraphic::SetSkinInternal(const Skin& skin) {
     if (ValidateSet(colorType))
         if (Graphic* graphic = Target()) graphic->SetColor(skin.GetColor(colorType));

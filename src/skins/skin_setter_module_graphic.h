@@ -3,26 +3,13 @@
 #pragma once
 
 #include "host/ui/graphic.h"
-#include "skins/skin_setter_module.h"
+#include "skins/skin_setter_module_colors.h"
 
 namespace duorun {
 
-class SkinSetterModuleGraphic final : public SkinSetterModule<Graphic> {
-public:
-    const SkinTag& ColorType() const { return colorType; }
-    void SetColorType(const SkinTag& tag) {
-        colorType = tag;
-        SetSkin();
-    }
-
-    // Fields: skinChangeType, target, colorType.
-    void Reflect(Fields& f);
-
+class SkinSetterModuleGraphic final : public SkinSetterModuleColor<Graphic> {
 protected:
     void SetSkinInternal(const Skin& skin) override;
-
-private:
-    SkinTag colorType = SkinTag::NotSetColor;
 };
 
 }  // namespace duorun

@@ -2,11 +2,6 @@
 
 namespace duorun {
 
-void SkinSetterModuleLight::Reflect(Fields& f) {
-    SkinSetterModule::Reflect(f);
-    f("colorType", colorType);
-}
-
 void SkinSetterModuleLight::SetSkinInternal(const Skin& skin) {
     if (ValidateSet(colorType))
         if (Light* light = Target()) light->SetColor(skin.GetColor(colorType));

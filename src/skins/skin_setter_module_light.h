@@ -2,26 +2,13 @@
 #pragma once
 
 #include "host/render/light.h"
-#include "skins/skin_setter_module.h"
+#include "skins/skin_setter_module_colors.h"
 
 namespace duorun {
 
-class SkinSetterModuleLight final : public SkinSetterModule<Light> {
-public:
-    const SkinTag& ColorType() const { return colorType; }
-    void SetColorType(const SkinTag& tag) {
-        colorType = tag;
-        SetSkin();
-    }
-
-    // Fields: skinChangeType, target, colorType.
-    void Reflect(Fields& f);
-
+class SkinSetterModuleLight final : public SkinSetterModuleColor<Light> {
 protected:
     void SetSkinInternal(const Skin& skin) override;
-
-private:
-    SkinTag colorType = SkinTag::NotSetColor;
 };
 
 }  // namespace duorun

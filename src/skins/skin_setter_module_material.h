@@ -5,41 +5,14 @@
 // applies the active skin at once.
 #pragma once
 
-#include <cstdint>
-#include <string>
-
 #include "host/render/material.h"
-#include "skins/skin_setter_module.h"
+#include "skins/skin_setter_module_colors.h"
 
 namespace duorun {
 
-class SkinSetterModuleMaterial final : public SkinSetterModule<Material> {
-public:
-    const SkinTag& BaseColorType() const { return baseColorType; }
-    void SetBaseColorType(const SkinTag& tag) {
-        baseColorType = tag;
-        SetSkin();
-    }
-    const SkinTag& EmissionColorType() const { return emissionColorType; }
-    void SetEmissionColorType(const SkinTag& tag) {
-        emissionColorType = tag;
-        SetSkin();
-    }
-
-    // Fields: skinChangeType, target, baseColorType, emissionColorType.
-    void Reflect(Fields& f);
-
+class SkinSetterModuleMaterial final : public SkinSetterModuleMaterialColors<Material> {
 protected:
     void SetSkinInternal(const Skin& skin) override;
-
-private:
-    SkinTag baseColorType = SkinTag::NotSetColor;
-    SkinTag emissionColorType = SkinTag::NotSetColor;
-    std::string baseColorReferenceTag = "_BaseColor";
-    std::string emissionColorReferenceTag = "_EmissionColor";
-    // the property numbers of the two names, looked up at every application / -1 before
-    std::int32_t baseColorId = -1;
-    std::int32_t emissionColorId = -1;
 };
 
 }  // namespace duorun

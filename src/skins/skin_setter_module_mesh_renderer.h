@@ -3,19 +3,10 @@
 #pragma once
 
 #include "host/render/mesh_renderer.h"
-#include "skins/skin_setter_module.h"
+#include "skins/skin_setter_module_colors.h"
 
 namespace duorun {
 
-class SkinSetterModuleMeshRenderer final : public SkinSetterModule<MeshRenderer> {
-public:
-    const SkinTag& ColorType() const { return colorType; }
-
-    // Fields: skinChangeType, target, colorType.
-    void Reflect(Fields& f);
-
-private:
-    SkinTag colorType = SkinTag::NotSetColor;
-};
+class SkinSetterModuleMeshRenderer final : public SkinSetterModuleColor<MeshRenderer> {};
 
 }  // namespace duorun

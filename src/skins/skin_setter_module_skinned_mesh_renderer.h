@@ -3,19 +3,11 @@
 #pragma once
 
 #include "host/render/skinned_mesh_renderer.h"
-#include "skins/skin_setter_module.h"
+#include "skins/skin_setter_module_colors.h"
 
 namespace duorun {
 
-class SkinSetterModuleSkinnedMeshRenderer final : public SkinSetterModule<SkinnedMeshRenderer> {
-public:
-    const SkinTag& ColorType() const { return colorType; }
-
-    // Fields: skinChangeType, target, colorType.
-    void Reflect(Fields& f);
-
-private:
-    SkinTag colorType = SkinTag::NotSetColor;
-};
+class SkinSetterModuleSkinnedMeshRenderer final
+    : public SkinSetterModuleColor<SkinnedMeshRenderer> {};
 
 }  // namespace duorun
