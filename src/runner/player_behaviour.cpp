@@ -20,6 +20,9 @@ constexpr float kSpeedRampSeconds = 0.5f;
 }  // namespace
 
 void PlayerBehaviour::OnCreate() {
+    // Room for every hit of a ray through a busy stretch of track, so that play does not
+    // grow it.
+    hits_.reserve(32);
     if (GameSettingsProvider* provider = GameSettingsProvider::Instance())
         _gameSettings = provider->GetSettingsExplicit<GameSettings>();
 }

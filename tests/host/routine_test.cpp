@@ -311,3 +311,31 @@ TEST_F(Routines, ARealTimeWaitCountsUnscaledTime) {
 
 }  // namespace
 }  // namespace duorun
+
+namespace duorun {
+namespace {
+
+// Notes where its frame lies: a local that lives across a wait is kept in the frame.
+Routine NoteFrame(const void*& at, int& ended) {
+    int inFrame = 0;
+    at = &inFrame;
+    co_await NextFrame();
+    ended += 1 + inFrame;
+}
+
+TEST_F(Routines, AnEndedRoutinesFrameServesTheNextOne) {
+    if (!routine_frames::kReused) GTEST_SKIP() << "frames are not reused under AddressSanitizer";
+    const void* first = nullptr;
+    const void* second = nullptr;
+    int ended = 0;
+    host.StartRoutine(NoteFrame(first, ended));
+    world.Step(0.1f);
+    ASSERT_EQ(ended, 1);
+    host.StartRoutine(NoteFrame(second, ended));
+    EXPECT_EQ(second, first);
+    world.Step(0.1f);
+    EXPECT_EQ(ended, 2);
+}
+
+}  // namespace
+}  // namespace duorun

@@ -13,11 +13,13 @@
 // deactivated). Stopping by handle, stopping all, and stopping a finished routine are safe.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
 #include "host/core/coroutine.h"
+#include "host/core/routine_frames.h"
 
 namespace duorun {
 
@@ -52,6 +54,12 @@ public:
     struct promise_type {
         WaitRequest wait;
         std::exception_ptr error;
+
+        // Frames come from the reused frames of ended routines (routine_frames.h).
+        static void* operator new(std::size_t size) { return routine_frames::Take(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            routine_frames::Give(frame, size);
+        }
 
         Routine get_return_object() {
             return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));

@@ -36,6 +36,11 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Behaviour* owner) {
     Handle h = routine.Release();
     if (!h) return {};
     const std::uint32_t index = TakeSlot(slots_, freeSlots_);
+    // The queues (which trade buffers as they are walked) hold about one entry per slot:
+    // sized with the table, waiting and resuming never allocate.
+    if (afterUpdate_.capacity() < slots_.capacity())
+        for (auto* queue : {&afterUpdate_, &endOfFrame_, &physicsStep_, &walking_, &kept_})
+            queue->reserve(slots_.capacity());
     Slot& slot = slots_[index];
     slot.coroutine = h;
     slot.owner = owner ? owner->Handle() : ObjectHandle{};

@@ -1,5 +1,6 @@
 // TakeSlot: the index of the slot to fill next in a table whose freed slots are kept for
-// reuse. The slot freed last comes first; with none free, the table grows by one slot.
+// reuse. The slot freed last comes first; with none free, the table grows by one slot, and the
+// list of free slots grows with it, so that freeing a slot later never allocates.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@ std::uint32_t TakeSlot(std::vector<Slot>& slots, std::vector<std::uint32_t>& fre
     }
     const auto index = static_cast<std::uint32_t>(slots.size());
     slots.emplace_back();
+    if (freeSlots.capacity() < slots.capacity()) freeSlots.reserve(slots.capacity());
     return index;
 }
 

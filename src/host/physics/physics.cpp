@@ -52,6 +52,12 @@ void VisitSubtree(GameObject& object, F&& visit) {
 }  // namespace
 
 Physics::Physics(World& world) : world_(world) {
+    // Room for the contacts and ray hits of a busy frame, so that play does not grow them.
+    constexpr std::size_t kScratch = 64;
+    for (auto* pairs : {&touching_, &found_, &started_}) pairs->reserve(kScratch);
+    deliveries_.reserve(kScratch);
+    rayScratch_.reserve(kScratch);
+    rayCandidates_.reserve(kScratch);
     world_.KeepMoveJournal();
     world_.AddFrameHook(FramePhase::Physics, this, [this] { DetectContacts(); });
 }
