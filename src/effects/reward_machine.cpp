@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "effects/effects_manager.h"
 #include "host/content/instantiate.h"
 #include "host/content/type_registry.h"
 #include "host/core/reflect.h"
@@ -13,6 +14,70 @@ namespace duorun {
 void RewardMachine::Reflect(Fields& f) {
     f("defaultTargetRect", defaultTargetRect);
     f("container", container);
+    f("iconsPrepared", iconsPrepared);
+}
+
+void RewardMachine::OnEnable() {
+    LevelManager* levels = LevelManager::Instance();
+    if (!levels) return;
+    levels->OnLevelStart.Add(this, &RewardMachine::PrepareIcons);
+    levels->OnLevelComplete.Add(this, &RewardMachine::ClearIcons);
+    levels_ = levels;
+}
+
+void RewardMachine::OnDisable() {
+    if (LevelManager* levels = levels_.Get()) {
+        levels->OnLevelStart.Remove(this, &RewardMachine::PrepareIcons);
+        levels->OnLevelComplete.Remove(this, &RewardMachine::ClearIcons);
+    }
+    levels_.Reset();
+}
+
+void RewardMachine::OnDestroy() {
+    ClearIcons();
+    BehaviourSingleton::OnDestroy();
+}
+
+ObjectPool& RewardMachine::PoolFor(const GameObject& original) {
+    for (const auto& pool : pools_)
+        if (pool->Template() == &original) return *pool;
+    pools_.push_back(std::make_unique<ObjectPool>());
+    pools_.back()->SetTemplate(original, GetTransform());
+    return *pools_.back();
+}
+
+void RewardMachine::PrepareIcons() {
+    const EffectsManager* effects = EffectsManager::Instance();
+    if (!effects) return;
+    const auto& options = effects->GetTRewardmachineoptins();
+    const auto prepare = [this](const Ref<RewardEntityComponents>& icon) {
+        if (const RewardEntityComponents* original = icon.Get())
+            PoolFor(original->GetGameObject()).Prepare(iconsPrepared);
+    };
+    prepare(options.defaultTemplate);
+    for (const auto& icon : options.customTemplates) prepare(icon);
+}
+
+void RewardMachine::ClearIcons() {
+    for (const auto& pool : pools_) pool->Clear();
+}
+
+void RewardMachine::Retire(RewardEntityComponents& icon) {
+    GameObject& root = icon.GetGameObject();
+    const RectTransform* rect = icon._rectTransform.Get();
+    // A rectangle below the icon's root left the icon's tree for the flight: the icon is no
+    // longer whole and goes, rectangle and all.
+    if (rect && &rect->GetGameObject() != &root) {
+        GetWorld().Destroy(&rect->GetGameObject());
+        GetWorld().Destroy(&root);
+        return;
+    }
+    for (const auto& pool : pools_)
+        if (pool->Owns(root)) {
+            pool->Release(root);
+            return;
+        }
+    GetWorld().Destroy(&root);
 }
 
 void RewardMachine::ShowRewardBurst(PopUpSpace space,
@@ -52,7 +117,9 @@ void RewardMachine::ShowRewardBurst(PopUpSpace space,
     }
 
     for (int i = 0; i < count; ++i) {
-        RewardEntityComponents* icon = Instantiate(*original, &parent->GetTransform(), false);
+        GameObject* made = PoolFor(original->GetGameObject()).Take(&parent->GetTransform());
+        RewardEntityComponents* icon =
+            made ? made->GetComponent<RewardEntityComponents>() : nullptr;
         // Instantiate has logged why; the icons made so far fly on.
         if (!icon) return;
         RectTransform& iconRect = *icon->_rectTransform;
@@ -68,35 +135,39 @@ void RewardMachine::ShowRewardBurst(PopUpSpace space,
 
 void RewardMachine::Launch(RewardEntityComponents& icon) {
     RectTransform& rect = *icon._rectTransform;
-    const AssetRef<RewardEntitySettings> settings = icon._settings;
+    const AssetRef<RewardEntitySettings>& settings = icon._settings;
     const Vector2 start = rect.AnchoredPosition();
     const Vector2 direction = GetWorld().GetRandom().InsideUnitCircle();
     const float radius = settings->BurstRadiusMultiplier.GetRandom();
     const float scatterTime = settings->TimeToScatterPoint.GetRandom();
 
-    World* world = &GetWorld();
-    const Ref<RectTransform> moving(&rect);
-    // The icon's object, and the rectangle's object when that is another one: a rectangle
-    // below the root left the icon's tree when it moved under the target. Both go at the end.
-    const Ref<GameObject> root(&icon.GetGameObject());
-    const Ref<GameObject> flying(&rect.GetGameObject());
-    // Scatter; then, from the scatter point, home to the target's origin, rest there and go.
-    // The flight home draws its time when the scatter ends, so it is laid out then.
+    // Scatter; then, from the scatter point, home to the target's origin, rest there and go
+    // back to the pool. The flight home draws its time when the scatter ends, so it is laid
+    // out then. The callbacks hold two references, small enough to live in the tweens.
+    const Ref<RewardMachine> machine(this);
+    const Ref<RewardEntityComponents> flying(&icon);
     TweenRunner::Current()
         .AnchorPos(rect, start + direction * radius, scatterTime, false)
-        .OnComplete([world, moving, root, flying, settings] {
-            RectTransform* scattered = moving.Get();
-            if (!scattered) return;
+        .OnComplete([machine, flying] {
+            RewardEntityComponents* landed = flying.Get();
+            RectTransform* scattered = landed ? landed->_rectTransform.Get() : nullptr;
+            if (!scattered || !landed->_settings) return;
+            const RewardEntitySettings& s = *landed->_settings;
             TweenRunner& tweens = TweenRunner::Current();
             Sequence home = tweens.MakeSequence();
-            home.Append(tweens.AnchorPos(*scattered, Vector2(0, 0),
-                                         settings->TimeToFinalPoint.GetRandom(), false))
-                .AppendInterval(settings->DisableAfterSeconds)
-                .AppendCallback([world, root, flying] {
-                    world->Destroy(flying);
-                    world->Destroy(root);
+            home.Append(tweens.AnchorPos(*scattered, Vector2(0, 0), s.TimeToFinalPoint.GetRandom(),
+                                         false))
+                .AppendInterval(s.DisableAfterSeconds)
+                .AppendCallback([machine, flying] {
+                    RewardEntityComponents* done = flying.Get();
+                    if (!done) return;
+                    if (RewardMachine* owner = machine.Get()) {
+                        owner->Retire(*done);
+                    } else {
+                        done->GetWorld().Destroy(&done->GetGameObject());
+                    }
                 });
-            home.BindTo(flying.Get());
+            home.BindTo(&scattered->GetGameObject());
         });
 }
 

@@ -1,17 +1,23 @@
 // RewardMachine: bursts reward icons out of a spot, scatters them a little, flies them into
-// the counter rectangle and lets each destroy itself a while after it arrives. Icons are not
-// pooled, and the pop-up clean-up leaves them alone.
+// the counter rectangle and takes each back a while after it arrives. Icons come from a pool
+// per template, prepared at the start of every level for each icon template of the effects
+// manager and cleared when the level completes, so that a burst in play makes no object; an
+// icon taken back waits, reset, for the next burst. The pop-up clean-up leaves icons alone.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "effects/pop_up_space.h"
 #include "effects/reward_entity_components.h"
+#include "host/content/object_pool.h"
 #include "host/core/math.h"
 #include "host/core/ref.h"
 #include "host/ui/rect_transform.h"
 #include "level_flow/behaviour_singleton.h"
+#include "level_flow/level_manager.h"
 
 namespace duorun {
 
@@ -32,10 +38,35 @@ public:
                          Vector2 spawnPoint, int count = 1,
                          std::optional<Vector2> destinationPoint = {});
 
+    // Idle icons made per icon template at the start of a level: as many as can fly at once
+    // without making more (an icon lives some 3 s; a pick-up shows one). Set in the editor.
+    int iconsPrepared = 16;
+
+    // Makes `iconsPrepared` idle icons of each template the effects manager names (done at
+    // every level start); a template whose icons are ready makes no more.
+    void PrepareIcons();
+    // Drops the idle icons (done when a level completes); icons still flying go when they land.
+    void ClearIcons();
+
     void Reflect(Fields& fields) override;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     void Launch(RewardEntityComponents& icon);
+    // The pool of `original`'s icons, made on first use.
+    ObjectPool& PoolFor(const GameObject& original);
+    // Takes a landed icon back into its pool (or destroys it when no pool wants it).
+    void Retire(RewardEntityComponents& icon);
+
+    // one pool per icon template, in the order the templates were first used
+    std::vector<std::unique_ptr<ObjectPool>> pools_;
+    // the level manager whose level events prepare and clear the pools / empty while not
+    // listening
+    Ref<LevelManager> levels_;
 };
 
 }  // namespace duorun

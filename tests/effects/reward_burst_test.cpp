@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "effects/effects_scene.h"
+#include "host/tween/runner.h"
+#include "host/ui/image.h"
 
 namespace duorun {
 namespace {
@@ -129,9 +131,48 @@ TEST_F(RewardBurst, IconsArriveAtTheTargetOriginWhateverTheDestinationAndGoTwoSe
     EXPECT_EQ(icon.AnchoredPosition(), Vector2(0, 0));
     EXPECT_EQ(icon.GetTransform().Parent(), &counter.GetTransform());
     Steps(7, 0.25f);
-    EXPECT_TRUE(object);
+    EXPECT_TRUE(object->ActiveInHierarchy());
     world.Step(0.25f);
-    EXPECT_FALSE(object);
+    // Gone from the counter, back in the machine's pool for the next burst.
+    EXPECT_TRUE(Icons().empty());
+    ASSERT_TRUE(object);
+    EXPECT_FALSE(object->ActiveInHierarchy());
+    effects.ShowRewardBurstScreenSpace(1, Vector2(100, 100));
+    EXPECT_EQ(&OnlyIcon().GetGameObject(), object.Get());
+}
+
+TEST_F(RewardBurst, AnIconTakenBackStartsItsNextFlightLikeANewOne) {
+    world.Get<TypeRegistry>().RegisterComponent<Image>("Image");
+    const Color gold{1.0f, 0.8f, 0.1f, 1.0f};
+    iconTemplate->GetGameObject().AddComponent<Image>().SetColor(gold);
+    iconTemplate->GetGameObject().GetTransform().SetLocalScale(Vector3(2.0f));
+    TweenRunner& tweens = TweenRunner::Current();
+
+    // The flight of a new icon, as a baseline: where it is at every step.
+    world.GetRandom().InitState(11);
+    effects.ShowRewardBurstScreenSpace(1, Vector2(300, 200));
+    const Ref<GameObject> first(&OnlyIcon().GetGameObject());
+    std::vector<Vector2> path;
+    for (int i = 0; i < 8; ++i, world.Step(0.25f)) path.push_back(OnlyIcon().AnchoredPosition());
+    // Its use leaves marks: a colour, a scale, a tween of its own that outlives the flight,
+    // and a parent of its own.
+    first->GetComponent<Image>()->SetColor({0, 0, 1, 0.5f});
+    first->GetTransform().SetLocalScale(Vector3(0.3f));
+    tweens.Scale(first->GetTransform(), 9.0f, 100.0f);
+    Steps(16, 0.25f);
+    ASSERT_TRUE(Icons().empty());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(tweens.ActiveCount(), 0u) << "the icon's own tween went with its use";
+
+    world.GetRandom().InitState(11);
+    effects.ShowRewardBurstScreenSpace(1, Vector2(300, 200));
+    RectTransform& again = OnlyIcon();
+    ASSERT_EQ(&again.GetGameObject(), first.Get()) << "the idle icon is used again";
+    EXPECT_EQ(again.GetGameObject().GetComponent<Image>()->GetColor(), gold);
+    EXPECT_EQ(again.GetTransform().LocalScale(), Vector3(2.0f));
+    EXPECT_EQ(again.GetTransform().Parent(), &counter.GetTransform());
+    for (int i = 0; i < 8; ++i, world.Step(0.25f))
+        EXPECT_EQ(again.AnchoredPosition(), path[static_cast<std::size_t>(i)]) << i;
 }
 
 TEST_F(RewardBurst, ARectangleOnAChildOfTheIconFliesAndGoesWithIt) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -116,6 +117,15 @@ public:
         }
     }
 
+    // Pairs the objects and components of two trees of the same shape, as CopyInto made
+    // them, and puts back the tags and the active and enabled flags below the root. False
+    // when the shapes differ; then nothing was changed.
+    bool PairExisting(const GameObject& original, GameObject& copy) {
+        if (!SameShape(original, copy)) return false;
+        Pair(original, copy, true);
+        return true;
+    }
+
     void CopyFields() {
         Remapper remapper(s_.remap);
         for (auto [original, copy] : s_.pairs) {
@@ -135,6 +145,40 @@ public:
     }
 
 private:
+    static bool SameShape(const GameObject& original, const GameObject& copy) {
+        const auto& from = original.Components();
+        const auto& to = copy.Components();
+        if (from.size() != to.size() || original.Children().size() != copy.Children().size())
+            return false;
+        for (std::size_t i = 0; i < from.size(); ++i)
+            if (typeid(*from[i]) != typeid(*to[i])) return false;
+        auto child = copy.Children().begin();
+        for (const auto& originalChild : original.Children())
+            if (!SameShape(*originalChild, **child++)) return false;
+        return true;
+    }
+
+    void Pair(const GameObject& original, GameObject& copy, bool root) {
+        s_.remap.Add(original, copy);
+        s_.remap.Add(original.GetTransform(), copy.GetTransform());
+        s_.pairs.emplace_back(const_cast<Transform*>(&original.GetTransform()),
+                              &copy.GetTransform());
+        if (original.Tag() != copy.Tag()) copy.SetTag(original.Tag());
+        if (!root && copy.ActiveSelf() != original.ActiveSelf())
+            copy.SetActive(original.ActiveSelf());
+        const auto& components = copy.Components();
+        std::size_t i = 0;
+        for (const auto& component : original.Components()) {
+            Component& mine = *components[i++];
+            if (mine.Enabled() != component->Enabled()) mine.SetEnabled(component->Enabled());
+            s_.remap.Add(*component, mine);
+            s_.pairs.emplace_back(component.get(), &mine);
+        }
+        auto child = copy.Children().begin();
+        for (const auto& originalChild : original.Children())
+            Pair(*originalChild, **child++, false);
+    }
+
     InstantiateScratch& s_;
     std::size_t next_ = 0;
 };
@@ -203,6 +247,23 @@ Result InstantiateTree(const GameObject& original, const instantiate_detail::Pla
 }
 
 }  // namespace
+
+bool Reinstate(const GameObject& original, GameObject& copy) {
+    World& world = original.GetWorld();
+    content_internal::CurrentWorldScope current(world);
+    InstantiateScratch shared;
+    InstantiateScratch& own = world.Get<InstantiateScratch>();
+    InstantiateScratch& s = own.busy ? shared : own;
+    s.busy = true;
+    s.pairs.clear();
+    s.remap.Begin();
+    TreeCopier copier(s);
+    const bool same = copier.PairExisting(original, copy);
+    if (same) copier.CopyFields();
+    s.pairs.clear();
+    s.busy = false;
+    return same;
+}
 
 GameObject* Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays) {
     instantiate_detail::Placement placement;

@@ -31,6 +31,14 @@ GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr,
 GameObject* Instantiate(const GameObject& original, const Vector3& position,
                         const Quaternion& rotation, Transform* parent = nullptr);
 
+// Puts `copy`, a copy of `original` made by Instantiate, back into the state the copy had
+// when it was made: the tag and active flag of every object below its root, the enabled flag
+// and reflected fields of every component (references into `original`'s tree again point at
+// the matching object of `copy`'s), the local placement of every transform. The root's own
+// active flag and parent are left as they are; no hook runs. Returns false, changing nothing,
+// when the two trees no longer have the same shape (objects or components added or removed).
+bool Reinstate(const GameObject& original, GameObject& copy);
+
 namespace instantiate_detail {
 
 struct Placement {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "host/content/object_pool.h"
 #include "host/core/game_object.h"
 #include "host/core/transform.h"
 #include "host/core/world.h"
@@ -55,6 +56,9 @@ double Jolt(std::uint32_t seed, int i, int axis) {
 }  // namespace
 
 TweenRunner::TweenRunner(World& world) : world_(world) {
+    // A copy that a pool takes back keeps no tween of its last use.
+    world.Get<PoolReleaseHooks>().Add(this,
+                                      [this](GameObject& released) { KillTweensOfTree(released); });
     world.AddFrameHook(FramePhase::AfterUpdate, this, [this] {
         const Time& time = world_.GetTime();
         Update(time.DeltaTime(), time.UnscaledDeltaTime());
@@ -65,6 +69,7 @@ TweenRunner::TweenRunner(World& world) : world_(world) {
 
 TweenRunner::~TweenRunner() {
     world_.RemoveFrameHooks(this);
+    if (auto* hooks = world_.TryGet<PoolReleaseHooks>()) hooks->Remove(this);
 }
 
 TweenRunner& TweenRunner::Current() {
@@ -107,6 +112,12 @@ std::pair<std::uint32_t, TweenRunner::Record*> TweenRunner::Make(Kind kind, floa
             extras_.push_back(std::make_unique<ExtraBlock>());
             for (std::uint32_t i = 0; i < kBlockSize; ++i)
                 (*blocks_.back())[i].extra = &(*extras_.back())[i];
+            // The lists of indices hold at most every slot: sized with the table, listing,
+            // releasing and freeing tweens never allocate.
+            const std::size_t slots = blocks_.size() * kBlockSize;
+            active_.reserve(slots);
+            freeSlots_.reserve(slots);
+            pendingRelease_.reserve(slots);
         }
     }
     Record& r = At(index);
@@ -1022,6 +1033,20 @@ bool Targets(const R& r, const Object& object) {
 int TweenRunner::KillTweensOf(const Object& object, bool complete) {
     return ForMatching([&](const Record& r) { return Targets(r, object); },
                        [&](std::uint32_t root) { KillIndex(root, complete); });
+}
+
+int TweenRunner::KillTweensOfTree(const GameObject& root, bool complete) {
+    const Transform& top = root.GetTransform();
+    const auto inTree = [&top](const Object* object) {
+        const GameObject* owner = dynamic_cast<const GameObject*>(object);
+        if (!owner)
+            if (const auto* component = dynamic_cast<const Component*>(object))
+                owner = &component->GetGameObject();
+        return owner && owner->GetTransform().IsChildOf(top);
+    };
+    return ForMatching(
+        [&](const Record& r) { return inTree(r.target.Get()) || inTree(r.bound.Get()); },
+        [&](std::uint32_t index) { KillIndex(index, complete); });
 }
 
 int TweenRunner::CompleteTweensOf(const Object& object) {

@@ -43,6 +43,7 @@ namespace duorun {
 
 class CanvasGroup;
 class Component;
+class GameObject;
 class Graphic;
 class RectTransform;
 class TextLabel;
@@ -136,6 +137,9 @@ public:
     // its components. Returns how many.
     int KillTweensOf(const Object& object, bool complete = false);
     int CompleteTweensOf(const Object& object);
+    // Kills the tweens whose target or bound object is `root`, an object below it, or a
+    // component of one of those. Returns how many.
+    int KillTweensOfTree(const GameObject& root, bool complete = false);
     // Kills (or completes) the tweens given `id` (Tween::SetId). Returns how many.
     int KillById(std::int64_t id, bool complete = false);
     int CompleteById(std::int64_t id);

@@ -1,0 +1,112 @@
+#include "host/content/object_pool.h"
+
+#include <algorithm>
+#include <string>
+
+#include "host/content/instantiate.h"
+#include "host/core/world.h"
+
+namespace duorun {
+
+void PoolReleaseHooks::Remove(const void* owner) {
+    std::erase_if(hooks_, [owner](const auto& entry) { return entry.first == owner; });
+}
+
+void PoolReleaseHooks::Run(GameObject& released) const {
+    for (const auto& [owner, hook] : hooks_) hook(released);
+}
+
+void ObjectPool::SetTemplate(const GameObject& original, Transform& keeper) {
+    Clear();
+    original_ = Ref<GameObject>(const_cast<GameObject*>(&original));
+    keeper_ = Ref<Transform>(&keeper);
+}
+
+Transform* ObjectPool::Holder() {
+    if (GameObject* holder = holder_.Get(); holder && !holder->IsDestroyRequested())
+        return &holder->GetTransform();
+    Transform* keeper = keeper_.Get();
+    const GameObject* original = original_.Get();
+    if (!keeper || !original) return nullptr;
+    GameObject& holder = keeper->GetGameObject().CreateChild(original->Name() + " (idle copies)");
+    holder.SetActive(false);
+    holder_ = Ref<GameObject>(&holder);
+    return &holder.GetTransform();
+}
+
+GameObject* ObjectPool::Make() {
+    const GameObject* original = original_.Get();
+    Transform* holder = Holder();
+    if (!original || !holder) return nullptr;
+    GameObject* copy = Instantiate(*original, holder, false);
+    if (!copy) return nullptr;
+    made_.emplace_back(copy);
+    // Every copy can wait idle at once: releasing never grows the list.
+    if (idle_.capacity() < made_.size()) idle_.reserve(made_.capacity());
+    return copy;
+}
+
+bool ObjectPool::Prepare(int count) {
+    if (count > 0) {
+        idle_.reserve(static_cast<std::size_t>(count));
+        made_.reserve(made_.size() + static_cast<std::size_t>(count));
+    }
+    while (static_cast<int>(idle_.size()) < count) {
+        GameObject* copy = Make();
+        if (!copy) return false;
+        idle_.emplace_back(copy);
+    }
+    return true;
+}
+
+GameObject* ObjectPool::Take(Transform* parent) {
+    GameObject* copy = nullptr;
+    while (!idle_.empty() && !copy) {
+        copy = idle_.back().Get();
+        idle_.pop_back();
+        if (copy && copy->IsDestroyRequested()) copy = nullptr;
+    }
+    if (!copy) copy = Make();
+    if (!copy) return nullptr;
+    // Where a new copy would stand: the template's local placement (Reinstate put it back).
+    copy->GetTransform().SetParent(parent, false);
+    return copy;
+}
+
+bool ObjectPool::Owns(const GameObject& copy) const {
+    return std::any_of(made_.begin(), made_.end(),
+                       [&copy](const Ref<GameObject>& made) { return made.Get() == &copy; });
+}
+
+bool ObjectPool::IsIdle(const GameObject& copy) const {
+    return std::any_of(idle_.begin(), idle_.end(),
+                       [&copy](const Ref<GameObject>& idle) { return idle.Get() == &copy; });
+}
+
+void ObjectPool::Release(GameObject& copy) {
+    if (copy.IsDestroyRequested() || IsIdle(copy)) return;
+    World& world = copy.GetWorld();
+    const GameObject* original = original_.Get();
+    Transform* holder = Owns(copy) ? Holder() : nullptr;
+    if (!original || !holder) {
+        world.Destroy(&copy);
+        return;
+    }
+    // Out of the active tree first: its behaviours are disabled and their routines end.
+    copy.GetTransform().SetParent(holder, false);
+    if (const auto* hooks = world.TryGet<PoolReleaseHooks>()) hooks->Run(copy);
+    if (!Reinstate(*original, copy)) {
+        world.Destroy(&copy);
+        return;
+    }
+    idle_.emplace_back(&copy);
+}
+
+void ObjectPool::Clear() {
+    if (GameObject* holder = holder_.Get()) holder->GetWorld().Destroy(holder);
+    holder_.Reset();
+    idle_.clear();
+    made_.clear();
+}
+
+}  // namespace duorun

@@ -1,0 +1,106 @@
+// ObjectPool: copies of one template, made ahead and used again, for objects that the game
+// makes and drops over and over (reward icons, text pop-ups). Prepare makes the copies before
+// they are needed (at level start); Take hands out an idle one, placed under a parent as
+// Instantiate(template, parent, false) would place a new copy; Release takes it back. A copy
+// taken again starts as a new copy would: on release it leaves the active tree (its behaviours
+// are disabled and their routines end), every room that keeps state about objects drops its
+// share (the tween room kills the tweens of the copy's tree, see PoolReleaseHooks), and every
+// object, component and field of the copy is put back as the template has it (Reinstate).
+// Idle copies wait, inactive, under a holder object of the pool's own, so that no lookup of
+// active objects and no walk of the scene they are used in finds them.
+//
+// Only the creation hooks differ from a new copy: they ran once, when the copy was made.
+// Everything else a copy's components keep outside their reflected fields is theirs to reset
+// when disabled.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "host/core/game_object.h"
+#include "host/core/ref.h"
+#include "host/core/transform.h"
+
+namespace duorun {
+
+// What a world's rooms must forget about a copy when a pool takes it back: a room that this
+// one may not include (the tweens) adds a hook when it starts keeping such state. Kept in the
+// world's per-type storage (World::Get<PoolReleaseHooks>()).
+class PoolReleaseHooks {
+public:
+    using Hook = std::function<void(GameObject& released)>;
+
+    // `owner` names the hook for Remove.
+    void Add(const void* owner, Hook hook) { hooks_.emplace_back(owner, std::move(hook)); }
+    void Remove(const void* owner);
+    // Runs every hook, in the order added, for the root of a released copy.
+    void Run(GameObject& released) const;
+
+private:
+    std::vector<std::pair<const void*, Hook>> hooks_;
+};
+
+class ObjectPool {
+public:
+    ObjectPool() = default;
+    ObjectPool(const ObjectPool&) = delete;
+    ObjectPool& operator=(const ObjectPool&) = delete;
+    // Leaves the copies: the idle ones go with the keeper's object (call Clear to drop them
+    // sooner), the ones in use live on as plain objects.
+    ~ObjectPool() = default;
+
+    // Copies of `original` from now on; idle copies wait under a new, inactive holder object
+    // below `keeper`. Clears the pool first.
+    void SetTemplate(const GameObject& original, Transform& keeper);
+    // The template / null when none is set or it is gone.
+    const GameObject* Template() const { return original_.Get(); }
+
+    // Makes copies until `count` wait idle. Returns false when the template is gone or cannot
+    // be copied (Instantiate has logged why).
+    bool Prepare(int count);
+    // An idle copy (a new one when none waits) under `parent` with the template's local
+    // placement, active as the template is, its enable hooks run / null when the template is
+    // gone or cannot be copied.
+    GameObject* Take(Transform* parent);
+    template <class T>
+    T* Take(Transform* parent) {
+        GameObject* copy = Take(parent);
+        return copy ? copy->GetComponent<T>() : nullptr;
+    }
+    // Takes a copy back: it leaves its place, is reset and waits for the next Take. A copy that
+    // this pool did not make (or made before the last Clear), one changed in shape, or any
+    // copy while no holder is left, is destroyed instead. Releasing an idle copy again does
+    // nothing.
+    void Release(GameObject& copy);
+
+    // Destroys the idle copies and the holder, and forgets the copies in use: released later,
+    // they are destroyed. The template stays set; Prepare makes a new holder.
+    void Clear();
+
+    std::size_t IdleCount() const { return idle_.size(); }
+    // Copies this pool made since the last Clear, idle or in use.
+    std::size_t MadeCount() const { return made_.size(); }
+
+    // Whether `copy` is one this pool made since the last Clear, idle or in use.
+    bool Owns(const GameObject& copy) const;
+
+private:
+    bool IsIdle(const GameObject& copy) const;
+    GameObject* Make();
+    Transform* Holder();
+
+    // the template / empty while none is set
+    Ref<GameObject> original_;
+    // where the holder is made / empty while none is set
+    Ref<Transform> keeper_;
+    // the inactive object idle copies wait under / empty until the first Prepare or Take
+    Ref<GameObject> holder_;
+    // copies ready for Take, the one released last at the back
+    std::vector<Ref<GameObject>> idle_;
+    // every copy made since the last Clear
+    std::vector<Ref<GameObject>> made_;
+};
+
+}  // namespace duorun
