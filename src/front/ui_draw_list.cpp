@@ -10,6 +10,7 @@
 #include "host/render/camera.h"
 #include "host/ui/canvas_group.h"
 #include "host/ui/image.h"
+#include "host/ui/immediate_gui.h"
 #include "host/ui/rect_transform.h"
 #include "host/ui/screen_input.h"
 #include "host/ui/text_label.h"
@@ -21,6 +22,8 @@ namespace {
 constexpr float kWorldLabelHeight = 0.6f;
 // Text fills this much of its rectangle's height, and at most its width.
 constexpr float kTextHeightShare = 0.7f;
+// Development tools' buttons: a dark, slightly see-through box under white text.
+const Color kGuiButtonColor{0.1f, 0.1f, 0.12f, 0.85f};
 // Outline width as a share of the text's pixel size.
 constexpr float kOutlineShare = 0.06f;
 
@@ -154,6 +157,24 @@ void UiDrawList::Build(World& world) {
         }
         return false;
     });
+
+    // Development tools' buttons lie on top of everything; the world has them only when a tool
+    // drew some (asking for them here must not make one).
+    if (const ImmediateGui* gui = world.TryGet<ImmediateGui>()) {
+        const float screenHeight = static_cast<float>(world.Get<InputState>().ScreenHeight());
+        for (const ImmediateGui::DrawnButton& button : gui->Buttons()) {
+            const GuiRect& g = button.rect;
+            const Vector2 min(g.x, screenHeight - g.y - g.height);
+            const Vector2 max(g.x + g.width, screenHeight - g.y);
+            const Vector4 solid(static_cast<float>(UiShape::Solid), 0, 0, 0);
+            AddQuad(min, max, {-1, -1}, {1, 1}, kGuiButtonColor, Color::Clear(), solid);
+            int lines = 1;
+            const float unitWidth = atlas_.Measure(button.label, 1.0f, &lines);
+            float pixelSize = g.height * kTextHeightShare / static_cast<float>(lines);
+            if (unitWidth > 0.0f) pixelSize = std::min(pixelSize, g.width * 0.9f / unitWidth);
+            AddText(button.label, (min + max) * 0.5f, pixelSize, Color::White(), Color::Clear());
+        }
+    }
 }
 
 }  // namespace duorun::front

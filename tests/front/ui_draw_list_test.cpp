@@ -1,0 +1,45 @@
+// What the screen-space pass is given to draw beyond the UI elements.
+#include <gtest/gtest.h>
+
+#include "front/text_atlas.h"
+#include "front/ui_draw_list.h"
+#include "host/core/world.h"
+#include "host/ui/immediate_gui.h"
+#include "host/ui/screen_input.h"
+
+namespace duorun {
+namespace {
+
+TEST(UiDrawList, DevelopmentToolsButtonsAreDrawnOnTopWhereTheyAreAsked) {
+    const front::TextAtlas atlas = front::TextAtlas::Load(DUORUN_FONT_FILE);
+    World world;
+    world.Get<InputState>().SetScreen(400, 800, 0);
+    front::UiDrawList list(atlas);
+    list.Build(world);
+    EXPECT_EQ(list.QuadCount(), 0u);
+    EXPECT_EQ(world.TryGet<ImmediateGui>(), nullptr) << "drawing must not make the tool layer";
+
+    ImmediateGui::Of(world).AddPass(&list, [&world] {
+        ImmediateGui::Of(world).Button({10, 20, 160, 40}, "Next object");
+    });
+    world.Step(0.02f);
+    list.Build(world);
+    // The box first, then a quad for each letter of the label ("Next object" has ten).
+    ASSERT_EQ(list.QuadCount(), 11u);
+    Vector2 min = list.Vertices()[0].position;
+    Vector2 max = min;
+    for (int i = 0; i < 6; ++i) {
+        min = glm::min(min, list.Vertices()[i].position);
+        max = glm::max(max, list.Vertices()[i].position);
+    }
+    // Tools place buttons from the top-left; the pass counts from the bottom-left.
+    EXPECT_EQ(min, Vector2(10, 740));
+    EXPECT_EQ(max, Vector2(170, 780));
+    for (std::size_t v = 6; v < list.Vertices().size(); ++v) {
+        EXPECT_GE(list.Vertices()[v].position.x, 10.0f);
+        EXPECT_LE(list.Vertices()[v].position.x, 170.0f);
+    }
+}
+
+}  // namespace
+}  // namespace duorun
