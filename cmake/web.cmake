@@ -52,6 +52,8 @@ target_link_libraries(duorun PRIVATE duorun_game duorun_host duorun_stb
 set(DUORUN_FONT_FILE "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
 target_link_options(duorun PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
+  # the page's storage and address are read through malloc'd copies
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/data@/data"
   "SHELL:--preload-file ${DUORUN_FONT_FILE}@/fonts/DejaVuSans-Bold.ttf")
 add_custom_command(TARGET duorun POST_BUILD
