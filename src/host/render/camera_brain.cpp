@@ -24,8 +24,27 @@ void CameraBrain::OnDisable() {
     GetWorld().RemoveFrameHooks(this);
 }
 
+namespace {
+
+// The first virtual camera on an object active in the hierarchy, in the order of the world's
+// lookups. Most worlds have one such camera at a time, found in the list the cameras keep;
+// with more than one the order of the scenes decides.
+const VirtualCamera* LiveRig(World& world) {
+    const VirtualCameraList* list = world.TryGet<VirtualCameraList>();
+    if (!list) return nullptr;
+    const VirtualCamera* only = nullptr;
+    for (const VirtualCamera* rig : list->cameras) {
+        if (!rig->GetGameObject().ActiveInHierarchy()) continue;
+        if (only) return world.FindFirstObjectOfType<VirtualCamera>();
+        only = rig;
+    }
+    return only;
+}
+
+}  // namespace
+
 void CameraBrain::Follow() {
-    const VirtualCamera* rig = GetWorld().FindFirstObjectOfType<VirtualCamera>();
+    const VirtualCamera* rig = LiveRig(GetWorld());
     if (!rig || !rig->Enabled()) return;
     const Transform& from = rig->GetTransform();
     Transform& to = GetTransform();

@@ -1,5 +1,6 @@
 #include "host/render/virtual_camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "host/content/type_registry.h"
@@ -15,6 +16,15 @@ float CatchUp(float damping, float dt) {
 }
 
 }  // namespace
+
+VirtualCamera::VirtualCamera() {
+    GetWorld().Get<VirtualCameraList>().cameras.push_back(this);
+}
+
+VirtualCamera::~VirtualCamera() {
+    // The list goes with the world's class-wide state, after the objects.
+    if (auto* list = GetWorld().TryGet<VirtualCameraList>()) std::erase(list->cameras, this);
+}
 
 Quaternion VirtualCamera::Frame(const Transform& target) const {
     if (binding_ == CameraBinding::World) return math::Identity();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "host/core/behaviour.h"
 #include "host/core/math.h"
@@ -26,7 +27,8 @@ constexpr auto EnumNames(CameraBinding) {
 
 class VirtualCamera final : public Behaviour {
 public:
-    VirtualCamera() = default;
+    VirtualCamera();
+    ~VirtualCamera() override;
 
     // The transform followed / empty to hold still.
     Transform* Follow() const { return follow_.Get(); }
@@ -67,6 +69,13 @@ private:
     CameraBinding binding_ = CameraBinding::World;
     // the camera has stood behind a target before, so a change of target glides
     bool hasFollowed_ = false;
+};
+
+// Every virtual camera of a world, attached to any scene or none, active or not, in no
+// particular order: kept by the cameras themselves, so that the brain finds the live one
+// without walking the scenes.
+struct VirtualCameraList {
+    std::vector<VirtualCamera*> cameras;
 };
 
 }  // namespace duorun
