@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/core/component.h"
+#include "host/core/component_cast.h"
 #include "host/core/object_list.h"
 #include "host/core/transform.h"
 
@@ -62,14 +63,14 @@ public:
             return const_cast<Transform*>(&transform_);
         } else {
             for (const auto& c : components_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = ComponentCast<T>(c.get())) return t;
             return nullptr;
         }
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
     }
     template <class T>
     std::vector<T*> GetComponents() const {
