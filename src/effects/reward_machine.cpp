@@ -56,6 +56,14 @@ void RewardMachine::PrepareIcons() {
     };
     prepare(options.defaultTemplate);
     for (const auto& icon : options.customTemplates) prepare(icon);
+    // Every prepared icon may fly under the target at once, and a burst passes through the
+    // container: their lists of children have room for them all.
+    const auto flying = static_cast<std::size_t>(iconsPrepared < 0 ? 0 : iconsPrepared);
+    for (RectTransform* rect : {container.Get(), defaultTargetRect.Get()})
+        if (rect)
+            rect->GetGameObject().ReserveChildren(
+                static_cast<std::size_t>(rect->GetTransform().ChildCount()) +
+                flying * pools_.size());
 }
 
 void RewardMachine::ClearIcons() {

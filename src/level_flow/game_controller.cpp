@@ -15,6 +15,7 @@ constexpr float kDefaultDelay = 1.0f;
 }  // namespace
 
 void GameController::OnCreate() {
+    BehaviourSingleton::OnCreate();
     if (GameSettingsProvider* provider = GameSettingsProvider::Instance())
         _gameSettings = provider->GetSettingsExplicit<GameSettings>();
 }

@@ -43,6 +43,10 @@ public:
 
     // A new child at the parent's origin, active.
     GameObject& CreateChild(std::string name);
+    // Room for `count` children, however they come and go, so that children added later (up
+    // to that many at once) do not grow the list: for an object that receives a burst of
+    // objects in play.
+    void ReserveChildren(std::size_t count) { children_.reserve(count); }
 
     // Adds a component; on an object active in the hierarchy its creation and enable hooks
     // run before this returns.

@@ -37,6 +37,9 @@ public:
 
     // Position of `object` in the list / -1 when it is not in it.
     std::ptrdiff_t IndexOf(const GameObject& object) const;
+    // Room for `count` objects at once whatever order they are taken out in: with the empty
+    // front kept up to half the list (and 16 slots), that is 2 * count + 17 slots.
+    void reserve(std::size_t count) { items_.reserve(head_ + 2 * count + 17); }
 
 private:
     friend class GameObject;

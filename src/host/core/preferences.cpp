@@ -199,10 +199,33 @@ void PreferencesStore::SetFloat(const std::string& key, float value) {
     Set(key, value);
 }
 
+PreferencesStore::PreferencesStore() {
+    constexpr int kSpares = 4;
+    constexpr std::size_t kSpareKeyLength = 32;
+    std::map<std::string, Value> made;
+    for (int i = 0; i < kSpares; ++i) {
+        std::string key(kSpareKeyLength, ' ');
+        key.back() = static_cast<char>('0' + i);
+        made.emplace(std::move(key), Value{});
+    }
+    while (!made.empty()) {
+        spares_.push_back(made.extract(made.begin()));
+        spares_.back().key().clear();
+    }
+}
+
 void PreferencesStore::Set(const std::string& key, Value value) {
     auto it = values_.find(key);
     if (it != values_.end() && it->second == value) return;
-    values_[key] = std::move(value);
+    if (it == values_.end() && !spares_.empty() && key.size() <= spares_.back().key().capacity()) {
+        auto entry = std::move(spares_.back());
+        spares_.pop_back();
+        entry.key() = key;
+        entry.mapped() = std::move(value);
+        values_.insert(std::move(entry));
+    } else {
+        values_[key] = std::move(value);
+    }
     refused_.erase(key);
     MarkDirty();
 }

@@ -26,6 +26,7 @@
 #include <string>
 #include <thread>
 #include <variant>
+#include <vector>
 
 namespace duorun {
 
@@ -35,6 +36,7 @@ class PreferencesStore {
 public:
     using Value = std::variant<std::int32_t, float, std::string>;
 
+    PreferencesStore();
     virtual ~PreferencesStore() = default;
 
     // A value stored under another type is converted when nothing is lost: a whole float or a
@@ -76,6 +78,9 @@ protected:
 private:
     // keys already warned about by a read
     mutable std::set<std::string> refused_;
+    // entries made ahead, each with room for a key of 32 characters, so that the
+    // first keys stored during play (a first best score) allocate nothing; used up, not refilled
+    std::vector<std::map<std::string, Value>::node_type> spares_;
 };
 
 // Keeps everything in memory; for tests.

@@ -122,6 +122,12 @@ public:
     void SetActiveScene(Scene& scene);
     // Regular scenes, in load order.
     std::vector<Scene*> LoadedScenes() const;
+    // Calls visit(Scene&) for each of them, in load order; builds no list.
+    template <class F>
+    void ForEachLoadedScene(F&& visit) const {
+        for (const auto& s : scenes_)
+            if (s->Kind() == SceneKind::Regular && s->IsLoaded()) visit(*s);
+    }
     Scene* FindScene(std::string_view name) const;
     Scene* FindSceneByBuildIndex(int buildIndex) const;
     Scene& KeepAliveScene() { return *keepAlive_; }

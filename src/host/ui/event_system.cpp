@@ -92,8 +92,9 @@ UiEventSystem::~UiEventSystem() {
 
 GameObject* UiEventSystem::Raycast(Vector2 p) {
     GameObject* top = nullptr;
-    for (Scene* scene : world_.LoadedScenes())
-        for (const auto& root : scene->Roots()) Visit(*root, p, top);
+    world_.ForEachLoadedScene([&](Scene& scene) {
+        for (const auto& root : scene.Roots()) Visit(*root, p, top);
+    });
     for (const auto& root : world_.KeepAliveScene().Roots()) Visit(*root, p, top);
     return top;
 }
