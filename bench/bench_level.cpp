@@ -5,7 +5,8 @@
 // - the cost of a frame against the floor: the same world's objects, each carrying as many
 //   behaviours as in the game, whose hooks do nothing;
 // - the cost of a frame in a level ten times longer at the same density, against the shipped;
-// - heap allocations per frame of steady play (any at all fails the bench, loudly).
+// - heap allocations per frame of steady play, the frames that begin and end in Playing (any at
+//   all fails the bench, loudly); the frame in which the level ends is counted apart.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -41,8 +42,13 @@ public:
 struct LevelRun {
     bool won = false;
     long frames = 0;
+    // frames that began and ended in Playing: steady play
+    long steadyFrames = 0;
     long framesAllocating = 0;
+    // allocations in steady play
     long allocations = 0;
+    // allocations in the frame in which the level ended
+    long levelEndAllocations = 0;
     double simulatedSeconds = 0.0;
     double cpuSeconds = 0.0;
 };
@@ -76,6 +82,13 @@ public:
             world_.Step(kFrame);
             ++run.frames;
             const long made = testing::AllocationCount() - before;
+            // The frame in which the level ends (the end screen comes up, the result is
+            // reported and stored) changes the game's state: not steady play, counted apart.
+            if (session_->Levels().LevelState() != State::Playing) {
+                run.levelEndAllocations += made;
+                continue;
+            }
+            ++run.steadyFrames;
             run.allocations += made;
             if (made != 0) ++run.framesAllocating;
         }
@@ -164,6 +177,7 @@ struct Figures {
     double floorUs = 0.0;
     double longFrameUs = 0.0;
     double allocationsPerFrame = 0.0;
+    long levelEndAllocations = 0;
     double simulatedSeconds = 0.0;
     long frames = 0;
 };
@@ -198,7 +212,8 @@ void BM_ShippedLevel(benchmark::State& state) {
     figures.frames = last.frames;
     figures.timesRealTime = last.simulatedSeconds * 1e3 / figures.levelMs;
     figures.allocationsPerFrame =
-        static_cast<double>(last.allocations) / static_cast<double>(last.frames);
+        static_cast<double>(last.allocations) / static_cast<double>(last.steadyFrames);
+    figures.levelEndAllocations = last.levelEndAllocations;
     state.counters["frames"] = static_cast<double>(last.frames);
     state.counters["simulated_s"] = last.simulatedSeconds;
     state.counters["times_real_time"] = figures.timesRealTime;
@@ -206,6 +221,7 @@ void BM_ShippedLevel(benchmark::State& state) {
     state.counters["floor_us"] = figures.floorUs;
     state.counters["allocations_per_frame"] = figures.allocationsPerFrame;
     state.counters["frames_allocating"] = static_cast<double>(last.framesAllocating);
+    state.counters["level_end_allocations"] = static_cast<double>(last.levelEndAllocations);
 }
 BENCHMARK(BM_ShippedLevel)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -249,7 +265,9 @@ int main(int argc, char** argv) {
     std::snprintf(figure, sizeof figure, "%.2fx (%.1f us a frame)", longRatio, figures.longFrameUs);
     Row("per-frame cost, level 10x longer, vs shipped", "<= 1.2x", figure,
         longRatio > 0.0 && longRatio <= 1.2);
-    std::snprintf(figure, sizeof figure, "%.2f", figures.allocationsPerFrame);
+    std::snprintf(figure, sizeof figure,
+                  "%.2f (the frame the level ends in, not counted: %ld allocations)",
+                  figures.allocationsPerFrame, figures.levelEndAllocations);
     Row("heap allocations per frame of steady play", "0", figure,
         figures.allocationsPerFrame == 0.0);
     if (figures.allocationsPerFrame != 0.0) {
