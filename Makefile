@@ -66,8 +66,10 @@ serve-web: web
 	@echo "duorun: serving build/web at http://127.0.0.1:8000/ (Ctrl-C stops)"
 	python3 -m http.server 8000 --bind 127.0.0.1 --directory build/web
 
-test-web: web
-	python3 tests/web/test_web.py build/web
+# The page in headless Chromium, and the headless run under node against the desktop's.
+test-web: web bootstrap build/release/build.ninja
+	cmake --build --preset release -j $(JOBS) --target duorun
+	python3 tests/web/test_web.py build/web --desktop build/release/duorun
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')

@@ -168,7 +168,7 @@ private:
         duorun::SkinsManager* skins = duorun::SkinsManager::Instance();
         if (!skins) return;
         joined_ = true;
-        skins->OnActiveSkinChange.Add(this, [this](const duorun::SkinRef& skin) { Tell(skin); });
+        skins->OnActiveSkinChange.Add(this, [](const duorun::SkinRef& skin) { Tell(skin); });
         if (skins->ActiveSkin()) Tell(skins->ActiveSkin());
     }
     static void Tell(const duorun::SkinRef& skin) {

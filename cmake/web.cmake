@@ -4,7 +4,7 @@
 # all of /usr/include.
 set(DUORUN_WEB_INCLUDE ${CMAKE_BINARY_DIR}/web_include)
 file(MAKE_DIRECTORY ${DUORUN_WEB_INCLUDE})
-foreach(library glm nlohmann stb)
+foreach(library glm nlohmann stb CLI)
   if(NOT EXISTS ${DUORUN_WEB_INCLUDE}/${library})
     file(CREATE_LINK /usr/include/${library} ${DUORUN_WEB_INCLUDE}/${library} SYMBOLIC)
   endif()
@@ -42,7 +42,8 @@ target_compile_definitions(duorun_game PUBLIC DUORUN_DATA_DIR="/data")
 
 file(GLOB DUORUN_FRONT_SOURCES CONFIGURE_DEPENDS src/front/*.cpp src/front/web/*.cpp)
 list(REMOVE_ITEM DUORUN_FRONT_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/front/sdl_window.cpp
-     ${CMAKE_CURRENT_SOURCE_DIR}/src/front/stb.cpp)
+     ${CMAKE_CURRENT_SOURCE_DIR}/src/front/stb.cpp
+     ${CMAKE_CURRENT_SOURCE_DIR}/src/front/web/node_faces.cpp)
 add_library(duorun_stb STATIC src/front/stb.cpp)
 target_include_directories(duorun_stb PUBLIC src ${DUORUN_WEB_INCLUDE})
 add_executable(duorun ${DUORUN_FRONT_SOURCES})
@@ -59,3 +60,18 @@ target_link_options(duorun PRIVATE
 add_custom_command(TARGET duorun POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/web/index.html
           ${CMAKE_BINARY_DIR}/index.html)
+
+# The headless program for node (build/web/node/duorun.js): the desktop program's own entry
+# (app/), with faces that draw nothing, so that a run printed in the browser's engine can be
+# compared with the desktop's. Run it with `node --no-experimental-fetch`.
+file(GLOB DUORUN_APP_SOURCES CONFIGURE_DEPENDS app/*.cpp)
+list(REMOVE_ITEM DUORUN_APP_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/app/window_mode.cpp)
+add_executable(duorun_node ${DUORUN_APP_SOURCES} src/front/web/node_faces.cpp)
+target_include_directories(duorun_node PRIVATE app)
+# the default of --font, which only the faces that draw read
+target_compile_definitions(duorun_node PRIVATE DUORUN_FONT_FILE="/fonts/DejaVuSans-Bold.ttf")
+target_link_libraries(duorun_node PRIVATE duorun_game duorun_host duorun_warnings)
+set_target_properties(duorun_node PROPERTIES OUTPUT_NAME duorun
+                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/node)
+target_link_options(duorun_node PRIVATE -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1
+  -sEXIT_RUNTIME=1 "SHELL:--embed-file ${CMAKE_CURRENT_SOURCE_DIR}/data@/data")

@@ -168,9 +168,12 @@ class Browser:
 
     def status(self):
         """What the page tells of the game (with the page load's time origin) / {}."""
-        return self.evaluate("typeof Module === 'object' && Module.duorunStatus ? "
-                             "Object.assign({origin: performance.timeOrigin}, "
-                             "Module.duorunStatus) : null") or {}
+        try:
+            return self.evaluate("typeof Module === 'object' && Module.duorunStatus ? "
+                                 "Object.assign({origin: performance.timeOrigin}, "
+                                 "Module.duorunStatus) : null") or {}
+        except RuntimeError:
+            return {}  # the page is being replaced
 
     def load(self, url=None, timeout=30):
         """Loads url (reloads the page without one); its status once it drew a frame / None."""
@@ -316,10 +319,39 @@ def browser_checks(root, browser_path, save_screenshot):
         return checks, browser.console
 
 
+def transcript_checks(root, desktop):
+    """The headless run, built for node, prints what the desktop program prints."""
+    node = shutil.which("node") or shutil.which("nodejs")
+    program = os.path.join(root, "node", "duorun.js")
+    if not node or not os.path.exists(program):
+        return [("the node run is there (node and build/web/node/duorun.js)", False)]
+    run = ["--headless", "--levels", "3", "--seed", "7", "--prefs", "prefs.json"]
+    outputs = []
+    for command in ([os.path.abspath(desktop), *run],
+                    [node, "--no-experimental-fetch", program, *run]):
+        with tempfile.TemporaryDirectory() as tmp:
+            done = subprocess.run(command, cwd=tmp, capture_output=True, text=True, timeout=300,
+                                  check=False)
+        if done.returncode != 0:
+            print(f"test-web: {' '.join(command)} failed ({done.returncode}):\n{done.stderr}")
+        outputs.append(done.stdout.splitlines())
+    desktop_lines, node_lines = outputs
+    for i, (a, b) in enumerate(zip(desktop_lines, node_lines)):
+        if a != b:
+            print(f"test-web: line {i + 1} differs:\n  desktop: {a}\n  node:    {b}")
+            break
+    print(f"test-web: --levels 3 --seed 7 prints {len(desktop_lines)} lines on the desktop, "
+          f"{len(node_lines)} under node")
+    return [("the node run prints the desktop's transcript",
+             len(desktop_lines) > 100 and desktop_lines == node_lines)]
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("root", nargs="?", default="build/web")
     parser.add_argument("--save-screenshot", default="")
+    parser.add_argument("--desktop", default="",
+                        help="the desktop duorun, whose headless transcript node must print")
     args = parser.parse_args()
     root = os.path.abspath(args.root)
     for name in ("index.html", "duorun.js", "duorun.wasm", "duorun.data"):
@@ -333,6 +365,8 @@ def main():
     size = download_size(root)
     print(f"test-web: the whole download is {size / 1e6:.2f} MB gzipped (at most 2 MB)")
     checks = [("the download is at most 2 MB gzipped", size <= 2_000_000)]
+    if args.desktop:
+        checks += transcript_checks(root, args.desktop)
     found, console = browser_checks(root, browser, args.save_screenshot)
     checks += found
     failed = 0

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <system_error>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -293,7 +294,11 @@ FilePreferences::FilePreferences(fs::path path, const Log& log) : path_(std::mov
         ::close(lockFd_);
         throw;
     }
-    writer_ = std::thread([this] { WriterLoop(); });
+    try {
+        writer_ = std::thread([this] { WriterLoop(); });
+    } catch (const std::system_error&) {
+        // No threads to be had (the browser build has none): Tick writes by itself.
+    }
 }
 
 FilePreferences::~FilePreferences() {
@@ -307,7 +312,7 @@ FilePreferences::~FilePreferences() {
         stop_ = true;
     }
     wake_.notify_all();
-    writer_.join();
+    if (writer_.joinable()) writer_.join();
     ::close(lockFd_);
 }
 
@@ -467,6 +472,14 @@ void FilePreferences::Tick(double unscaledTime) {
     }
     lastWrite_ = unscaledTime;
     dirty_ = false;
+    if (!writer_.joinable()) {
+        // Without a writer thread the write is made here, as the writer would make it.
+        std::lock_guard lock(mutex_);
+        lastError_ = WriteFile(*pending_);
+        pending_.reset();
+        ++writesFinished_;
+        return;
+    }
     wake_.notify_one();
 }
 
