@@ -59,5 +59,9 @@ T* ComponentCast(Component* component) {
     memo = {from, to, cast != nullptr};
     return cast;
 }
+template <class T>
+const T* ComponentCast(const Component* component) {
+    return ComponentCast<const T>(const_cast<Component*>(component));
+}
 
 }  // namespace duorun

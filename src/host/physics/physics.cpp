@@ -165,7 +165,7 @@ void Physics::Refresh() {
         // Everything at and below a moved transform stands elsewhere now.
         VisitSubtree(moved.GetGameObject(), [this](GameObject& o) {
             for (const auto& c : o.Components())
-                if (auto* collider = dynamic_cast<Collider*>(c.get());
+                if (auto* collider = ComponentCast<Collider>(c.get());
                     collider && collider->slot_ >= 0)
                     MarkDirty(static_cast<std::uint32_t>(collider->slot_));
         });

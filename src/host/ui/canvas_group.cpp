@@ -12,7 +12,7 @@ template <class F>
 bool AllGroups(const GameObject& object, F&& test) {
     for (const GameObject* o = &object; o; o = o->Parent()) {
         for (const auto& c : o->Components()) {
-            const auto* group = dynamic_cast<const CanvasGroup*>(c.get());
+            const auto* group = ComponentCast<CanvasGroup>(c.get());
             if (group && group->Enabled() && !test(*group)) return false;
         }
     }

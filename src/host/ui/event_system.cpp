@@ -15,21 +15,19 @@ namespace {
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 bool IsPointerHandler(const Component* c) {
-    return dynamic_cast<const IPointerDownHandler*>(c) ||
-           dynamic_cast<const IPointerUpHandler*>(c) ||
-           dynamic_cast<const IPointerClickHandler*>(c);
+    return ComponentCast<IPointerDownHandler>(c) || ComponentCast<IPointerUpHandler>(c) ||
+           ComponentCast<IPointerClickHandler>(c);
 }
 
 bool IsDragHandler(const Component* c) {
-    return dynamic_cast<const IBeginDragHandler*>(c) || dynamic_cast<const IDragHandler*>(c) ||
-           dynamic_cast<const IEndDragHandler*>(c);
+    return ComponentCast<IBeginDragHandler>(c) || ComponentCast<IDragHandler>(c) ||
+           ComponentCast<IEndDragHandler>(c);
 }
 
 bool IsHitTarget(const GameObject& o) {
     for (const auto& c : o.Components()) {
         if (!c->IsActiveAndEnabled()) continue;
-        if (const auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->RaycastTarget())
-            return true;
+        if (const auto* g = ComponentCast<Graphic>(c.get()); g && g->RaycastTarget()) return true;
         if (IsPointerHandler(c.get()) || IsDragHandler(c.get())) return true;
     }
     return false;
@@ -37,7 +35,7 @@ bool IsHitTarget(const GameObject& o) {
 
 bool BlocksHere(const GameObject& o) {
     for (const auto& c : o.Components()) {
-        const auto* group = dynamic_cast<const CanvasGroup*>(c.get());
+        const auto* group = ComponentCast<CanvasGroup>(c.get());
         if (group && group->Enabled() && !group->BlocksRaycasts()) return false;
     }
     return true;
@@ -70,7 +68,7 @@ void Send(const Ref<GameObject>& targetRef, F&& call) {
     // By index: a handler may add components.
     for (std::size_t i = 0; i < target->Components().size(); ++i) {
         Component* c = target->Components()[i].get();
-        if (auto* handler = dynamic_cast<I*>(c); handler && c->IsActiveAndEnabled()) {
+        if (auto* handler = ComponentCast<I>(c); handler && c->IsActiveAndEnabled()) {
             call(*handler);
             if (!targetRef) return;
         }

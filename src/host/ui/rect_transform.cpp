@@ -152,7 +152,7 @@ void RectTransform::NotifyIfResized(Vector2 sizeBefore) {
     // By index: a handler may add components.
     for (std::size_t i = 0; i < object.Components().size(); ++i) {
         Component* c = object.Components()[i].get();
-        auto* handler = dynamic_cast<IRectTransformDimensionsChangeHandler*>(c);
+        auto* handler = ComponentCast<IRectTransformDimensionsChangeHandler>(c);
         if (handler && c->IsActiveAndEnabled()) handler->OnRectTransformDimensionsChange();
         if (!alive) return;
     }
