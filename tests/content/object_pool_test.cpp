@@ -93,6 +93,7 @@ TEST_F(ObjectPoolTest, AReleasedCopyKeepsNothingOfItsLastUse) {
     copyChild.SetActive(true);
     copyChild.GetComponent<HookProbe>()->SetEnabled(true);
     copyChild.GetComponent<HookProbe>()->value = 3;
+    copy->SetActive(false);
 
     pool.Release(*copy);
     EXPECT_EQ(pool.IdleCount(), 1u);
@@ -106,6 +107,7 @@ TEST_F(ObjectPoolTest, AReleasedCopyKeepsNothingOfItsLastUse) {
     GameObject* again = pool.Take(&keeper.GetTransform());
     ASSERT_EQ(again, copy);
     EXPECT_EQ(again->GetTransform().Parent(), &keeper.GetTransform());
+    EXPECT_TRUE(again->ActiveInHierarchy());
     EXPECT_EQ(again->GetTransform().LocalPosition(), Vector3(1, 2, 3));
     EXPECT_EQ(again->GetTransform().LocalScale(), Vector3(2));
     EXPECT_EQ(copyLinker->count, 5);

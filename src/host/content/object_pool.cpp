@@ -94,6 +94,7 @@ void ObjectPool::Release(GameObject& copy) {
     }
     // Out of the active tree first: its behaviours are disabled and their routines end.
     copy.GetTransform().SetParent(holder, false);
+    if (copy.ActiveSelf() != original->ActiveSelf()) copy.SetActive(original->ActiveSelf());
     if (const auto* hooks = world.TryGet<PoolReleaseHooks>()) hooks->Run(copy);
     if (!Reinstate(*original, copy)) {
         world.Destroy(&copy);

@@ -9,9 +9,12 @@
 // Idle copies wait, inactive, under a holder object of the pool's own, so that no lookup of
 // active objects and no walk of the scene they are used in finds them.
 //
-// Only the creation hooks differ from a new copy: they ran once, when the copy was made.
-// Everything else a copy's components keep outside their reflected fields is theirs to reset
-// when disabled.
+// Only the creation and start hooks differ from a new copy: they ran once, in the copy's first
+// use. So a reflected field that a creation hook fills goes back to the template's value, and
+// what a hook set up outside the reflected fields stays; a template whose components rely on
+// their creation or start hooks for every use (a skin setter finds its targets and subscribes
+// there) is not for a pool. Everything else a copy's components keep outside their reflected
+// fields is theirs to reset when disabled.
 #pragma once
 
 #include <cstddef>
@@ -69,10 +72,10 @@ public:
         GameObject* copy = Take(parent);
         return copy ? copy->GetComponent<T>() : nullptr;
     }
-    // Takes a copy back: it leaves its place, is reset and waits for the next Take. A copy that
-    // this pool did not make (or made before the last Clear), one changed in shape, or any
-    // copy while no holder is left, is destroyed instead. Releasing an idle copy again does
-    // nothing.
+    // Takes a copy back: it leaves its place, is reset (its own active flag too) and waits for
+    // the next Take. A copy that this pool did not make (or made before the last Clear), one
+    // changed in shape, or any copy once the template or the keeper is gone, is destroyed
+    // instead. Releasing an idle copy again does nothing.
     void Release(GameObject& copy);
 
     // Destroys the idle copies and the holder, and forgets the copies in use: released later,
