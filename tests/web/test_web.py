@@ -15,7 +15,7 @@ It prints the figures the browser build is held to: the whole download gzipped, 
 start to the first frame, and frames per second in play.
 
     python3 tests/web/test_web.py [build/web] [--desktop build/release/duorun]
-                                  [--save-screenshot docs/web.png]
+                                  [--save-screenshot docs/screenshot-web.png] [--frame-rates 10]
 """
 import argparse
 import base64
@@ -89,6 +89,8 @@ class Browser:
     FLAGS = ["--headless=new", "--no-sandbox", "--use-angle=swiftshader",
              "--enable-unsafe-swiftshader", "--window-size=720,1280", "--hide-scrollbars",
              "--no-first-run", "--no-default-browser-check", "--mute-audio",
+             # containers give /dev/shm little room
+             "--disable-dev-shm-usage",
              "--remote-debugging-pipe"]
 
     def __init__(self, executable, profile):
@@ -219,6 +221,22 @@ class Browser:
         send(release, x1, y)
 
 
+def measure_frame_rate(browser, page, seconds=3):
+    """Lets a bot play the stored level and prints the frames drawn per second; the status once
+    the level is played / None."""
+    playing = browser.load(page + "?bot=good") and browser.wait_for(
+        lambda s: s.get("state") == "Playing", 30)
+    if not playing:
+        return None
+    a, t0 = browser.status(), time.monotonic()
+    time.sleep(seconds)
+    b, t1 = browser.status(), time.monotonic()
+    print(f"test-web: level {playing['storedLevel']}: "
+          f"{(b['frames'] - a['frames']) / (t1 - t0):.0f} frames per second at 720x1280 in "
+          f"software WebGL, {(b['steps'] - a['steps']) / (t1 - t0):.0f} steps (goal 60)")
+    return playing
+
+
 def turned_frames(status):
     return status["frames"] if status else 0
 
@@ -244,7 +262,7 @@ def download_size(root):
     return total
 
 
-def browser_checks(root, browser_path, save_screenshot):
+def browser_checks(root, browser_path, save_screenshot, all_levels):
     checks = []
     handler = lambda *a, **k: QuietHandler(*a, directory=root, **k)
     with socketserver.ThreadingTCPServer(("127.0.0.1", 0), handler) as server, \
@@ -290,16 +308,8 @@ def browser_checks(root, browser_path, save_screenshot):
                            browser.wait_for(lambda s: s["frames"] > turned_frames(turned), 3)
                            is not None))
 
-            # Frames per second while a bot plays the level at the normal pace.
-            playing = browser.load(page + "?bot=good") and browser.wait_for(
-                lambda s: s.get("state") == "Playing", 30)
-            if playing:
-                a, t0 = browser.status(), time.monotonic()
-                time.sleep(3)
-                b, t1 = browser.status(), time.monotonic()
-                print(f"test-web: {(b['frames'] - a['frames']) / (t1 - t0):.0f} frames per "
-                      f"second at 720x1280 in software WebGL while the level is played, "
-                      f"{(b['steps'] - a['steps']) / (t1 - t0):.0f} steps (goal 60)")
+            # Frames per second while a bot plays the first level at the normal pace.
+            playing = measure_frame_rate(browser, page)
             checks.append(("a bot plays in the page", playing is not None))
 
             # A bot wins the first level, at eight steps a frame: the stored level goes up.
@@ -314,6 +324,13 @@ def browser_checks(root, browser_path, save_screenshot):
                   f"{kept[1]} after a reload")
             checks.append(("the next visit and a reload keep the stored level",
                            stored is not None and kept == [stored, stored]))
+            if stored:
+                measure_frame_rate(browser, page)
+            # Every level, its progress stored as a finished game would leave it.
+            for level in range(1, all_levels + 1):
+                browser.evaluate(f"localStorage.setItem('duorun.preferences', "
+                                 f"JSON.stringify({{Level: {level}}}))")
+                measure_frame_rate(browser, page)
         finally:
             browser.close()
         return checks, browser.console
@@ -350,6 +367,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("root", nargs="?", default="build/web")
     parser.add_argument("--save-screenshot", default="")
+    parser.add_argument("--frame-rates", type=int, default=0, metavar="N",
+                        help="also measure the frame rate in levels 1 to N")
     parser.add_argument("--desktop", default="",
                         help="the desktop duorun, whose headless transcript node must print")
     args = parser.parse_args()
@@ -367,7 +386,7 @@ def main():
     checks = [("the download is at most 2 MB gzipped", size <= 2_000_000)]
     if args.desktop:
         checks += transcript_checks(root, args.desktop)
-    found, console = browser_checks(root, browser, args.save_screenshot)
+    found, console = browser_checks(root, browser, args.save_screenshot, args.frame_rates)
     checks += found
     failed = 0
     for what, ok in checks:
