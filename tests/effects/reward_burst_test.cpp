@@ -5,6 +5,7 @@
 #include "effects/effects_scene.h"
 #include "host/tween/runner.h"
 #include "host/ui/image.h"
+#include "support/allocation_counter.h"
 
 namespace duorun {
 namespace {
@@ -173,6 +174,27 @@ TEST_F(RewardBurst, AnIconTakenBackStartsItsNextFlightLikeANewOne) {
     EXPECT_EQ(again.GetTransform().Parent(), &counter.GetTransform());
     for (int i = 0; i < 8; ++i, world.Step(0.25f))
         EXPECT_EQ(again.AnchoredPosition(), path[static_cast<std::size_t>(i)]) << i;
+}
+
+TEST_F(RewardBurst, BurstsOfPreparedIconsAllocateNothing) {
+    if (!testing::kCountsAllocations) GTEST_SKIP() << "allocations are not counted here";
+    RewardMachine& machine = *RewardMachine::Instance();
+    machine.iconsPrepared = 6;
+    machine.PrepareIcons();
+    // A first round to its end, so that the tweens and routines have their records.
+    for (int round = 0; round < 2; ++round) {
+        const long before = testing::AllocationCount();
+        for (int burst = 0; burst < 3; ++burst) {
+            effects.ShowRewardBurstScreenSpace(2, Vector2(100, 100));
+            Steps(2, 0.25f);
+        }
+        Steps(24, 0.25f);
+        ASSERT_TRUE(Icons().empty());
+        if (round == 1) {
+            EXPECT_EQ(testing::AllocationCount() - before, 0);
+        }
+    }
+    EXPECT_EQ(machine.GetTransform().ChildCount(), 1) << "one holder of idle icons";
 }
 
 TEST_F(RewardBurst, ARectangleOnAChildOfTheIconFliesAndGoesWithIt) {
