@@ -5,6 +5,7 @@
 
 #include "host/core/world.h"
 #include "host/physics/collider.h"
+#include "host/physics/physics.h"
 #include "host/ui/button.h"
 #include "host/ui/event_system.h"
 #include "host/ui/rect_transform.h"
@@ -53,6 +54,10 @@ bool StillStanding(const GameObject& object) {
     return object.ActiveInHierarchy() && collider && collider->InSimulation();
 }
 
+bool Finite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
 float WrapDegrees(float degrees) {
     float d = std::fmod(degrees + 180.0f, 360.0f);
     if (d < 0) d += 360.0f;
@@ -78,7 +83,10 @@ void RunnerBot::BeforeStep() {
     LevelManager* manager = LevelManager::Instance();
     if (!manager) return;
     const double now = world_.GetTime().UnscaledTimeSinceStart();
-    if (contents_.Follow(world_)) settings_ = GameSettingsProvider::GetSettings<GameSettings>();
+    if (contents_.Follow(world_)) {
+        settings_ = GameSettingsProvider::GetSettings<GameSettings>();
+        LearnObstacles();
+    }
 
     if (tapping_ && manager->LevelState() != State::Won && manager->LevelState() != State::Lost)
         ReleaseTap();
@@ -126,17 +134,24 @@ float RunnerBot::SteerTrack() {
         return 0.0f;
     const Transform& body = player->GetTransform();
 
-    // The nearest obstacle ahead that still stands in a lane.
+    // The nearest obstacle ahead that still stands in a lane; of two at the same distance,
+    // the later in the list.
     ObstacleBehaviour* next = nullptr;
     Vector3 nextLocal{0, 0, kLookAhead};
-    for (const Ref<ObstacleBehaviour>& ref : contents_.Obstacles()) {
-        ObstacleBehaviour* o = ref.Get();
-        if (!o) continue;
-        if (!StillStanding(o->GetGameObject())) continue;
+    std::size_t nextIndex = 0;
+    const auto consider = [&](ObstacleBehaviour* o, std::size_t index) {
+        if (!StillStanding(o->GetGameObject())) return;
         const Vector3 local = body.InverseTransformPoint(o->GetTransform().Position());
-        if (local.z < kPassed || local.z > nextLocal.z || std::abs(local.x) > kLaneWidth) continue;
+        if (local.z < kPassed || local.z > nextLocal.z || std::abs(local.x) > kLaneWidth) return;
+        if (next && local.z == nextLocal.z && index < nextIndex) return;
         next = o;
         nextLocal = local;
+        nextIndex = index;
+    };
+    if (!VisitObstaclesAhead(body, consider)) {
+        const auto& obstacles = contents_.Obstacles();
+        for (std::size_t i = 0; i < obstacles.size(); ++i)
+            if (ObstacleBehaviour* o = obstacles[i].Get()) consider(o, i);
     }
 
     // A late player sees a new obstacle only after a while; until then it keeps its turn.
@@ -170,6 +185,80 @@ float RunnerBot::SteerTrack() {
     }
     if (std::abs(error) < kAngleTolerance) return 0.0f;
     return error / perPixel;
+}
+
+void RunnerBot::LearnObstacles() {
+    obstacleIndex_.clear();
+    obstacleMargin_ = 0.0f;
+    const auto& obstacles = contents_.Obstacles();
+    for (std::size_t i = 0; i < obstacles.size(); ++i) {
+        const ObstacleBehaviour* o = obstacles[i].Get();
+        if (!o) continue;
+        obstacleIndex_.emplace_back(&o->GetGameObject(), i);
+        const Collider* collider = o->GetGameObject().GetComponent<Collider>();
+        if (!collider) continue;
+        const Aabb bounds = collider->WorldBounds();
+        const Vector3 position = o->GetTransform().Position();
+        if (!Finite(bounds.min) || !Finite(bounds.max) || !Finite(position)) {
+            obstacleMargin_ = -1.0f;
+            break;
+        }
+        // Across the ground only: the query has no height.
+        const Vector3 off = position - bounds.Center();
+        obstacleMargin_ = std::max(obstacleMargin_, std::hypot(off.x, off.z));
+    }
+    std::sort(obstacleIndex_.begin(), obstacleIndex_.end());
+    // Twice the farthest an obstacle's position lay from its collider's centre across the
+    // ground when the level was gathered, and a unit more: room for a collider that turns or
+    // for rounding, so that the query finds every obstacle whose position lies in the
+    // look-ahead.
+    if (obstacleMargin_ >= 0.0f) obstacleMargin_ = 2.0f * obstacleMargin_ + 1.0f;
+    nearby_.reserve(64);
+}
+
+template <class F>
+bool RunnerBot::VisitObstaclesAhead(const Transform& body, F&& consider) {
+    if (!(obstacleMargin_ >= 0.0f) || contents_.Obstacles().size() < options_.broadPhaseFrom)
+        return false;
+    Physics* physics = world_.TryGet<Physics>();
+    if (!physics) return false;
+    // The look-ahead is a band of the body's own space, of any height: the query stands for
+    // it only while the body's up stays the world's (the band's height then covers no more
+    // ground) and its scale lets points be taken back into its space.
+    const Vector3 origin = body.TransformPoint(Vector3(0, 0, 0));
+    const Vector3 up = body.TransformPoint(Vector3(0, 1, 0)) - origin;
+    if (!Finite(origin) || !(up.y > 0.0f) || std::abs(up.x) > 1e-6f * up.y ||
+        std::abs(up.z) > 1e-6f * up.y)
+        return false;
+    const Vector3 scale = body.LossyScale();
+    if (!(std::abs(scale.x) > 1e-3f && std::abs(scale.z) > 1e-3f)) return false;
+    Aabb box{Vector3(kInfiniteDistance), Vector3(-kInfiniteDistance)};
+    for (const float x : {-kLaneWidth, kLaneWidth})
+        for (const float z : {kPassed, kLookAhead}) {
+            const Vector3 corner = body.TransformPoint(Vector3(x, 0, z));
+            box.min = glm::min(box.min, corner);
+            box.max = glm::max(box.max, corner);
+        }
+    if (!Finite(box.min) || !Finite(box.max)) return false;
+    const float widen =
+        obstacleMargin_ + 1e-4f * std::max({std::abs(box.min.x), std::abs(box.min.z),
+                                            std::abs(box.max.x), std::abs(box.max.z)});
+    // Obstacles a long way above or below still count: the band has no height.
+    box.min = {box.min.x - widen, -1e30f, box.min.z - widen};
+    box.max = {box.max.x + widen, 1e30f, box.max.z + widen};
+    physics->OverlapBox(box, nearby_, TriggerQuery::Include, QueryOrder::Any);
+    const auto& obstacles = contents_.Obstacles();
+    for (const Collider* collider : nearby_) {
+        const GameObject* object = &collider->GetGameObject();
+        auto at = std::lower_bound(obstacleIndex_.begin(), obstacleIndex_.end(),
+                                   std::pair<const GameObject*, std::size_t>(object, 0));
+        for (; at != obstacleIndex_.end() && at->first == object; ++at) {
+            // Still the listed one, not another at a freed one's address.
+            ObstacleBehaviour* o = obstacles[at->second].Get();
+            if (o && &o->GetGameObject() == object) consider(o, at->second);
+        }
+    }
+    return true;
 }
 
 std::optional<float> RunnerBot::WantedYaw(const PlayerBehaviour& player,

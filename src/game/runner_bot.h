@@ -15,8 +15,10 @@
 // (BeforeStep's handling of the ready and end screens).
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "game/level_contents.h"
@@ -28,7 +30,9 @@
 namespace duorun {
 
 class World;
+class Collider;
 class ObstacleBehaviour;
+class Transform;
 class FinishMultiplierComponent;
 class GameObject;
 class PlayerBehaviour;
@@ -56,6 +60,10 @@ public:
         float reactionSeconds = 0.0f;
         // steer the finish body to this sideways position instead of into the blocks
         std::optional<float> finishSteerX;
+        // from this many obstacles in the level on, the obstacles ahead are found through the
+        // physics broad phase instead of a walk of them all (a short list costs less to walk
+        // than the query); the choice never changes what the bot does
+        std::size_t broadPhaseFrom = 48;
     };
 
     RunnerBot(World& world, Options options);
@@ -69,6 +77,15 @@ public:
 private:
     // Pixels to drag this frame, 0 when no steering is wanted.
     float SteerTrack();
+    // Learns the obstacles of newly gathered contents: where each sits in the list, and how
+    // far an obstacle's position lies from its collider's bounds at most.
+    void LearnObstacles();
+    // Calls consider(obstacle, index in the list) for every listed obstacle whose collider
+    // lies near the body's look-ahead, as the physics broad phase finds them (in no
+    // particular order, some perhaps twice); false, having called nothing, when the body's
+    // placement does not allow the query, so that the caller walks the whole list instead.
+    template <class F>
+    bool VisitObstaclesAhead(const Transform& body, F&& consider);
     float SteerFinish();
     // The parts holder's yaw that meets `next` with its own colour / none when there is none.
     std::optional<float> WantedYaw(const PlayerBehaviour& player, const ObstacleBehaviour& next,
@@ -101,6 +118,12 @@ private:
     Ref<ObstacleBehaviour> noticed_;
     double noticedAt_ = 0.0;
     std::optional<float> wantedYaw_;
+    // the listed obstacles by the address of their objects, with their places in the list
+    std::vector<std::pair<const GameObject*, std::size_t>> obstacleIndex_;
+    // what the broad-phase query is widened by, in world units / negative when the obstacles'
+    // colliders do not allow the query
+    float obstacleMargin_ = -1.0f;
+    std::vector<Collider*> nearby_;
     bool fingerDown_ = false;
     Vector2 finger_{0, 0};
     // a button tap is down and is released before the next frame

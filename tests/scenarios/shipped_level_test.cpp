@@ -187,5 +187,37 @@ TEST_F(ShippedLevel, SameSeedPlaysTheSameLevel) {
     EXPECT_EQ(first, second);
 }
 
+// What a bot's level gives, told line by line, played in a world of its own.
+std::vector<std::string> PlayedLines(RunnerBot::Options options) {
+    std::vector<std::string> lines;
+    World world;
+    GameSession session(world, GameSession::Options{});
+    RunnerBot bot(world, options);
+    PlayNarrator narrator(world, [&](const std::string& l) { lines.push_back(l); });
+    for (int i = 0; i < 60 * 120; ++i) {
+        const State s = LevelManager::Instance()->LevelState();
+        if (i > 0 && (s == State::Won || s == State::Lost)) break;
+        bot.BeforeStep();
+        world.Step(kFrame);
+        narrator.AfterStep();
+    }
+    lines.push_back("ended " +
+                    std::to_string(static_cast<int>(LevelManager::Instance()->LevelState())));
+    return lines;
+}
+
+TEST_F(ShippedLevel, BotsFindingObstaclesThroughTheBroadPhasePlayAsWalkingThemAll) {
+    for (const RunnerBot::Skill skill : {RunnerBot::Skill::Good, RunnerBot::Skill::Late}) {
+        RunnerBot::Options walk = RunnerBot::Options::For(skill);
+        walk.broadPhaseFrom = static_cast<std::size_t>(-1);
+        RunnerBot::Options query = RunnerBot::Options::For(skill);
+        query.broadPhaseFrom = 0;
+        const std::vector<std::string> walked = PlayedLines(walk);
+        EXPECT_GT(walked.size(), 5u);
+        EXPECT_EQ(PlayedLines(query), walked) << static_cast<int>(skill);
+    }
+    world.MakeCurrent();
+}
+
 }  // namespace
 }  // namespace duorun

@@ -590,7 +590,8 @@ bool Physics::CastRayNearest(const Vector3& origin, const Vector3& direction, Ra
     return true;
 }
 
-void Physics::OverlapBox(const Aabb& box, std::vector<Collider*>& out, TriggerQuery triggers) {
+void Physics::OverlapBox(const Aabb& box, std::vector<Collider*>& out, TriggerQuery triggers,
+                         QueryOrder order) {
     out.clear();
     if (!IsFinite(box.min) || !IsFinite(box.max)) return;
     Refresh();
@@ -608,10 +609,11 @@ void Physics::OverlapBox(const Aabb& box, std::vector<Collider*>& out, TriggerQu
         for (std::uint32_t j = 0; j < slots_.size(); ++j)
             if (slots_[j].collider && slots_[j].queryStamp != stamp) rayCandidates_.push_back(j);
     }
-    std::sort(rayCandidates_.begin(), rayCandidates_.end(),
-              [this](std::uint32_t a, std::uint32_t b) {
-                  return slots_[a].sequence < slots_[b].sequence;
-              });
+    if (order == QueryOrder::Entered)
+        std::sort(rayCandidates_.begin(), rayCandidates_.end(),
+                  [this](std::uint32_t a, std::uint32_t b) {
+                      return slots_[a].sequence < slots_[b].sequence;
+                  });
     for (std::uint32_t j : rayCandidates_) {
         const Slot& s = slots_[j];
         if (!s.collider || s.invalid || !s.bounds.Intersects(box)) continue;

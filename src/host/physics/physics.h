@@ -60,6 +60,13 @@ enum class TriggerQuery : std::uint8_t {
     Exclude,
 };
 
+enum class QueryOrder : std::uint8_t {
+    // in the order the colliders entered the simulation
+    Entered,
+    // in no particular order
+    Any,
+};
+
 struct RayHit {
     Ref<Collider> collider;
     // where the ray enters the collider, in world space
@@ -94,10 +101,12 @@ public:
                         float maxDistance = kInfiniteDistance,
                         TriggerQuery triggers = TriggerQuery::Include);
 
-    // Every collider whose bounds meet `box`, in the order they entered the simulation;
-    // `out` is cleared first and keeps its capacity.
+    // Every collider whose bounds meet `box`, in the order they entered the simulation (or,
+    // with QueryOrder::Any, in whatever order the grid holds them, which is cheaper); `out` is
+    // cleared first and keeps its capacity.
     void OverlapBox(const Aabb& box, std::vector<Collider*>& out,
-                    TriggerQuery triggers = TriggerQuery::Include);
+                    TriggerQuery triggers = TriggerQuery::Include,
+                    QueryOrder order = QueryOrder::Entered);
 
     // ---- the contact pass
     // What the physics hook runs each physics step; callable directly by tools. A call made
