@@ -2,6 +2,8 @@
 // desktop file's form, with the desktop's rules for pacing, refused writes and bad texts.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -63,9 +65,7 @@ TEST_F(WebPrefs, ValuesSurviveAReloadInTheDesktopFilesForm) {
 
     // The desktop store writes the same values as the same text.
     const auto folder =
-        std::filesystem::temp_directory_path() /
-        ("duorun_web_prefs_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        std::filesystem::temp_directory_path() / ("duorun_web_prefs_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     {
         FilePreferences file(folder / "prefs.json", log);
