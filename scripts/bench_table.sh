@@ -29,8 +29,10 @@ grep '^TABLE|' "$out" | while IFS='|' read -r _ measure goal figure met; do
 done
 # Benches of other parts that print a summary line of their own.
 tween=$(grep -m1 'OutQuad float tweens per step' "$out" | sed 's/.*: //')
+# (the default apart: bash 5.2 reads a quote inside "${x:-...}" as opening a quoted string)
+[ -n "$tween" ] || tween="not measured (the peer's headers are not installed)"
 row "10,000 OutQuad float tweens, per step, vs a header-only tween library" ">= 1.5x its speed" \
-  "${tween:-not measured (the peer's headers are not installed)}"
+  "$tween"
 for what in "load a 500-object content file|<= 1.5 ms" "destroy a 500-object copy|<= its instantiation"; do
   measure="${what%%|*}"
   goal="${what#*|}"
