@@ -58,6 +58,49 @@ bool Finite(const Vector3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+// Takes world points into a transform's space exactly as Transform::InverseTransformPoint
+// does, step by step from the root down, with its chain of parents read once instead of once
+// per point.
+class IntoSpace {
+public:
+    explicit IntoSpace(const Transform& transform) : transform_(transform) {
+        for (const Transform* t = &transform; t; t = t->Parent()) {
+            if (count_ == kDeepest) {
+                count_ = -1;
+                return;
+            }
+            levels_[count_++] = {glm::inverse(t->LocalRotation()), t->LocalPosition(),
+                                 t->LocalScale()};
+        }
+    }
+    Vector3 operator()(const Vector3& world) const {
+        if (count_ < 0) return transform_.InverseTransformPoint(world);
+        Vector3 p = world;
+        for (int i = count_ - 1; i >= 0; --i) {
+            const Level& l = levels_[i];
+            p = SafeDivide(l.inverseRotation * (p - l.position), l.scale);
+        }
+        return p;
+    }
+
+private:
+    static constexpr int kDeepest = 16;
+    struct Level {
+        Quaternion inverseRotation;
+        Vector3 position;
+        Vector3 scale;
+    };
+    static Vector3 SafeDivide(const Vector3& v, const Vector3& by) {
+        auto div = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
+        return {div(v.x, by.x), div(v.y, by.y), div(v.z, by.z)};
+    }
+
+    const Transform& transform_;
+    Level levels_[kDeepest];
+    // levels read / -1 for a chain too deep, taken back by the transform itself
+    int count_ = 0;
+};
+
 float WrapDegrees(float degrees) {
     float d = std::fmod(degrees + 180.0f, 360.0f);
     if (d < 0) d += 360.0f;
@@ -139,9 +182,10 @@ float RunnerBot::SteerTrack() {
     ObstacleBehaviour* next = nullptr;
     Vector3 nextLocal{0, 0, kLookAhead};
     std::size_t nextIndex = 0;
+    const IntoSpace intoBody(body);
     const auto consider = [&](ObstacleBehaviour* o, std::size_t index) {
         if (!StillStanding(o->GetGameObject())) return;
-        const Vector3 local = body.InverseTransformPoint(o->GetTransform().Position());
+        const Vector3 local = intoBody(o->GetTransform().Position());
         if (local.z < kPassed || local.z > nextLocal.z || std::abs(local.x) > kLaneWidth) return;
         if (next && local.z == nextLocal.z && index < nextIndex) return;
         next = o;
