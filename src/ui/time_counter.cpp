@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "host/content/type_registry.h"
 #include "host/core/reflect.h"
@@ -87,9 +89,11 @@ void TimeCounter::UpdateCounter() {
     const std::int64_t minutes =
         wholeMinutes < kMostMinutes ? static_cast<std::int64_t>(wholeMinutes) : INT64_MAX;
     const float rest = magnitude - static_cast<float>(minutes) * 60.0f;
-    const std::string body = Format(format, minutes, rest);
-    if (TextLabel* label = counter.Get())
-        label->SetText(Format("{0}{1}", seconds < 0.0f ? "-" : " ", body));
+    // The sign's place and the formatted time (formatted, and a malformed format told, with
+    // no label too), put together without a second format.
+    std::string text(1, seconds < 0.0f ? '-' : ' ');
+    text += Format(format, minutes, rest);
+    if (TextLabel* label = counter.Get()) label->SetText(std::move(text));
 }
 
 DUORUN_REGISTER_COMPONENT(TimeCounter)
