@@ -36,7 +36,8 @@ row "10,000 OutQuad float tweens, per step, vs a header-only tween library" ">= 
 for what in "load a 500-object content file|<= 1.5 ms" "destroy a 500-object copy|<= its instantiation"; do
   measure="${what%%|*}"
   goal="${what#*|}"
-  line=$(grep -m1 -i "^$measure" "$out" | sed 's/^[^:]*: //')
+  # (colour codes of the bench output that came before stripped, so the line starts with it)
+  line=$(sed 's/\x1b\[[0-9;]*m//g' "$out" | grep -m1 -i "^$measure" | sed 's/^[^:]*: //')
   row "$measure" "$goal" "${line:-not measured here}"
 done
 exit $status
