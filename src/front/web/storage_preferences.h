@@ -52,7 +52,6 @@ public:
 private:
     void MarkDirty() override { dirty_ = true; }
     void Load();
-    std::string Serialize() const;
     // Writes the whole store; false when the storage refused it (reported once).
     bool Write();
 

@@ -64,17 +64,26 @@ fs::path FollowLinks(fs::path path) {
                            " is a chain of too many links");
 }
 
+}  // namespace
+
+// ---- the text form ----------------------------------------------------------------------------
+
+namespace {
+
 // Builds the store's entries straight from the parser's events: only the top-level object's
 // scalar members are kept, so no nesting, however deep, is ever built or walked.
 class EntryReader : public nlohmann::json_sax<nlohmann::json> {
 public:
     using Json = nlohmann::json;
 
-    std::map<std::string, PreferencesStore::Value> values;
-    // entries that were dropped, with the reason
-    std::vector<std::pair<std::string, std::string>> dropped;
-    // the fault that makes the whole file unreadable / empty
-    std::string problem;
+    explicit EntryReader(std::map<std::string, PreferencesStore::Value>& values,
+                         std::vector<std::pair<std::string, std::string>>& dropped,
+                         std::string& problem)
+        : values(values), dropped(dropped), problem(problem) {}
+
+    std::map<std::string, PreferencesStore::Value>& values;
+    std::vector<std::pair<std::string, std::string>>& dropped;
+    std::string& problem;
 
     bool null() override { return Drop("null"); }
     bool boolean(bool) override { return Drop("true or false"); }
@@ -159,6 +168,28 @@ private:
 };
 
 }  // namespace
+
+PreferencesStore::ReadEntries PreferencesStore::ReadText(const std::string& text) {
+    ReadEntries read;
+    EntryReader reader(read.values, read.dropped, read.problem);
+    const bool parsed = nlohmann::json::sax_parse(text, &reader);
+    if (!parsed && read.problem.empty()) read.problem = "not valid JSON";
+    if (!read.problem.empty()) {
+        read.values.clear();
+        read.dropped.clear();
+    }
+    return read;
+}
+
+std::string PreferencesStore::WriteText() const {
+    nlohmann::json doc = nlohmann::json::object();
+    for (const auto& [key, value] : values_) {
+        nlohmann::json& slot = doc[key];
+        std::visit([&slot](const auto& v) { slot = v; }, value);
+    }
+    // Text that is not UTF-8 cannot be written as JSON; such bytes are replaced.
+    return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
 
 // ---- the store --------------------------------------------------------------------------------
 
@@ -380,14 +411,13 @@ void FilePreferences::Load() {
     }
     ::close(fd);
 
-    EntryReader reader;
-    const bool parsed = nlohmann::json::sax_parse(text, &reader);
-    if (!parsed || !reader.problem.empty()) {
-        MoveAside(reader.problem.empty() ? "not valid JSON" : reader.problem);
+    ReadEntries read = ReadText(text);
+    if (!read.problem.empty()) {
+        MoveAside(read.problem);
         return;
     }
-    values_ = std::move(reader.values);
-    for (const auto& [key, why] : reader.dropped)
+    values_ = std::move(read.values);
+    for (const auto& [key, why] : read.dropped)
         Warn("preferences file " + target_.string() + ": dropped the entry " + Quoted(key) +
              ", which holds " + why);
 }
@@ -425,16 +455,6 @@ void FilePreferences::MoveAside(const std::string& problem) {
          "); moved it to " + aside.string() + " and started from defaults");
 }
 
-std::string FilePreferences::Serialize() const {
-    nlohmann::json doc = nlohmann::json::object();
-    for (const auto& [key, value] : values_) {
-        nlohmann::json& slot = doc[key];
-        std::visit([&slot](const auto& v) { slot = v; }, value);
-    }
-    // Text that is not UTF-8 cannot be written as JSON; such bytes are replaced.
-    return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-}
-
 void FilePreferences::CollectWriteResults() {
     std::string error;
     {
@@ -468,7 +488,7 @@ void FilePreferences::Tick(double unscaledTime) {
         std::lock_guard lock(mutex_);
         // A state still waiting for the writer is replaced by the newest one.
         if (!pending_) ++writesStarted_;
-        pending_ = Serialize();
+        pending_ = WriteText();
     }
     lastWrite_ = unscaledTime;
     dirty_ = false;
@@ -484,7 +504,7 @@ void FilePreferences::Tick(double unscaledTime) {
 }
 
 void FilePreferences::Flush() {
-    std::string text = Serialize();
+    std::string text = WriteText();
     dirty_ = false;
     std::string error;
     {

@@ -25,6 +25,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -65,6 +66,22 @@ public:
     virtual void Tick(double unscaledTime) { (void)unscaledTime; }
 
 protected:
+    // The text form of the entries, for every store that keeps them as text (a file, a page's
+    // storage): one JSON object of integers (32 bits), floats and strings.
+    struct ReadEntries {
+        std::map<std::string, Value> values;
+        // entries that were dropped, with the reason
+        std::vector<std::pair<std::string, std::string>> dropped;
+        // the fault that makes the whole text unreadable / empty
+        std::string problem;
+    };
+    // Reads a text as the entries it holds: only the top-level object's scalar members are
+    // kept, any other entry is dropped saying why; never recurses, so no nesting, however deep,
+    // can exhaust the stack.
+    static ReadEntries ReadText(const std::string& text);
+    // The entries as text, which ReadText reads back.
+    std::string WriteText() const;
+
     void Set(const std::string& key, Value value);
     virtual void MarkDirty() {}
     void Warn(const std::string& message) const;
@@ -132,7 +149,6 @@ private:
     void RemoveLeftovers();
     void Load();
     void MoveAside(const std::string& problem);
-    std::string Serialize() const;
     // Takes in the outcome of the writes finished since the last call.
     void CollectWriteResults();
     void WriterLoop();
