@@ -184,10 +184,11 @@ float RunnerBot::SteerTrack() {
     std::size_t nextIndex = 0;
     const IntoSpace intoBody(body);
     const auto consider = [&](ObstacleBehaviour* o, std::size_t index) {
-        if (!StillStanding(o->GetGameObject())) return;
+        // Where it is first: most obstacles are out of reach, and the tests read nothing else.
         const Vector3 local = intoBody(o->GetTransform().Position());
         if (local.z < kPassed || local.z > nextLocal.z || std::abs(local.x) > kLaneWidth) return;
         if (next && local.z == nextLocal.z && index < nextIndex) return;
+        if (!StillStanding(o->GetGameObject())) return;
         next = o;
         nextLocal = local;
         nextIndex = index;
