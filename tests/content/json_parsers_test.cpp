@@ -184,6 +184,11 @@ TEST(JsonParsers, RefuseTheSameTextsAlike) {
         {"{\"objects\": [], \"x\": \"a\x01\"}", "numbers.json: malformed JSON near byte 24"},
         {R"({"objects": [], "x": "\q"})", "numbers.json: malformed JSON near byte 24"},
         {R"({"objects": []} x)", "numbers.json: malformed JSON near byte 17"},
+        // a NUL byte, which one of the parsers would take for the end of the text
+        {std::string("{\"objects\": []}\0 x", 18), "numbers.json: malformed JSON near byte 16"},
+        {std::string("7\0{\"objects\": []}", 18), "numbers.json: malformed JSON near byte 2"},
+        {std::string("{\"objects\": [], \"x\": \"a\0\"}", 27),
+         "numbers.json: malformed JSON near byte 24"},
         {R"({"objects": [], "x": tru})", "numbers.json: malformed JSON near byte 25"},
         // read, and refused only for the unknown key
         {"{\"objects\": [], \"x\": " + deep255 + "}", R"(numbers.json: unknown key "x")"},

@@ -150,8 +150,11 @@ private:
         const auto& to = copy.Components();
         if (from.size() != to.size() || original.Children().size() != copy.Children().size())
             return false;
-        for (std::size_t i = 0; i < from.size(); ++i)
-            if (typeid(*from[i]) != typeid(*to[i])) return false;
+        for (std::size_t i = 0; i < from.size(); ++i) {
+            const Component& a = *from[i];
+            const Component& b = *to[i];
+            if (typeid(a) != typeid(b)) return false;
+        }
         auto child = copy.Children().begin();
         for (const auto& originalChild : original.Children())
             if (!SameShape(*originalChild, **child++)) return false;

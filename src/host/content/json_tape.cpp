@@ -124,6 +124,10 @@ std::string JsonTape::Parse(std::string_view text, std::size_t maxDepth) {
     chars_.clear();
     Builder builder(*this, maxDepth);
     nlohmann::json::sax_parse(text.begin(), text.end(), &builder);
+    // The reading parser takes a NUL byte for the end of the text and would ignore what follows;
+    // no JSON text holds one (inside a string it must be escaped), so the text is refused there.
+    if (const std::size_t nul = text.find('\0'); builder.fault.empty() && nul != text.npos)
+        builder.fault = "malformed JSON near byte " + std::to_string(nul + 1);
     if (builder.fault.empty() && builder.wideInteger)
         builder.fault = "a number that does not fit (whole numbers take at most 64 bits)";
     // The reading parser skips a byte-order mark; the fast one refuses it, and so does the tape.
