@@ -15,6 +15,7 @@
 #include "host/core/game_object.h"
 #include "host/core/reflect.h"
 #include "host/core/world.h"
+#include "median_reporter.h"
 #include "track_template.h"
 
 namespace duorun {
@@ -79,26 +80,13 @@ BENCHMARK(BM_DestroyCopy500)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
-// Keeps the medians so that main can print the ratios.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> medians;
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 }  // namespace duorun
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    duorun::MedianReporter reporter;
+    duorun::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto& m = reporter.medians;
     // The medians are in the benchmarks' unit, microseconds.

@@ -16,6 +16,7 @@
 
 #include "host/core/world.h"
 #include "host/tween/runner.h"
+#include "median_reporter.h"
 
 namespace duorun {
 namespace {
@@ -72,26 +73,13 @@ void BM_PeerOutQuadFloats(benchmark::State& state) {
 }
 BENCHMARK(BM_PeerOutQuadFloats)->Repetitions(9)->ReportAggregatesOnly(true);
 
-// Keeps the medians so that main can print the ratio.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> medians;
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 }  // namespace duorun
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    duorun::MedianReporter reporter;
+    duorun::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto ours = reporter.medians.find("BM_RunnerOutQuadFloats");
     const auto peer = reporter.medians.find("BM_PeerOutQuadFloats");
