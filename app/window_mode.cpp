@@ -13,7 +13,7 @@
 #include "front/sdl_window.h"
 #include "front/text_atlas.h"
 #include "game/game_session.h"
-#include "game/play_narrator.h"
+#include "game/narrated_play.h"
 #include "host/core/log.h"
 #include "host/core/preferences.h"
 #include "host/core/world.h"
@@ -59,26 +59,15 @@ struct Game {
         sessionOptions.mode = options.mode;
         sessionOptions.screenWidth = options.width;
         sessionOptions.screenHeight = options.height;
-        session = std::make_unique<GameSession>(world, sessionOptions);
-        if (options.bot) {
-            bot = std::make_unique<RunnerBot>(world, RunnerBot::Options::For(*options.bot));
-        }
-        narrator = std::make_unique<PlayNarrator>(
-            world, [](const std::string& line) { std::printf("%s\n", line.c_str()); });
+        play = std::make_unique<NarratedPlay>(world, sessionOptions, options.bot);
     }
 
-    void Step(float frame) {
-        if (bot) bot->BeforeStep();
-        world.Step(frame);
-        narrator->AfterStep();
-    }
+    void Step(float frame) { play->Step(frame); }
 
     front::TextAtlas atlas;
     World world;
     std::filesystem::path prefsPath;
-    std::unique_ptr<GameSession> session;
-    std::unique_ptr<RunnerBot> bot;
-    std::unique_ptr<PlayNarrator> narrator;
+    std::unique_ptr<NarratedPlay> play;
 };
 
 }  // namespace
@@ -93,7 +82,7 @@ int RunWindow(const DrawOptions& options) {
     front::PointerInput input(game.world.Get<InputState>());
     front::ResizeScreen(game.world, window.DrawableWidth(), window.DrawableHeight(), window.Dpi());
     std::printf("duorun: starting at level %d (progress kept in %s); Escape quits\n",
-                game.session->Levels().Level(), game.prefsPath.c_str());
+                game.play->Session().Levels().Level(), game.prefsPath.c_str());
 
     front::FixedStepClock clock(1.0f / static_cast<float>(options.framesPerSecond));
     double last = front::SdlWindow::Seconds();
@@ -108,8 +97,8 @@ int RunWindow(const DrawOptions& options) {
         window.Present();
     }
     game.world.Quit();
-    std::printf("score: %d, best score: %d, stored level: %d\n", game.session->Score().Score(),
-                game.session->Score().BestScore(),
+    std::printf("score: %d, best score: %d, stored level: %d\n",
+                game.play->Session().Score().Score(), game.play->Session().Score().BestScore(),
                 game.world.Prefs().GetInt(LevelTracker::LEVEL_KEY, 1));
     return 0;
 }

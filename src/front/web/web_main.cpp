@@ -31,7 +31,7 @@
 #include "front/web/storage_preferences.h"
 #include "game/game_session.h"
 #include "game/level_contents.h"
-#include "game/play_narrator.h"
+#include "game/narrated_play.h"
 #include "game/runner_bot.h"
 #include "host/core/log.h"
 #include "host/core/preferences.h"
@@ -127,17 +127,11 @@ struct WebGame {
         GameSession::Options sessionOptions;
         sessionOptions.screenWidth = 720;
         sessionOptions.screenHeight = 1280;
-        session = std::make_unique<GameSession>(world, sessionOptions);
-        if (options.bot)
-            bot = std::make_unique<RunnerBot>(world, RunnerBot::Options::For(*options.bot));
-        narrator = std::make_unique<PlayNarrator>(
-            world, [](const std::string& line) { std::printf("%s\n", line.c_str()); });
+        play = std::make_unique<NarratedPlay>(world, sessionOptions, options.bot);
     }
 
     void Step(float frame) {
-        if (bot) bot->BeforeStep();
-        world.Step(frame);
-        narrator->AfterStep();
+        play->Step(frame);
         ++steps;
     }
 
@@ -165,9 +159,7 @@ struct WebGame {
     PageOptions options;
     LocalStorage storage;
     World world;
-    std::unique_ptr<GameSession> session;
-    std::unique_ptr<RunnerBot> bot;
-    std::unique_ptr<PlayNarrator> narrator;
+    std::unique_ptr<NarratedPlay> play;
     std::unique_ptr<FrameRenderer> renderer;
     std::unique_ptr<PointerInput> input;
     LevelContents contents;
@@ -204,7 +196,7 @@ float Ratio() {
 
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* data) {
     auto& game = *static_cast<WebGame*>(data);
-    if (game.bot) return EM_TRUE;
+    if (game.play->BotPlays()) return EM_TRUE;
     const float x = static_cast<float>(e->targetX) * Ratio();
     const float y = static_cast<float>(e->targetY) * Ratio();
     if (type == EMSCRIPTEN_EVENT_MOUSEMOVE)
@@ -216,7 +208,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* data) {
 
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* data) {
     auto& game = *static_cast<WebGame*>(data);
-    if (game.bot) return EM_TRUE;
+    if (game.play->BotPlays()) return EM_TRUE;
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
@@ -285,7 +277,7 @@ int Start() {
     game.input = std::make_unique<PointerInput>(game.world.Get<InputState>());
     FitCanvas(game);
     std::printf("duorun: starting at level %d (progress kept in the page's storage)\n",
-                game.session->Levels().Level());
+                game.play->Session().Levels().Level());
 
     emscripten_set_mousedown_callback(kCanvas, &game, EM_TRUE, OnMouse);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, &game, EM_TRUE, OnMouse);
