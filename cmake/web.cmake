@@ -20,21 +20,15 @@ target_compile_options(duorun_warnings INTERFACE -Wall -Wextra -Werror
                        # the browser library has coroutines under std::experimental only
                        -Wno-deprecated-experimental-coroutine)
 
+include(${CMAKE_CURRENT_LIST_DIR}/sources.cmake)
+
 # Object libraries: every object file is linked, so the types that register themselves from
 # their own files are all there.
-file(GLOB_RECURSE DUORUN_HOST_SOURCES CONFIGURE_DEPENDS src/host/*.cpp)
 add_library(duorun_host OBJECT ${DUORUN_HOST_SOURCES})
 target_include_directories(duorun_host PUBLIC src)
 target_include_directories(duorun_host SYSTEM PUBLIC ${DUORUN_WEB_INCLUDE})
 target_link_libraries(duorun_host PRIVATE duorun_warnings)
 
-set(DUORUN_GAME_FOLDERS level_flow runner input level_content ui skins effects services
-    assistance dev_tools game)
-set(DUORUN_GAME_SOURCES)
-foreach(folder IN LISTS DUORUN_GAME_FOLDERS)
-  file(GLOB_RECURSE folder_sources CONFIGURE_DEPENDS src/${folder}/*.cpp)
-  list(APPEND DUORUN_GAME_SOURCES ${folder_sources})
-endforeach()
 add_library(duorun_game OBJECT ${DUORUN_GAME_SOURCES})
 target_link_libraries(duorun_game PUBLIC duorun_host PRIVATE duorun_warnings)
 # The page reads the shipped data from the file system emcc packs into duorun.data.
