@@ -455,6 +455,48 @@ TEST(Lifecycle, ABehaviourReEnabledDuringTheUpdateWalkWaitsForTheNextWalk) {
     EXPECT_EQ(std::count(j.begin(), j.end(), "b.update"), 1);
 }
 
+// Hears the quit and nothing of the frame: it has no frame hook of its own.
+class QuitOnly : public Behaviour {
+public:
+    explicit QuitOnly(Journal& journal) : journal_(journal) {}
+
+protected:
+    void OnQuit() override { journal_.push_back(Name() + ".quit"); }
+
+private:
+    Journal& journal_;
+};
+
+class Bare : public Behaviour {};
+
+TEST(Lifecycle, BehavioursWithoutFrameHooksLeaveTheOthersInTheirOrder) {
+    World world;
+    Journal j;
+    std::vector<Behaviour*> made;
+    for (int i = 0; i < 6; ++i) {
+        GameObject& o = world.CreateObject((i % 2 ? "q" : "r") + std::to_string(i));
+        if (i % 2)
+            made.push_back(&o.AddComponent<QuitOnly>(j));
+        else
+            made.push_back(&o.AddComponent<Recorder>(j));
+        // enough hookless ones between them that their lists are compacted
+        for (int k = 0; k < 5; ++k) world.CreateObject("filler").AddComponent<Bare>();
+    }
+    world.Step(0.1f);
+    world.Step(0.1f);
+    // Enabled again, r0 and q1 come last, in the frame's walks as in the quit's.
+    made[0]->SetEnabled(false);
+    made[1]->SetEnabled(false);
+    made[0]->SetEnabled(true);
+    made[1]->SetEnabled(true);
+    j.clear();
+    world.Step(0.1f);
+    EXPECT_EQ(j, (Journal{"r2.update", "r4.update", "r0.update", "r2.late", "r4.late", "r0.late"}));
+    j.clear();
+    world.Quit();
+    EXPECT_EQ(j, (Journal{"r2.quit", "q3.quit", "r4.quit", "q5.quit", "r0.quit", "q1.quit"}));
+}
+
 TEST(Lifecycle, ABehaviourDisabledBeforeItsFirstFrameStartsOnlyWhenEnabledAgain) {
     World world;
     Journal j;

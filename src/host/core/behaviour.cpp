@@ -8,8 +8,13 @@ namespace duorun {
 Behaviour::~Behaviour() {
     // The world unlists a behaviour when it is disabled; this is the last safeguard, so that a
     // freed behaviour is never walked.
-    if (frameListIndex_ >= 0) GetWorld().OnBehaviourFreed(*this);
+    if (Listed()) GetWorld().OnBehaviourFreed(*this);
     if (firstRoutine_ != 0) GetWorld().Routines().ForgetOwner(*this);
+}
+
+void Behaviour::LeaveOut(BehaviourListKind list) {
+    emptyHooks_ = static_cast<std::uint8_t>(emptyHooks_ | (1u << list));
+    GetWorld().Unlist(*this, list);
 }
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "host/core/behaviour_lists.h"
 #include "host/core/component.h"
 #include "host/core/routine.h"
 
@@ -27,10 +28,12 @@ protected:
 
     // Before the first frame that the behaviour takes part in.
     virtual void OnStart() {}
-    virtual void OnUpdate() {}
+    // The frame hooks. A class that leaves one as it is here is walked for it only once: the
+    // empty hook takes the behaviour off that phase's list.
+    virtual void OnUpdate() { LeaveOut(kUpdateHooks); }
     // After every behaviour's OnUpdate.
-    virtual void OnLateUpdate() {}
-    virtual void OnPhysicsStep() {}
+    virtual void OnLateUpdate() { LeaveOut(kLateUpdateHooks); }
+    virtual void OnPhysicsStep() { LeaveOut(kPhysicsStepHooks); }
     // Another object's collider started to overlap one of this object's colliders.
     virtual void OnContact(GameObject& other) { (void)other; }
     virtual void OnQuit() {}
@@ -39,11 +42,22 @@ private:
     friend class World;
     friend class RoutineScheduler;
 
+    // Takes the behaviour off a hook's list for good: its hook is the empty one.
+    void LeaveOut(BehaviourListKind list);
+    bool Listed() const {
+        for (std::int32_t index : listIndex_)
+            if (index >= 0) return true;
+        return false;
+    }
+
     bool started_ = false;
     // waiting in the world's list of behaviours to start
     bool startPending_ = false;
-    // position in the world's list of enabled behaviours / -1 when not listed
-    int frameListIndex_ = -1;
+    // the hook lists this behaviour's hooks are known to be empty for, one bit per
+    // BehaviourListKind
+    std::uint8_t emptyHooks_ = 0;
+    // position in each of the world's lists / -1 when not listed there
+    std::int32_t listIndex_[kBehaviourListCount] = {-1, -1, -1, -1};
     // slot of the newest of this behaviour's routines / 0 when none runs
     std::uint32_t firstRoutine_ = 0;
 };

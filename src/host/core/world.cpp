@@ -105,7 +105,7 @@ World::~World() {
     tearingDown_ = true;
     routines_.Clear();
     // Objects go before the class-wide state; no hooks run on tear-down.
-    frameList_.clear();
+    for (BehaviourList& list : behaviourLists_) list.entries.clear();
     scenes_.clear();
     for (auto it = storageOrder_.rbegin(); it != storageOrder_.rend(); ++it) storage_[*it].reset();
     prefs_.reset();
@@ -312,27 +312,38 @@ GameObject* World::FindObjectByName(std::string_view name) {
 // ---- lifecycle ----------------------------------------------------------------------------
 
 void World::ListForFrame(Behaviour& b) {
-    if (b.frameListIndex_ >= 0) return;
-    b.frameListIndex_ = static_cast<int>(frameList_.size());
-    frameList_.push_back(&b);
+    for (int kind = 0; kind < kBehaviourListCount; ++kind) {
+        if (b.listIndex_[kind] >= 0 || (b.emptyHooks_ & (1u << kind))) continue;
+        auto& entries = behaviourLists_[kind].entries;
+        b.listIndex_[kind] = static_cast<std::int32_t>(entries.size());
+        entries.push_back(&b);
+    }
 }
 
 void World::UnlistForFrame(Behaviour& b) {
-    if (b.frameListIndex_ < 0) return;
-    frameList_[static_cast<std::size_t>(b.frameListIndex_)] = nullptr;
-    b.frameListIndex_ = -1;
-    ++frameListHoles_;
-    CompactFrameList();
+    for (int kind = 0; kind < kBehaviourListCount; ++kind)
+        Unlist(b, static_cast<BehaviourListKind>(kind));
 }
 
-void World::CompactFrameList() {
+void World::Unlist(Behaviour& b, BehaviourListKind kind) {
+    std::int32_t& index = b.listIndex_[kind];
+    if (index < 0) return;
+    BehaviourList& list = behaviourLists_[kind];
+    list.entries[static_cast<std::size_t>(index)] = nullptr;
+    index = -1;
+    ++list.holes;
+    CompactBehaviourList(kind);
+}
+
+void World::CompactBehaviourList(BehaviourListKind kind) {
     // Only once the holes are half the list, so that unlisting n behaviours costs O(n).
-    if (walkingFrameList_ > 0 || frameListHoles_ * 2 < frameList_.size() || frameListHoles_ == 0)
+    BehaviourList& list = behaviourLists_[kind];
+    if (walkingBehaviourLists_ > 0 || list.holes == 0 || list.holes * 2 < list.entries.size())
         return;
-    std::erase(frameList_, nullptr);
-    for (std::size_t i = 0; i < frameList_.size(); ++i)
-        frameList_[i]->frameListIndex_ = static_cast<int>(i);
-    frameListHoles_ = 0;
+    std::erase(list.entries, nullptr);
+    for (std::size_t i = 0; i < list.entries.size(); ++i)
+        list.entries[i]->listIndex_[kind] = static_cast<std::int32_t>(i);
+    list.holes = 0;
 }
 
 void World::OnBehaviourFreed(Behaviour& b) {
@@ -341,16 +352,19 @@ void World::OnBehaviourFreed(Behaviour& b) {
 }
 
 template <class F>
-void World::ForEachListed(F&& call) {
+void World::ForEachListed(BehaviourListKind kind, F&& call) {
     // Behaviours enabled during the walk join from the next walk on.
-    const std::size_t count = frameList_.size();
-    ++walkingFrameList_;
+    auto& entries = behaviourLists_[kind].entries;
+    const std::size_t count = entries.size();
+    ++walkingBehaviourLists_;
     for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* b = frameList_[i];
+        Behaviour* b = entries[i];
         if (b && b->started_) call(*b);
     }
-    --walkingFrameList_;
-    CompactFrameList();
+    --walkingBehaviourLists_;
+    if (walkingBehaviourLists_ == 0)
+        for (int k = 0; k < kBehaviourListCount; ++k)
+            CompactBehaviourList(static_cast<BehaviourListKind>(k));
 }
 
 void World::EnableHook(Component& c) {
@@ -614,7 +628,7 @@ void World::Step(float deltaTime) {
          steps < maxSteps && time_.physicsAccumulator_ + 1e-7 >= time_.fixedDeltaTime_; ++steps) {
         time_.physicsAccumulator_ -= time_.fixedDeltaTime_;
         time_.inPhysicsStep_ = true;
-        ForEachListed([](Behaviour& b) {
+        ForEachListed(kPhysicsStepHooks, [](Behaviour& b) {
             if (b.enableHookRan_) b.OnPhysicsStep();
         });
         routines_.ResumePhysicsStep();
@@ -630,14 +644,14 @@ void World::Step(float deltaTime) {
     RunHooks(FramePhase::Input);
 
     // 5. updates, routines, tweens
-    ForEachListed([](Behaviour& b) {
+    ForEachListed(kUpdateHooks, [](Behaviour& b) {
         if (b.enableHookRan_) b.OnUpdate();
     });
     routines_.ResumeAfterUpdate();
     RunHooks(FramePhase::AfterUpdate);
 
     // 6. late updates
-    ForEachListed([](Behaviour& b) {
+    ForEachListed(kLateUpdateHooks, [](Behaviour& b) {
         if (b.enableHookRan_) b.OnLateUpdate();
     });
 
@@ -654,7 +668,7 @@ void World::Quit() {
     if (quitRan_) return;
     quitRan_ = true;
     quitRequested_ = true;
-    ForEachListed([](Behaviour& b) {
+    ForEachListed(kEnabledBehaviours, [](Behaviour& b) {
         if (b.enableHookRan_) b.OnQuit();
     });
     // Behaviours that have not started yet hear of the quit too.

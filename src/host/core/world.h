@@ -26,6 +26,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "host/core/behaviour_lists.h"
 #include "host/core/game_object.h"
 #include "host/core/log.h"
 #include "host/core/preferences.h"
@@ -241,6 +242,8 @@ public:
     const char* RoutineRefusal(const Behaviour& behaviour) const;
     // A behaviour's memory goes: it leaves the frame list if it is still on it.
     void OnBehaviourFreed(Behaviour& behaviour);
+    // Takes a behaviour off one of the lists the frame walks.
+    void Unlist(Behaviour& behaviour, BehaviourListKind list);
 
 private:
     struct StorageBase {
@@ -330,11 +333,14 @@ private:
     void DisableHook(Component& component);
     void FreeObject(GameObject& object);
     void FreeComponent(Component& component);
+    // Lists an enabled behaviour in the list of all of them and in each hook's list whose
+    // hook it is not known to leave empty, after the ones listed before.
     void ListForFrame(Behaviour& behaviour);
     void UnlistForFrame(Behaviour& behaviour);
-    void CompactFrameList();
+    void CompactBehaviourList(BehaviourListKind list);
+    // Calls `call` for every started behaviour of one list, in the order they were listed.
     template <class F>
-    void ForEachListed(F&& call);
+    void ForEachListed(BehaviourListKind list, F&& call);
     void RunStarts();
 
     // declared first so that it outlives everything registered in it
@@ -357,11 +363,14 @@ private:
     Scene* keepAlive_ = nullptr;
     Scene* templates_ = nullptr;
 
-    // enabled behaviours in the order they were enabled; null marks a removed entry
-    std::vector<Behaviour*> frameList_;
-    int walkingFrameList_ = 0;
-    // null entries in frameList_; the list is compacted once they are half of it
-    std::size_t frameListHoles_ = 0;
+    // Enabled behaviours in the order they were enabled (BehaviourListKind); null marks a
+    // removed entry, and a list is compacted once those are half of it.
+    struct BehaviourList {
+        std::vector<Behaviour*> entries;
+        std::size_t holes = 0;
+    };
+    BehaviourList behaviourLists_[kBehaviourListCount];
+    int walkingBehaviourLists_ = 0;
     std::vector<Ref<Behaviour>> pendingStart_;
     std::vector<Ref<Behaviour>> startingNow_;
     std::vector<Ref<Object>> pendingDestroy_;
