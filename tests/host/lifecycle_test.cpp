@@ -11,6 +11,8 @@
 
 #include "host/core/behaviour.h"
 #include "host/core/preferences.h"
+#include "host/core/reflect.h"
+#include "host/core/transform.h"
 #include "host/core/world.h"
 
 namespace duorun {
@@ -345,6 +347,66 @@ TEST(Transform, ParentingKeepsOrResetsWorldPlacement) {
     const Vector3 q = reset.GetTransform().Position();
     EXPECT_NEAR(q.x, 10, 1e-4);
     EXPECT_NEAR(q.z, -2, 1e-4);
+}
+
+// World placements are kept between reads; whatever changes a transform or one above it must
+// show in the next read, however deep.
+TEST(Transform, ReadsAfterAChangeAboveSeeTheChange) {
+    struct Case {
+        const char* change;
+        std::function<void(Transform& top, Transform& other)> apply;
+    };
+    const std::vector<Case> cases = {
+        {"local position",
+         [](Transform& t, Transform&) {
+             t.SetLocalPosition({4, 5, 6});
+         }},
+        {"local rotation",
+         [](Transform& t, Transform&) {
+             t.SetLocalEulerAngles({0, 45, 10});
+         }},
+        {"local scale",
+         [](Transform& t, Transform&) {
+             t.SetLocalScale({2, 1, 3});
+         }},
+        {"world position",
+         [](Transform& t, Transform&) {
+             t.SetPosition({-3, 0, 8});
+         }},
+        {"world rotation", [](Transform& t, Transform&) { t.SetRotation(math::Euler(30, 0, 0)); }},
+        {"new parent", [](Transform& t, Transform& other) { t.SetParent(&other, false); }},
+        {"fields written",
+         [](Transform& t, Transform&) {
+             struct Writer : Fields {
+                 void Field(std::string_view name, void* value, const FieldType&) override {
+                     if (name == "localPosition") *static_cast<Vector3*>(value) = {7, 7, 7};
+                 }
+             } writer;
+             t.Reflect(writer);
+         }},
+    };
+    for (const Case& c : cases) {
+        World world;
+        Transform& other = world.CreateObject("other").GetTransform();
+        other.SetLocalPosition({0, 100, 0});
+        Transform& top = world.CreateObject("top").GetTransform();
+        Transform& middle = top.GetGameObject().CreateChild("middle").GetTransform();
+        middle.SetLocalPosition({1, 0, 0});
+        middle.SetLocalEulerAngles({0, 90, 0});
+        Transform& leaf = middle.GetGameObject().CreateChild("leaf").GetTransform();
+        leaf.SetLocalPosition({0, 0, 2});
+        (void)leaf.Position();
+        (void)leaf.Rotation();
+        c.apply(top, other);
+        const Matrix4 m = leaf.LocalToWorldMatrix();
+        const Vector3 expected(m[3]);
+        const Vector3 p = leaf.Position();
+        for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(p[axis], expected[axis], 1e-4) << c.change;
+        const Quaternion r = leaf.Rotation();
+        const Quaternion fromParents =
+            glm::normalize(top.Rotation() * middle.LocalRotation() * leaf.LocalRotation());
+        EXPECT_NEAR(std::fabs(glm::dot(r, fromParents)), 1.0f, 1e-5) << c.change;
+    }
 }
 
 TEST(Transform, SiblingOrderHoldsThroughRemovalsAtEitherEndAndInTheMiddle) {

@@ -31,8 +31,13 @@ Transform* Transform::Parent() const {
 }
 
 Vector3 Transform::Position() const {
+    if (positionKept_) return position_;
     const Transform* parent = Parent();
-    return parent ? parent->TransformPoint(localPosition_) : localPosition_;
+    if (!parent) return localPosition_;
+    position_ = parent->TransformPoint(localPosition_);
+    positionKept_ = true;
+    Watch();
+    return position_;
 }
 
 void Transform::SetPosition(const Vector3& p) {
@@ -42,8 +47,13 @@ void Transform::SetPosition(const Vector3& p) {
 }
 
 Quaternion Transform::Rotation() const {
+    if (rotationKept_) return rotation_;
     const Transform* parent = Parent();
-    return parent ? glm::normalize(parent->Rotation() * localRotation_) : localRotation_;
+    if (!parent) return localRotation_;
+    rotation_ = glm::normalize(parent->Rotation() * localRotation_);
+    rotationKept_ = true;
+    Watch();
+    return rotation_;
 }
 
 void Transform::SetRotation(const Quaternion& q) {
@@ -160,6 +170,20 @@ Transform& Transform::Root() {
     Transform* t = this;
     while (Transform* p = t->Parent()) t = p;
     return *t;
+}
+
+void Transform::Watch() const {
+    for (const Transform* t = this; t && !t->watched_; t = t->Parent()) t->watched_ = true;
+}
+
+void Transform::Forget() {
+    positionKept_ = false;
+    rotationKept_ = false;
+    watched_ = false;
+    for (const auto& child : GetGameObject().Children()) {
+        Transform& t = child->GetTransform();
+        if (t.watched_) t.Forget();
+    }
 }
 
 void Transform::Journal() {

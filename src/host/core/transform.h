@@ -85,14 +85,26 @@ private:
     std::uint32_t version_ = 0;
     // listed in the world's journal of moved transforms and not yet read from it
     bool journaled_ = false;
+    // The world placement, worked out when first asked and kept until this transform or one
+    // above it changes. A transform is watched when it or one below it keeps a placement; so
+    // a change below an unwatched transform has nothing to forget.
+    mutable bool positionKept_ = false;
+    mutable bool rotationKept_ = false;
+    mutable bool watched_ = false;
+    mutable Vector3 position_{0, 0, 0};
+    mutable Quaternion rotation_{1, 0, 0, 0};
 
-    // Counts the change and lists the transform in the world's journal of moved transforms
-    // (when the world keeps one), once until the journal is read.
+    // Counts the change, forgets the kept placements here and below, and lists the transform
+    // in the world's journal of moved transforms (when the world keeps one), once until the
+    // journal is read.
     void Moved() {
         ++version_;
+        if (watched_) Forget();
         if (!journaled_) Journal();
     }
     void Journal();
+    void Forget();
+    void Watch() const;
 };
 
 }  // namespace duorun
