@@ -703,10 +703,11 @@ void TweenRunner::Place(std::uint32_t index, double time, bool fire, const Guard
 }
 
 // The common case, a float tween on its own moving forwards in its only loop, short of its
-// end: no walk, no guards. False when the general step must run.
+// end, and unbound or bound to an object still there: no walk, no guards. False when the
+// general step must run.
 inline bool TweenRunner::StepPlainFloat(Record& r, double delta) {
     if (r.kind != Kind::Float || !r.startRan || r.backwards || r.loops != 1 || r.easeCustom ||
-        r.easeParams || r.bind || r.time < r.delay)
+        r.easeParams || r.time < r.delay || (r.bind && !r.bound))
         return false;
     const double time = r.time + delta * r.timeScale;
     if (time >= r.delay + r.duration) return false;
