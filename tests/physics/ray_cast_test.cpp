@@ -178,5 +178,66 @@ TEST_F(RayCasts, FindCollidersAfterMovesUpTheirChainAndAcrossManyCells) {
     EXPECT_THAT(Names(hits), ::testing::ElementsAre("post")) << "the far one is out of reach";
 }
 
+// Placements are kept from cast to cast for whatever did not move; what a kept placement
+// stands on changing in any way is seen: colliders that join a moving object's subtree or are
+// moved into it, a parent that turns while its child stays put, and a new object that takes a
+// destroyed one's place in memory with as many moves behind it.
+TEST_F(RayCasts, KeptPlacementsFollowEveryChangeBelowAndAbove) {
+    std::vector<RayHit> hits;
+    auto downAt = [&](float x, float z) {
+        physics().CastRay({x, 10, z}, {0, -1, 0}, hits);
+        return Names(hits);
+    };
+    GameObject& c = world.CreateObject("c");
+    c.AddComponent<BoxCollider>();
+    c.GetTransform().SetLocalPosition({0, 0, -3});
+    GameObject& holder = world.CreateObject("holder");
+    GameObject& a = holder.CreateChild("a");
+    a.AddComponent<BoxCollider>();
+    for (float x : {4.0f, 8.0f}) {
+        holder.GetTransform().SetPosition({x, 0, 0});
+        EXPECT_THAT(downAt(x, 0), ::testing::ElementsAre("a"));
+    }
+    // b joins without moving: its box stands off its object's origin.
+    GameObject& b = holder.CreateChild("b");
+    b.AddComponent<BoxCollider>(Vector3(0, 0, 3), Vector3(1, 1, 1));
+    for (float x : {12.0f, 16.0f}) {
+        holder.GetTransform().SetPosition({x, 0, 0});
+        EXPECT_THAT(downAt(x, 0), ::testing::ElementsAre("a"));
+        EXPECT_THAT(downAt(x, 3), ::testing::ElementsAre("b"));
+    }
+    c.GetTransform().SetParent(&holder.GetTransform(), false);
+    for (float x : {4.0f, 8.0f}) {
+        holder.GetTransform().SetPosition({x, 0, 0});
+        EXPECT_THAT(downAt(x, -3), ::testing::ElementsAre("c"));
+        EXPECT_THAT(downAt(x, 3), ::testing::ElementsAre("b"));
+    }
+    b.GetComponent<BoxCollider>()->SetEnabled(false);
+    holder.GetTransform().SetPosition({20, 0, 0});
+    EXPECT_THAT(downAt(20, 3), ::testing::IsEmpty());
+    EXPECT_THAT(downAt(20, -3), ::testing::ElementsAre("c"));
+
+    // Turning the holder swings its children round it: b (on again) ends up across x.
+    b.GetComponent<BoxCollider>()->SetEnabled(true);
+    holder.GetTransform().SetEulerAngles({0, 90, 0});
+    EXPECT_THAT(downAt(23, 0), ::testing::ElementsAre("b"));
+    EXPECT_THAT(downAt(17, 0), ::testing::ElementsAre("c"));
+    a.GetTransform().SetLocalPosition({0, 0, 6});
+    EXPECT_THAT(downAt(26, 0), ::testing::ElementsAre("a"));
+    EXPECT_THAT(downAt(23, 0), ::testing::ElementsAre("b")) << "its sibling moved, not b";
+
+    // A parent that moved once, destroyed, and a new one moved once: memory often gives the
+    // new one the old one's place.
+    for (int round = 0; round < 4; ++round) {
+        GameObject& parent = world.CreateObject("parent");
+        const float x = round % 2 == 0 ? -40.0f : -80.0f;
+        parent.GetTransform().SetLocalPosition({x, 0, 0});
+        parent.CreateChild("child").AddComponent<BoxCollider>();
+        EXPECT_THAT(downAt(x, 0), ::testing::ElementsAre("child")) << round;
+        world.Destroy(parent);
+        world.Step(0.0f);
+    }
+}
+
 }  // namespace
 }  // namespace duorun::testing

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <type_traits>
 
 #include "host/core/game_object.h"
 #include "host/core/slot_reuse.h"
@@ -32,14 +34,44 @@ bool ByKey(const auto& a, const auto& b) {
     return a.key < b.key;
 }
 
-// Where a transform's local space lands, given where its parent's lands. Most objects are
-// neither turned nor scaled against their parent: they only move the parent's map.
-Affine PlacedUnder(const Affine& parent, const Transform& t) {
+// Builds what `make` returns straight into `target`: the callee writes it in place, instead of
+// into a temporary that is copied over at once (a copy that reads, in wide loads, what was
+// just written in narrow stores, and so waits for them).
+template <class T, class F>
+void BuildInPlace(T& target, F&& make) {
+    static_assert(std::is_trivially_destructible_v<T>);
+    new (&target) T(make());
+}
+
+// Where a transform's local space lands, given where its parent's lands (`out` must not be
+// `parent`). Most objects are neither turned nor scaled against their parent: they only move
+// the parent's map.
+void PlaceUnder(const Affine& parent, const Transform& t, Affine& out) {
     const Quaternion q = t.LocalRotation();
     const Vector3 scale = t.LocalScale();
-    if (q.w == 1.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && scale == Vector3(1.0f))
-        return {parent.linear, parent.ApplyToPoint(t.LocalPosition())};
-    return parent.Then(Affine::LocalOf(t));
+    if (q.w == 1.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && scale == Vector3(1.0f)) {
+        out.linear = parent.linear;
+        out.translation = parent.ApplyToPoint(t.LocalPosition());
+        return;
+    }
+    BuildInPlace(out, [&] { return parent.Then(Affine::LocalOf(t)); });
+}
+
+// std::floor for the cell arithmetic, without a call into the maths library: exact for every
+// float (those of 2^23 and more are whole already; NaN and infinities come back unchanged).
+float Floor(float v) {
+    if (!(std::abs(v) < 8388608.0f)) return v;
+    const float whole = static_cast<float>(static_cast<std::int32_t>(v));
+    return whole > v ? whole - 1.0f : whole;
+}
+
+// Colliders gathered for moved subtrees, at most (the storage is reserved up front).
+constexpr std::size_t kMaxSubtreeSlots = 1024;
+
+// The place of an object's address in a table of `size` entries (a power of two).
+std::size_t SlotOfAddress(const void* object, std::size_t size) {
+    const auto address = reinterpret_cast<std::uintptr_t>(object);
+    return ((address >> 4) ^ (address >> 12)) & (size - 1);
 }
 
 // Calls visit(o) for `object` and every object below it.
@@ -58,6 +90,7 @@ Physics::Physics(World& world) : world_(world) {
     deliveries_.reserve(kScratch);
     rayScratch_.reserve(kScratch);
     rayCandidates_.reserve(kScratch);
+    subtreeSlots_.reserve(kMaxSubtreeSlots);
     world_.KeepMoveJournal();
     world_.AddFrameHook(FramePhase::Physics, this, [this] { DetectContacts(); });
 }
@@ -94,6 +127,7 @@ void Physics::Add(Collider& collider) {
     s.sequence = nextSequence_++;
     collider.slot_ = static_cast<int>(index);
     ++liveColliders_;
+    ++membership_;
     MarkDirty(index);
 }
 
@@ -117,6 +151,7 @@ void Physics::Remove(Collider& collider) {
     freeSlots_.push_back(index);
     collider.slot_ = -1;
     --liveColliders_;
+    ++membership_;
 }
 
 void Physics::AddBody(const GameObject& object) {
@@ -158,17 +193,16 @@ void Physics::Refresh() {
     if (bodiesChanged_) {
         // The body above a collider may have changed anywhere.
         bodiesChanged_ = false;
+        ForgetAncestors();
         for (std::uint32_t i = 0; i < slots_.size(); ++i)
             if (slots_[i].collider) MarkDirty(i);
     }
     world_.ReadMoveJournal([this](Transform& moved) {
-        // Everything at and below a moved transform stands elsewhere now.
-        VisitSubtree(moved.GetGameObject(), [this](GameObject& o) {
-            for (const auto& c : o.Components())
-                if (auto* collider = ComponentCast<Collider>(c.get());
-                    collider && collider->slot_ >= 0)
-                    MarkDirty(static_cast<std::uint32_t>(collider->slot_));
-        });
+        // Everything at and below a moved transform stands elsewhere now. A moved object may
+        // also be a new one at a freed one's address: its old entry must not be trusted.
+        GameObject& object = moved.GetGameObject();
+        ForgetAncestor(object);
+        MarkSubtree(object);
     });
     if (dirty_.empty()) return;
     if (++pass_ == 0) {
@@ -191,13 +225,13 @@ void Physics::Place(std::uint32_t index) {
     const GameObject* body = !bodyObjects_.empty() && IsBodyObject(object) ? object : nullptr;
     if (const GameObject* parent = object->Parent()) {
         const Ancestor& above = AncestorOf(*parent);
-        s.world = PlacedUnder(above.world, object->GetTransform());
+        PlaceUnder(above.world, object->GetTransform(), s.world);
         if (!body) body = above.body;
     } else {
-        s.world = Affine::LocalOf(object->GetTransform());
+        BuildInPlace(s.world, [&] { return Affine::LocalOf(object->GetTransform()); });
     }
     s.bodyObject = body;
-    s.bounds = s.collider->BoundsThrough(s.world);
+    BuildInPlace(s.bounds, [&] { return s.collider->BoundsThrough(s.world); });
     s.invalid = !IsFinite(s.bounds.min) || !IsFinite(s.bounds.max);
     s.shapeValid = false;
     s.placed = true;
@@ -232,30 +266,93 @@ void Physics::Place(std::uint32_t index) {
 }
 
 const Physics::Ancestor& Physics::AncestorOf(const GameObject& object) {
-    const auto address = reinterpret_cast<std::uintptr_t>(&object);
-    const std::size_t index = ((address >> 4) ^ (address >> 12)) & (ancestors_.size() - 1);
+    const std::size_t index = SlotOfAddress(&object, ancestors_.size());
     if (ancestors_[index].object == &object && ancestors_[index].pass == pass_)
         return ancestors_[index];
-    Ancestor a;
-    a.object = &object;
-    a.pass = pass_;
-    const bool isBody = !bodyObjects_.empty() && IsBodyObject(&object);
-    if (const GameObject* parent = object.Parent()) {
-        // Read before this entry is written: the parent may share its place in the cache.
-        const Ancestor& above = AncestorOf(*parent);
-        a.world = PlacedUnder(above.world, object.GetTransform());
-        a.body = isBody ? &object : above.body;
-    } else {
-        a.world = Affine::LocalOf(object.GetTransform());
-        a.body = isBody ? &object : nullptr;
+    const GameObject* parent = object.Parent();
+    const Transform& transform = object.GetTransform();
+    const Ancestor* above = parent ? &AncestorOf(*parent) : nullptr;
+    const std::uint64_t parentSerial = above ? above->serial : 0;
+    Ancestor& entry = ancestors_[index];
+    // The parent may share this entry's place: then `entry` holds the parent now.
+    if (entry.object == &object && entry.parent == parent && entry.version == transform.Version() &&
+        entry.parentSerial == parentSerial) {
+        entry.pass = pass_;
+        return entry;
     }
-    ancestors_[index] = a;
-    return ancestors_[index];
+    const bool isBody = !bodyObjects_.empty() && IsBodyObject(&object);
+    // Read before the entry is written: `above` may be that entry.
+    const GameObject* body = isBody ? &object : above ? above->body : nullptr;
+    if (!above) {
+        BuildInPlace(entry.world, [&] { return Affine::LocalOf(transform); });
+    } else if (above != &entry) {
+        PlaceUnder(above->world, transform, entry.world);
+    } else {
+        Affine world;
+        PlaceUnder(above->world, transform, world);
+        entry.world = world;
+    }
+    entry.object = &object;
+    entry.parent = parent;
+    entry.version = transform.Version();
+    entry.pass = pass_;
+    entry.serial = nextSerial_++;
+    entry.parentSerial = parentSerial;
+    entry.body = body;
+    return entry;
+}
+
+void Physics::ForgetAncestor(const GameObject& object) {
+    Ancestor& entry = ancestors_[SlotOfAddress(&object, ancestors_.size())];
+    if (entry.object == &object) entry.object = nullptr;
+}
+
+void Physics::ForgetAncestors() {
+    for (Ancestor& a : ancestors_) a.object = nullptr;
+}
+
+void Physics::MarkSubtree(GameObject& object) {
+    if (subtreesMembership_ != membership_ || subtreesHierarchy_ != world_.HierarchyVersion()) {
+        subtreesMembership_ = membership_;
+        subtreesHierarchy_ = world_.HierarchyVersion();
+        for (Subtree& t : subtrees_) t.object = nullptr;
+        subtreeSlots_.clear();
+    }
+    Subtree& entry = subtrees_[SlotOfAddress(&object, subtrees_.size())];
+    if (entry.object == &object) {
+        for (std::uint32_t k = entry.begin; k < entry.begin + entry.count; ++k)
+            MarkDirty(subtreeSlots_[k]);
+        return;
+    }
+    const std::size_t begin = subtreeSlots_.size();
+    bool full = false;
+    VisitSubtree(object, [&](GameObject& o) {
+        for (const auto& c : o.Components())
+            if (auto* collider = ComponentCast<Collider>(c.get());
+                collider && collider->slot_ >= 0) {
+                const auto index = static_cast<std::uint32_t>(collider->slot_);
+                MarkDirty(index);
+                if (subtreeSlots_.size() < kMaxSubtreeSlots) {
+                    subtreeSlots_.push_back(index);
+                } else {
+                    full = true;
+                }
+            }
+    });
+    if (full) {
+        // Too many to keep (a large subtree, or many gathered since the last change): start
+        // over with the next one.
+        for (Subtree& t : subtrees_) t.object = nullptr;
+        subtreeSlots_.clear();
+        return;
+    }
+    const std::size_t count = subtreeSlots_.size() - begin;
+    entry = {&object, static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(count)};
 }
 
 const WorldShape& Physics::ShapeOf(Slot& slot) {
     if (!slot.shapeValid) {
-        slot.shape = slot.collider->ShapeThrough(slot.world);
+        BuildInPlace(slot.shape, [&] { return slot.collider->ShapeThrough(slot.world); });
         slot.shapeValid = true;
     }
     return slot.shape;
@@ -265,15 +362,15 @@ const WorldShape& Physics::ShapeOf(Slot& slot) {
 
 glm::ivec2 Physics::CellOf(float x, float z) const {
     const float inverse = 1.0f / cellSize_;
-    return {static_cast<int>(std::floor(x * inverse)), static_cast<int>(std::floor(z * inverse))};
+    return {static_cast<int>(Floor(x * inverse)), static_cast<int>(Floor(z * inverse))};
 }
 
 bool Physics::CellRange(const Aabb& bounds, glm::ivec2& lo, glm::ivec2& hi) const {
     const float inverse = 1.0f / cellSize_;
-    const float x0 = std::floor(bounds.min.x * inverse);
-    const float z0 = std::floor(bounds.min.z * inverse);
-    const float x1 = std::floor(bounds.max.x * inverse);
-    const float z1 = std::floor(bounds.max.z * inverse);
+    const float x0 = Floor(bounds.min.x * inverse);
+    const float z0 = Floor(bounds.min.z * inverse);
+    const float x1 = Floor(bounds.max.x * inverse);
+    const float z1 = Floor(bounds.max.z * inverse);
     for (float v : {x0, z0, x1, z1})
         if (!(std::abs(v) <= kMaxCellCoordinate)) return false;
     lo = {static_cast<int>(x0), static_cast<int>(z0)};

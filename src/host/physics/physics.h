@@ -24,7 +24,11 @@
 // and computed again only when something it stands on moved: the world's journal of moved
 // transforms names what moved (its own transform or one up its chain of parents), and a
 // collider added, re-shaped or under a body that came or went is placed anew. So the still
-// scenery, almost all of a level, costs nothing per step.
+// scenery, almost all of a level, costs nothing per step. The placements of the colliders'
+// parents are kept as well, so a collider is placed from the nearest parent that moved rather
+// than from the root down; and the colliders found below a moved object are remembered until
+// colliders come or go or the tree changes, so an object that moves every step is not walked
+// to its leaves every step.
 //
 // The broad phase: colliders that belong to no body sit in a uniform grid over x and z
 // (cells of CellSize), kept up to date as they are placed; the colliders of bodies are kept in
@@ -161,14 +165,34 @@ private:
         // deliveries and equal ray hits
         std::uint64_t sequence = 0;
     };
-    // A parent placed during the current refresh, kept so that siblings share the work.
+    // Where a parent of colliders stands, kept from refresh to refresh: it holds while the
+    // object's transform keeps its version and parent and the entry above it is the one it
+    // was computed from, so a collider under a still chain of parents is placed from its
+    // nearest parent alone.
     struct Ancestor {
+        // null for an empty entry
         const GameObject* object = nullptr;
-        // the refresh this entry belongs to / 0 for an empty entry
+        const GameObject* parent = nullptr;
+        // the transform's version the entry was computed at
+        std::uint32_t version = 0;
+        // the refresh in which the entry was last found to hold
         std::uint32_t pass = 0;
+        // names this computation; the entries below compare it
+        std::uint64_t serial = 0;
+        // the serial of the parent's entry it was computed from
+        std::uint64_t parentSerial = 0;
         Affine world;
         // the nearest object at or above this one that carries a body / null
         const GameObject* body = nullptr;
+    };
+    // The colliders in the simulation at and below an object, in the order a walk of its
+    // subtree finds them (a span of subtreeSlots_), so that a moved object's colliders are
+    // marked without walking its subtree again.
+    struct Subtree {
+        // null for an empty entry
+        const GameObject* object = nullptr;
+        std::uint32_t begin = 0;
+        std::uint32_t count = 0;
     };
     struct Pair {
         std::uint64_t key;
@@ -203,6 +227,11 @@ private:
     void Place(std::uint32_t index);
     // The entry stays valid until the next call.
     const Ancestor& AncestorOf(const GameObject& object);
+    // Drops the entry of `object`, whose address may have been taken by a new object.
+    void ForgetAncestor(const GameObject& object);
+    void ForgetAncestors();
+    // Marks the colliders at and below `object` to be placed again.
+    void MarkSubtree(GameObject& object);
     const WorldShape& ShapeOf(Slot& slot);
 
     // ---- the grid
@@ -247,6 +276,17 @@ private:
     // number of the current refresh; never 0
     std::uint32_t pass_ = 1;
     std::array<Ancestor, 256> ancestors_{};
+    // the serial the next computed ancestor entry gets; never 0
+    std::uint64_t nextSerial_ = 1;
+
+    // counts the colliders entering and leaving the simulation
+    std::uint64_t membership_ = 0;
+    // The subtrees' colliders, good while neither the membership nor the world's hierarchy
+    // has changed since they were gathered.
+    std::array<Subtree, 64> subtrees_{};
+    std::vector<std::uint32_t> subtreeSlots_;
+    std::uint64_t subtreesMembership_ = 0;
+    std::uint64_t subtreesHierarchy_ = 0;
 
     // colliders of bodies, in the order they became body colliders
     std::vector<std::uint32_t> bodySlots_;
