@@ -134,16 +134,20 @@ void World::AddFrameHook(FramePhase phase, const void* key, std::function<void()
 void World::RemoveFrameHooks(const void* key) {
     for (auto& list : hooks_) {
         for (FrameHook& h : list)
-            if (h.key == key) h.key = nullptr;
+            if (h.key == key) {
+                h.key = nullptr;
+                hooksRemoved_ = true;
+            }
     }
     CompactHooks();
 }
 
 void World::CompactHooks() {
     // Entries stay in place while a phase runs; removed ones go afterwards.
-    if (runningHooks_ > 0) return;
+    if (runningHooks_ > 0 || !hooksRemoved_) return;
     for (auto& list : hooks_)
         std::erase_if(list, [](const FrameHook& h) { return h.key == nullptr; });
+    hooksRemoved_ = false;
 }
 
 void World::RunHooks(FramePhase phase) {

@@ -377,6 +377,8 @@ private:
     // a deque, so that a hook added while the phase runs leaves the running one in place
     std::deque<FrameHook> hooks_[static_cast<int>(FramePhase::Count)];
     int runningHooks_ = 0;
+    // some entry of hooks_ was removed and is still in its list
+    bool hooksRemoved_ = false;
     // the lists TreeLease hands out; a deque, so that leasing one more moves none
     std::deque<std::vector<ObjectHandle>> treeScratch_;
     std::size_t treeLeases_ = 0;
