@@ -91,9 +91,17 @@ void TimeCounter::UpdateCounter() {
     const float rest = magnitude - static_cast<float>(minutes) * 60.0f;
     // The sign's place and the formatted time (formatted, and a malformed format told, with
     // no label too), put together without a second format.
-    std::string text(1, seconds < 0.0f ? '-' : ' ');
-    text += Format(format, minutes, rest);
-    if (TextLabel* label = counter.Get()) label->SetText(std::move(text));
+    const std::string& time = shown.Text(format, minutes, rest);
+    TextLabel* label = counter.Get();
+    if (!label) return;
+    const char sign = seconds < 0.0f ? '-' : ' ';
+    const std::string& now = label->Text();
+    // Written only when it reads differently: most frames it does not.
+    if (now.size() == time.size() + 1 && now[0] == sign && now.compare(1, time.size(), time) == 0)
+        return;
+    std::string text(1, sign);
+    text += time;
+    label->SetText(std::move(text));
 }
 
 DUORUN_REGISTER_COMPONENT(TimeCounter)

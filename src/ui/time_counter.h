@@ -7,6 +7,7 @@
 
 #include "host/core/behaviour.h"
 #include "host/core/ref.h"
+#include "host/text/format.h"
 #include "host/ui/text_label.h"
 
 namespace duorun {
@@ -47,6 +48,8 @@ private:
 
     float seconds = 0.0f;
     bool isCounting = false;
+    // the formatted time, built again only when it reads differently
+    FormatMemo shown;
 };
 
 }  // namespace duorun

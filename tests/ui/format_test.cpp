@@ -136,5 +136,44 @@ TEST(Format, FormatValueReportsFormatsThatDoNotApply) {
     EXPECT_FALSE(FormatValue(FormatArg(1.5), "D", out));
 }
 
+// A memo formats a run of changing values as Format would, whatever its items' formats round.
+TEST(FormatMemo, GivesWhatFormatGivesAsTheValuesChange) {
+    const std::string formats[] = {"{0:0}:{1:00}",  "{1:0.0} of {0}", "{1:F1}|{1}",
+                                   "{1:0%} {0:00}", "{1,6:#,##0.0}",  "{1:0,.0}k"};
+    for (const std::string& f : formats) {
+        FormatMemo memo;
+        for (int step = 0; step <= 400; ++step) {
+            const int whole = step / 60;
+            // a frame of a timer, with halves and a negative stretch to round at
+            const float rest = static_cast<float>(step % 60) * 0.5f + 0.25f * (step % 3) -
+                               (step > 300 ? 200.0f : 0.0f);
+            ASSERT_EQ(memo.Text(f, whole, rest), Format(f, whole, rest)) << f << " at " << step;
+        }
+    }
+    FormatMemo memo;
+    const std::string words[] = {"a", "a", "bb", "a long word that needs the heap to keep it"};
+    for (const std::string& w : words) EXPECT_EQ(memo.Text("<{0}>", w), "<" + w + ">");
+    EXPECT_EQ(memo.Text("{0}", std::numeric_limits<float>::quiet_NaN()), "NaN");
+    EXPECT_EQ(memo.Text("{0:0}", -0.2f), "0");
+    EXPECT_EQ(memo.Text("{0:0}", -0.7f), "-1");
+    EXPECT_EQ(memo.Text("{0:0}", 1.5), "2");
+    EXPECT_EQ(memo.Text("{0:0}", true), "True");
+}
+
+TEST(FormatMemo, AMalformedFormatIsToldAtEveryCall) {
+    World world;
+    auto sink = std::make_shared<CapturingLogSink>();
+    world.GetLog().SetSink(sink);
+    FormatMemo memo;
+    EXPECT_EQ(memo.Text("{0:0}", 1.0f), "1");
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(memo.Text("{0:D2}", 1.0f), "{0:D2}");
+        EXPECT_EQ(memo.Text("{1}", 1.0f), "{1}");
+        EXPECT_EQ(sink->Count(LogLevel::Warning), 2 * i);
+    }
+    EXPECT_EQ(memo.Text("{0:0}", 1.0f), "1");
+    EXPECT_EQ(sink->Count(LogLevel::Warning), 6);
+}
+
 }  // namespace
 }  // namespace duorun

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 
 #include "host/core/world.h"
 
@@ -229,8 +231,18 @@ std::string Hex(const FormatArg& v, int width, bool upper) {
 
 // ---- custom numeric formats
 
-std::string Custom(Decimal d, std::string_view f) {
-    // Pass 1: where the placeholders are.
+// Where a custom format's placeholders are, from a first pass over it.
+struct CustomShape {
+    int intPlaceholders = 0;
+    int firstIntZero = -1;
+    int fracPlaceholders = 0;
+    int lastFracZero = -1;
+    bool grouping = false;
+    // the number's decimal exponent moves by this: + 2 per %, - 3 per scaling comma
+    int shift = 0;
+};
+
+CustomShape ShapeOf(std::string_view f) {
     int intPlaceholders = 0;
     int firstIntZero = -1;
     int fracPlaceholders = 0;
@@ -275,9 +287,27 @@ std::string Custom(Decimal d, std::string_view f) {
     }
     if (!seenPoint) scaleCommas = pendingCommas;
 
-    d.exponent += 2 * percents - 3 * scaleCommas;
+    return {intPlaceholders, firstIntZero, fracPlaceholders,
+            lastFracZero,    grouping,     2 * percents - 3 * scaleCommas};
+}
+
+// The number as a custom format of this shape shows it: moved by its % and scaling commas,
+// and rounded to its decimals.
+Decimal Rounded(Decimal d, const CustomShape& shape) {
+    d.exponent += shape.shift;
     if (d.digits.empty()) d.exponent = 0;
-    RoundDecimals(d, fracPlaceholders);
+    RoundDecimals(d, shape.fracPlaceholders);
+    return d;
+}
+
+std::string Custom(Decimal d, std::string_view f) {
+    const CustomShape shape = ShapeOf(f);
+    const int intPlaceholders = shape.intPlaceholders;
+    const int firstIntZero = shape.firstIntZero;
+    const int fracPlaceholders = shape.fracPlaceholders;
+    const int lastFracZero = shape.lastFracZero;
+    const bool grouping = shape.grouping;
+    d = Rounded(std::move(d), shape);
     std::string integer = IntegerDigits(d);
     const int minInt = firstIntZero < 0 ? 0 : intPlaceholders - firstIntZero;
     if (static_cast<int>(integer.size()) < minInt)
@@ -297,7 +327,7 @@ std::string Custom(Decimal d, std::string_view f) {
     };
     int intSeen = 0;
     int fracSeen = 0;
-    seenPoint = false;
+    bool seenPoint = false;
     for (std::size_t i = 0; i < f.size(); ++i) {
         const char c = f[i];
         if (c == '\\') {
@@ -430,54 +460,47 @@ bool FormatValue(const FormatArg& v, std::string_view f, std::string& out) {
     }
 }
 
-std::string FormatList(std::string_view format, const FormatArg* args, std::size_t count) {
-    // No reserve: a short text (most UI labels) then stays in the string's own buffer, so
-    // formatting a label every frame allocates nothing.
-    std::string out;
-    const char* problem = nullptr;
-    std::string value;
+namespace {
+
+// Reads a composite format: `literal(c)` for each character shown as it is, `item(index,
+// width, spec)` for each format item, in order, with a valid argument number; `item` returns
+// false when its format does not apply to the argument. Null when the format is well formed /
+// else what is wrong with it.
+template <class Literal, class Item>
+const char* ScanFormat(std::string_view format, std::size_t count, Literal&& literal, Item&& item) {
     const std::size_t n = format.size();
     std::size_t i = 0;
-    auto digit = [&](std::size_t at) {
-        return at < n && std::isdigit(static_cast<unsigned char>(format[at]));
-    };
+    auto digit = [&](std::size_t at) { return at < n && format[at] >= '0' && format[at] <= '9'; };
     auto skipSpaces = [&] {
         while (i < n && format[i] == ' ') ++i;
     };
-    while (i < n && !problem) {
+    while (i < n) {
         const char c = format[i];
         if (c == '}') {
             if (i + 1 < n && format[i + 1] == '}') {
-                out.push_back('}');
+                literal('}');
                 i += 2;
                 continue;
             }
-            problem = "a '}' that closes nothing";
-            break;
+            return "a '}' that closes nothing";
         }
         if (c != '{') {
-            out.push_back(c);
+            literal(c);
             ++i;
             continue;
         }
         if (i + 1 < n && format[i + 1] == '{') {
-            out.push_back('{');
+            literal('{');
             i += 2;
             continue;
         }
         // A format item.
         ++i;
-        if (!digit(i)) {
-            problem = "a format item without an argument number";
-            break;
-        }
+        if (!digit(i)) return "a format item without an argument number";
         std::size_t index = 0;
         while (digit(i) && index < 1000000)
             index = index * 10 + static_cast<std::size_t>(format[i++] - '0');
-        if (digit(i)) {
-            problem = "an argument number too large";
-            break;
-        }
+        if (digit(i)) return "an argument number too large";
         skipSpaces();
         long width = 0;
         if (i < n && format[i] == ',') {
@@ -485,15 +508,9 @@ std::string FormatList(std::string_view format, const FormatArg* args, std::size
             skipSpaces();
             const bool left = i < n && format[i] == '-';
             if (left) ++i;
-            if (!digit(i)) {
-                problem = "an alignment without digits";
-                break;
-            }
+            if (!digit(i)) return "an alignment without digits";
             while (digit(i) && width <= kMaxAlignment) width = width * 10 + (format[i++] - '0');
-            if (width > kMaxAlignment) {
-                problem = "an alignment too wide";
-                break;
-            }
+            if (width > kMaxAlignment) return "an alignment too wide";
             if (left) width = -width;
             skipSpaces();
         }
@@ -501,31 +518,18 @@ std::string FormatList(std::string_view format, const FormatArg* args, std::size
         if (i < n && format[i] == ':') {
             const std::size_t start = ++i;
             while (i < n && format[i] != '}' && format[i] != '{') ++i;
-            if (i >= n || format[i] == '{') {
-                problem = "a format item that is not closed";
-                break;
-            }
+            if (i >= n || format[i] == '{') return "a format item that is not closed";
             spec = format.substr(start, i - start);
         }
-        if (i >= n || format[i] != '}') {
-            problem = "a format item that is not closed";
-            break;
-        }
+        if (i >= n || format[i] != '}') return "a format item that is not closed";
         ++i;
-        if (index >= count) {
-            problem = "an argument number beyond the arguments given";
-            break;
-        }
-        if (!FormatValue(args[index], spec, value)) {
-            problem = "a format that does not apply to its argument";
-            break;
-        }
-        const std::size_t w = static_cast<std::size_t>(std::labs(width));
-        if (width > 0 && value.size() < w) out.append(w - value.size(), ' ');
-        out += value;
-        if (width < 0 && value.size() < w) out.append(w - value.size(), ' ');
+        if (index >= count) return "an argument number beyond the arguments given";
+        if (!item(index, width, spec)) return "a format that does not apply to its argument";
     }
-    if (!problem) return out;
+    return nullptr;
+}
+
+void WarnMalformed(std::string_view format, const char* problem) {
     if (World* world = World::Current()) {
         std::string message = "malformed format string \"";
         message.append(format);
@@ -533,7 +537,116 @@ std::string FormatList(std::string_view format, const FormatArg* args, std::size
         message += problem;
         world->GetLog().Warning(message);
     }
+}
+
+// Builds the text into `out`; the problem, if the format is malformed.
+const char* FormatInto(std::string_view format, const FormatArg* args, std::size_t count,
+                       std::string& out) {
+    std::string value;
+    return ScanFormat(
+        format, count, [&](char c) { out.push_back(c); },
+        [&](std::size_t index, long width, std::string_view spec) {
+            if (!FormatValue(args[index], spec, value)) return false;
+            const std::size_t w = static_cast<std::size_t>(std::labs(width));
+            if (width > 0 && value.size() < w) out.append(w - value.size(), ' ');
+            out += value;
+            if (width < 0 && value.size() < w) out.append(w - value.size(), ' ');
+            return true;
+        });
+}
+
+}  // namespace
+
+std::string FormatList(std::string_view format, const FormatArg* args, std::size_t count) {
+    // No reserve: a short text (most UI labels) then stays in the string's own buffer, so
+    // formatting a label every frame allocates nothing.
+    std::string out;
+    const char* problem = FormatInto(format, args, count, out);
+    if (!problem) return out;
+    WarnMalformed(format, problem);
     return std::string(format);
+}
+
+// ---- the memo
+
+bool FormatMemo::Shown::operator==(const Shown& other) const {
+    return kind == other.kind && negative == other.negative && exponent == other.exponent &&
+           bits == other.bits && digits == other.digits;
+}
+
+const std::string& FormatMemo::TextOf(std::string_view format, const FormatArg* args,
+                                      std::size_t count) {
+    // What each item shows, as far as its format tells it apart.
+    std::size_t items = 0;
+    bool changed = !known_ || format != format_;
+    const char* problem = ScanFormat(
+        format, count, [](char) {},
+        [&](std::size_t index, long, std::string_view spec) {
+            const FormatArg& arg = args[index];
+            if (items == shown_.size()) shown_.emplace_back();
+            Shown& now = scratch_;
+            now.kind = arg.GetKind();
+            now.negative = false;
+            now.exponent = 0;
+            now.bits = 0;
+            now.digits.clear();
+            using Kind = FormatArg::Kind;
+            switch (now.kind) {
+                case Kind::Text:
+                    now.digits.assign(arg.Text());
+                    break;
+                case Kind::Bool:
+                    now.bits = arg.Bool();
+                    break;
+                case Kind::Signed:
+                    now.bits = static_cast<std::uint64_t>(arg.Signed());
+                    break;
+                case Kind::Unsigned:
+                    now.bits = arg.Unsigned();
+                    break;
+                case Kind::Float:
+                case Kind::Double: {
+                    const double x = now.kind == Kind::Float ? arg.Float() : arg.Double();
+                    if (!std::isfinite(x) || spec.empty() || IsStandard(spec)) {
+                        // Shown in full: told apart by every bit.
+                        std::memcpy(&now.bits, &x, sizeof x);
+                        break;
+                    }
+                    Decimal d = Rounded(now.kind == Kind::Float ? FromFloating(arg.Float())
+                                                                : FromFloating(arg.Double()),
+                                        ShapeOf(spec));
+                    now.negative = d.negative && !d.IsZero();
+                    now.exponent = d.exponent;
+                    now.digits = d.digits;
+                    break;
+                }
+            }
+            if (!(now == shown_[items])) {
+                std::swap(now, shown_[items]);
+                changed = true;
+            }
+            ++items;
+            return true;
+        });
+    if (problem) {
+        // Told every time, as Format does; nothing is kept.
+        known_ = false;
+        WarnMalformed(format, problem);
+        text_.assign(format);
+        return text_;
+    }
+    if (items != itemCount_) changed = true;
+    if (!changed) return text_;
+    itemCount_ = items;
+    format_.assign(format);
+    text_.clear();
+    problem = FormatInto(format, args, count, text_);
+    known_ = problem == nullptr;
+    if (problem) {
+        WarnMalformed(format, problem);
+        text_.assign(format);
+    }
+    return text_;
 }
 
 }  // namespace duorun

@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace duorun {
 
@@ -86,6 +87,45 @@ std::string Format(std::string_view format, const Args&... args) {
         return FormatList(format, list, sizeof...(Args));
     }
 }
+
+// Formats with one composite format again and again, as a label written every frame does:
+// Text gives what Format gives, and a malformed format is told each time as there, but the
+// text is built again only when an argument changed as far as its item shows it (a float shown
+// with "00" changes when its rounded value does; an item with a standard format shows every
+// change). The text stays valid until the next call.
+class FormatMemo {
+public:
+    template <class... Args>
+    const std::string& Text(std::string_view format, const Args&... args) {
+        if constexpr (sizeof...(Args) == 0) {
+            return TextOf(format, nullptr, 0);
+        } else {
+            const FormatArg list[] = {FormatArg(args)...};
+            return TextOf(format, list, sizeof...(Args));
+        }
+    }
+    const std::string& TextOf(std::string_view format, const FormatArg* args, std::size_t count);
+
+private:
+    // What one format item showed: its argument's kind and its value as far as the item tells
+    // values apart (a number rounded as its custom format rounds it, else every bit).
+    struct Shown {
+        FormatArg::Kind kind = FormatArg::Kind::Text;
+        bool negative = false;
+        int exponent = 0;
+        std::uint64_t bits = 0;
+        // the rounded number's digits, or the text
+        std::string digits;
+        bool operator==(const Shown& other) const;
+    };
+    std::string format_;
+    std::string text_;
+    std::vector<Shown> shown_;
+    Shown scratch_;
+    std::size_t itemCount_ = 0;
+    // format_, shown_ and text_ hold a well-formed format's last text
+    bool known_ = false;
+};
 
 // One value with one format (the part after the colon), as a format item would show it;
 // false when the format does not apply to the value.
