@@ -150,6 +150,16 @@ TEST(FormatMemo, GivesWhatFormatGivesAsTheValuesChange) {
             ASSERT_EQ(memo.Text(f, whole, rest), Format(f, whole, rest)) << f << " at " << step;
         }
     }
+    // Next to halves, and past the sizes where halves stop being values of the type.
+    const float floats[] = {2.4999998f, 2.5f,       2.5000002f,   -2.5f, -0.49999997f, 0.5f,
+                            8388607.5f, 8388608.0f, 123456792.0f, 1e20f, -1e20f,       0.0f};
+    const double doubles[] = {2.5, 2.4999999999999996, -3.5, 4503599627370495.5, 1e17, 0.0};
+    for (const char* f : {"{0:0}", "{0:#,##0}", "{0:00.#}"}) {
+        FormatMemo floatMemo;
+        FormatMemo doubleMemo;
+        for (float x : floats) ASSERT_EQ(floatMemo.Text(f, x), Format(f, x)) << f << " " << x;
+        for (double x : doubles) ASSERT_EQ(doubleMemo.Text(f, x), Format(f, x)) << f << " " << x;
+    }
     FormatMemo memo;
     const std::string words[] = {"a", "a", "bb", "a long word that needs the heap to keep it"};
     for (const std::string& w : words) EXPECT_EQ(memo.Text("<{0}>", w), "<" + w + ">");

@@ -570,8 +570,8 @@ std::string FormatList(std::string_view format, const FormatArg* args, std::size
 // ---- the memo
 
 bool FormatMemo::Shown::operator==(const Shown& other) const {
-    return kind == other.kind && negative == other.negative && exponent == other.exponent &&
-           bits == other.bits && digits == other.digits;
+    return kind == other.kind && whole == other.whole && negative == other.negative &&
+           exponent == other.exponent && bits == other.bits && digits == other.digits;
 }
 
 const std::string& FormatMemo::TextOf(std::string_view format, const FormatArg* args,
@@ -589,6 +589,7 @@ const std::string& FormatMemo::TextOf(std::string_view format, const FormatArg* 
             now.negative = false;
             now.exponent = 0;
             now.bits = 0;
+            now.whole = false;
             now.digits.clear();
             using Kind = FormatArg::Kind;
             switch (now.kind) {
@@ -612,9 +613,22 @@ const std::string& FormatMemo::TextOf(std::string_view format, const FormatArg* 
                         std::memcpy(&now.bits, &x, sizeof x);
                         break;
                     }
+                    const CustomShape shape = ShapeOf(spec);
+                    // Below 2^23 (2^52 for a double) every half is a value of the type, so no
+                    // half lies between a number and its shortest decimal form: shown as a
+                    // whole number, both round alike, and the number rounded tells it.
+                    const double halvesExact =
+                        now.kind == Kind::Float ? 8388608.0 : 4503599627370496.0;
+                    if (shape.shift == 0 && shape.fracPlaceholders == 0 &&
+                        std::fabs(x) < halvesExact) {
+                        const double whole = std::round(x) + 0.0;
+                        std::memcpy(&now.bits, &whole, sizeof whole);
+                        now.whole = true;
+                        break;
+                    }
                     Decimal d = Rounded(now.kind == Kind::Float ? FromFloating(arg.Float())
                                                                 : FromFloating(arg.Double()),
-                                        ShapeOf(spec));
+                                        shape);
                     now.negative = d.negative && !d.IsZero();
                     now.exponent = d.exponent;
                     now.digits = d.digits;

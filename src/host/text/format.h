@@ -111,6 +111,8 @@ private:
     // values apart (a number rounded as its custom format rounds it, else every bit).
     struct Shown {
         FormatArg::Kind kind = FormatArg::Kind::Text;
+        // a number told by its value rounded to a whole one (in bits)
+        bool whole = false;
         bool negative = false;
         int exponent = 0;
         std::uint64_t bits = 0;
