@@ -758,6 +758,26 @@ inline bool TweenRunner::PlaceWithinLoop(Record& r, double time, bool fire, Comp
     return true;
 }
 
+// A sequence of one loop on a linear timeline, already playing, moved forwards short of its
+// end: its items walked to the new time, without the general placing. False when Place must
+// run.
+inline bool TweenRunner::WalkWithinSequence(std::uint32_t index, Record& r, double time,
+                                            const Guard& guard) {
+    if (r.kind != Kind::Sequence || r.loops != 1 || !r.started || !r.startRan ||
+        r.ease != Ease::Linear || r.easeCustom || r.easeParams || r.time < r.delay ||
+        time < r.delay || !(r.duration > 0.0) || time >= r.delay + r.duration)
+        return false;
+    r.time = time;
+    Walk(index, time - r.delay, true, guard);
+    if (!Holds(guard)) return true;
+    if (r.updates) {
+        r.extra->onUpdate();
+        if (!Holds(guard)) return true;
+    }
+    r.completed = false;
+    return true;
+}
+
 void TweenRunner::Step(std::uint32_t index, double delta) {
     Record& r = At(index);
     Component* target = r.target.Get();
@@ -768,6 +788,7 @@ void TweenRunner::Step(std::uint32_t index, double delta) {
     delta *= r.timeScale;
     if (!r.backwards && PlaceWithinLoop(r, r.time + delta, true, target)) return;
     const Guard guard = GuardOf(index);
+    if (!r.backwards && WalkWithinSequence(index, r, r.time + delta, guard)) return;
     Place(index, r.backwards ? r.time - delta : r.time + delta, true, guard);
     if (!Holds(guard) || r.state != State::Playing) return;
     if (!r.backwards && r.completed) {

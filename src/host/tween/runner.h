@@ -323,6 +323,7 @@ private:
     void List(std::uint32_t index);
 
     // timeline
+    bool WalkWithinSequence(std::uint32_t index, Record& r, double time, const Guard& guard);
     static double Total(const Record& r);
     static int LoopAt(const Record& r, double moving);
     float Progress(Record& r, double u);
