@@ -151,6 +151,15 @@ void TweenRunner::Release(std::uint32_t index) {
     FlushReleases();
 }
 
+namespace {
+
+template <class C>
+void TakeSet(C& to, C& from) {
+    if (from) to = std::move(from);
+}
+
+}  // namespace
+
 void TweenRunner::FlushReleases() {
     if (busy_ > 0) return;
     // Dropping a record's callbacks runs their captures' destructors, which may kill more
@@ -161,10 +170,21 @@ void TweenRunner::FlushReleases() {
         Record& r = At(index);
         const std::uint32_t generation = r.generation;
         Extra* extra = r.extra;
-        Record old = std::move(r);
-        Extra oldExtra = std::move(*extra);
-        r = Record{};
-        *extra = Extra{};
+        // The callbacks are taken out, only those set, and dropped once the record is clean.
+        TweenCallback<void(float)> setFloat = std::move(r.setFloat);
+        Extra old;
+        TakeSet(old.onUpdate, extra->onUpdate);
+        TakeSet(old.setInt, extra->setInt);
+        TakeSet(old.getFloat, extra->getFloat);
+        TakeSet(old.getInt, extra->getInt);
+        TakeSet(old.customEase, extra->customEase);
+        TakeSet(old.onStart, extra->onStart);
+        TakeSet(old.onStepComplete, extra->onStepComplete);
+        TakeSet(old.onComplete, extra->onComplete);
+        TakeSet(old.onKill, extra->onKill);
+        extra->format.clear();
+        r.~Record();
+        ::new (static_cast<void*>(&r)) Record();
         r.generation = generation;
         r.extra = extra;
         freeSlots_.push_back(index);
