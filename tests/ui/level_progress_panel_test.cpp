@@ -2,7 +2,11 @@
 // race markers and the debug buttons.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+
 #include "host/core/build_info.h"
+#include "host/tween/runner.h"
 #include "host/ui/button.h"
 #include "host/ui/image.h"
 #include "host/ui/slider.h"
@@ -127,6 +131,79 @@ TEST_F(LevelProgress, StageMarksEmptyOnlyOnLevelInit) {
     stages.SetFill(1.0f);
     Settle();
     EXPECT_TRUE(stages.Indicators().empty());
+}
+
+// Calls `call` in every frame's updates, as the progress display is asked.
+class EveryFrame : public Behaviour {
+public:
+    std::function<void()> call;
+
+protected:
+    void OnUpdate() override {
+        if (call) call();
+    }
+};
+
+// A mark asked in every frame for the fill it already holds restarts its one tween instead of
+// adding another, and still fills exactly as a new tween started in every frame does: beside
+// it an image is driven that way, and the two must agree to the bit in every frame, through
+// a direct reset of the mark, a pause in the asking and an emptying in between.
+TEST_F(LevelProgress, StageMarkAskedEveryFrameKeepsOneTweenAndFillsTheSame) {
+    world.Step(kFrame);
+    Image& shown = Make<Image>("Shown");
+    auto& mark = Make<StageIndicatorBehaviour>(
+        "Mark", [&](StageIndicatorBehaviour& m) { m.stageCompletionMark = &shown; });
+    Image& reference = Make<Image>("Reference");
+    // as the mark's image is when the mark is enabled
+    reference.SetFillAmount(0.0f);
+    reference.SetEnabled(false);
+    int referenceTweens = 0;
+    const auto referenceFill = [&](float value) {
+        if (!reference.Enabled()) reference.SetEnabled(true);
+        const Ref<Image> target(&reference);
+        ++referenceTweens;
+        TweenRunner::Current()
+            .Float([target] { return target ? target->FillAmount() : 0.0f; },
+                   [target](float v) {
+                       if (target) target->SetFillAmount(v);
+                   },
+                   value, 0.25f)
+            .BindTo(&reference)
+            .OnKill([&referenceTweens] { --referenceTweens; });
+    };
+    int frame = 0;
+    auto& driver = Make<EveryFrame>("Driver");
+    driver.call = [&] {
+        const float asked = frame == 250 ? 0.0f : 1.0f;
+        if (frame < 241 || (frame >= 250 && frame < 320)) {
+            mark.UpdateFillValue(asked, 0.25f);
+            referenceFill(asked);
+        }
+        if (frame == 240) {
+            // the mark's object shown again: its image emptied and hidden at once
+            mark.GetGameObject().SetActive(false);
+            mark.GetGameObject().SetActive(true);
+            reference.SetFillAmount(0.0f);
+            reference.SetEnabled(false);
+        }
+    };
+    const auto markTweens = [&] {
+        return static_cast<int>(world.Get<TweenRunner>().ActiveCount()) - referenceTweens;
+    };
+    for (; frame < 360; ++frame) {
+        world.Step(kFrame);
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        const float a = shown.FillAmount();
+        const float b = reference.FillAmount();
+        ASSERT_EQ(std::memcmp(&a, &b, sizeof(float)), 0) << a << " against " << b;
+        ASSERT_EQ(shown.Enabled(), reference.Enabled());
+        // The reference runs a tween per frame of its fill time, the mark two.
+        if (frame == 60 || frame == 239 || frame == 300) {
+            EXPECT_GT(referenceTweens, 10);
+            EXPECT_EQ(markTweens(), 2);
+        }
+    }
+    EXPECT_EQ(world.Get<TweenRunner>().ActiveCount(), 0u);
 }
 
 TEST_F(LevelProgress, FillBarClampsAndRaisesOnFilledAtOne) {
