@@ -85,10 +85,12 @@ void SplineFollower::PlaceFollower(bool turnAtOnce, float deltaTime) {
         UseDistance ? path->SampleAtDistance(Rate) : path->SampleAtNodeRate(Rate);
     const Transform& own = GetTransform();
     Vector3 position = own.TransformPoint(sample.location);
-    const Vector3 current = follower->Position();
-    if (LockX) position.x = current.x;
-    if (LockY) position.y = current.y;
-    if (LockZ) position.z = current.z;
+    if (LockX || LockY || LockZ) {
+        const Vector3 current = follower->Position();
+        if (LockX) position.x = current.x;
+        if (LockY) position.y = current.y;
+        if (LockZ) position.z = current.z;
+    }
     follower->SetPosition(position);
 
     // The path's heading in the world: the spline object's rotation after the sample's.

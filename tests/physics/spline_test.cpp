@@ -95,6 +95,45 @@ TEST_F(Splines, CurvedLengthFromTheTable) {
     EXPECT_NEAR(glm::length(b - a), 0.5f, 1e-3f);
 }
 
+// A follower asks near where it asked last time, and the spline starts looking there: what a
+// distance gives must not depend on what was asked before. The same distances asked forward,
+// backward and at random on one spline, each after a far jump on another, agree to the bit,
+// on a curve with coincident nodes (spans of no length) and past both ends.
+TEST_F(Splines, SamplesDoNotDependOnWhatWasAskedBefore) {
+    const std::vector<Vector3> nodes{{0, 0, 0},  {1, 0, 4},  {1, 0, 4},  {3, 0, 9},
+                                     {0, 0, 13}, {0, 0, 13}, {0, 0, 13}, {-4, 1, 18}};
+    Spline& walked = Make(nodes);
+    Spline& jumped = Make(nodes);
+    const float length = walked.Length();
+    std::vector<float> distances{-1.0f, 0.0f, length, length + 2.0f};
+    for (int i = 0; i <= 400; ++i) distances.push_back(length * static_cast<float>(i) / 400.0f);
+    for (int i = 0; i < 200; ++i)
+        distances.push_back(std::fmod(static_cast<float>(i) * 7.31f, length));
+    for (int i = 400; i >= 0; --i) distances.push_back(length * static_cast<float>(i) / 400.0f);
+    for (const float d :
+         {walked.DistanceAtNode(1), walked.DistanceAtNode(2), walked.DistanceAtNode(5)})
+        distances.push_back(d);
+    for (const float d : distances) {
+        SCOPED_TRACE(d);
+        jumped.NodeRateAtDistance(d < length / 2 ? length : 0.0f);
+        const float rate = walked.NodeRateAtDistance(d);
+        EXPECT_EQ(rate, jumped.NodeRateAtDistance(d));
+        const SplineSample a = walked.SampleAtDistance(d);
+        jumped.NodeRateAtDistance(d < length / 2 ? length : 0.0f);
+        const SplineSample b = jumped.SampleAtDistance(d);
+        EXPECT_EQ(a.location, b.location);
+        EXPECT_EQ(a.rotation, b.rotation);
+        EXPECT_GE(rate, 0.0f);
+        EXPECT_LE(rate, 7.0f);
+    }
+    // New nodes: the place found last lies on another curve now.
+    walked.SetNode(7, {-4, 1, 40});
+    jumped.SetNode(7, {-4, 1, 40});
+    jumped.NodeRateAtDistance(0.0f);
+    EXPECT_EQ(walked.NodeRateAtDistance(30.0f), jumped.NodeRateAtDistance(30.0f));
+    EXPECT_GT(walked.NodeRateAtDistance(30.0f), 6.0f);
+}
+
 TEST_F(Splines, DegenerateNodesGiveFiniteSamples) {
     Spline& empty = Make({});
     EXPECT_EQ(empty.Length(), 0.0f);

@@ -94,10 +94,21 @@ void Spline::SetSamplesPerSegment(int samples) {
 void Spline::Rebuild() const {
     tableStale_ = false;
     cumulative_.clear();
+    segments_.clear();
+    lastEntry_ = 0;
     if (nodes_.size() < 2) return;
     const int segments = NodeCount() - 1;
     const int perSegment = samplesPerSegment_;
     cumulative_.reserve(static_cast<std::size_t>(segments * perSegment + 1));
+    segments_.reserve(static_cast<std::size_t>(segments));
+    for (int s = 0; s < segments; ++s) {
+        Vector3 p[4];
+        ControlPoints(nodes_, s, p);
+        Segment& cubic = segments_.emplace_back();
+        cubic.p1 = p[1];
+        cubic.p2 = p[2];
+        HermiteOf(p, cubic.m1, cubic.m2);
+    }
     // Summed in double so that a straight run measures its true length.
     double total = 0.0;
     for (int s = 0; s < segments; ++s) {
@@ -119,19 +130,16 @@ void Spline::Rebuild() const {
 }
 
 void Spline::Evaluate(int segment, float t, Vector3& position, Vector3& derivative) const {
-    Vector3 p[4];
-    ControlPoints(nodes_, segment, p);
-    Vector3 m1;
-    Vector3 m2;
-    HermiteOf(p, m1, m2);
+    EnsureTable();
+    const Segment& c = segments_[static_cast<std::size_t>(segment)];
     if (t <= 0.0f) {
-        position = p[1];
+        position = c.p1;
     } else if (t >= 1.0f) {
-        position = p[2];
+        position = c.p2;
     } else {
-        position = HermitePosition(p[1], m1, p[2], m2, t);
+        position = HermitePosition(c.p1, c.m1, c.p2, c.m2, t);
     }
-    derivative = HermiteDerivative(p[1], m1, p[2], m2, t);
+    derivative = HermiteDerivative(c.p1, c.m1, c.p2, c.m2, t);
 }
 
 SplineSample Spline::SampleSegment(int segment, float t) const {
@@ -185,10 +193,19 @@ float Spline::NodeRateAtDistance(float distance) const {
     EnsureTable();
     if (cumulative_.size() < 2 || std::isnan(distance)) return 0.0f;
     const float d = math::Clamp(distance, 0.0f, Length());
-    // The last entry at or before d.
-    auto it = std::upper_bound(cumulative_.begin(), cumulative_.end(), d);
-    std::size_t e = static_cast<std::size_t>(it - cumulative_.begin());
-    e = e == 0 ? 0 : e - 1;
+    // The last entry at or before d: the one found last time or the next, for a follower
+    // that moves on a little each step; else searched for.
+    const std::size_t last = cumulative_.size() - 1;
+    const auto holds = [&](std::size_t e) {
+        return cumulative_[e] <= d && (e == last || cumulative_[e + 1] > d);
+    };
+    std::size_t e = lastEntry_;
+    if (!holds(e) && !(e < last && holds(++e))) {
+        auto it = std::upper_bound(cumulative_.begin(), cumulative_.end(), d);
+        e = static_cast<std::size_t>(it - cumulative_.begin());
+        e = e == 0 ? 0 : e - 1;
+    }
+    lastEntry_ = e;
     if (e >= cumulative_.size() - 1) return static_cast<float>(NodeCount() - 1);
     const float span = cumulative_[e + 1] - cumulative_[e];
     const float fraction = span > 0.0f ? (d - cumulative_[e]) / span : 0.0f;

@@ -61,6 +61,13 @@ public:
     void Reflect(Fields& fields) override;
 
 private:
+    // The cubic of one segment: its end nodes and the tangents there.
+    struct Segment {
+        Vector3 p1;
+        Vector3 m1;
+        Vector3 p2;
+        Vector3 m2;
+    };
     // Position and derivative on segment `segment` at curve parameter t in 0..1.
     void Evaluate(int segment, float t, Vector3& position, Vector3& derivative) const;
     SplineSample SampleSegment(int segment, float t) const;
@@ -76,6 +83,10 @@ private:
     // lies at parameter k / samplesPerSegment_ of that segment; empty with fewer than two nodes.
     // Built on demand from const reads, hence mutable.
     mutable std::vector<float> cumulative_;
+    // each segment's cubic, worked out with the table
+    mutable std::vector<Segment> segments_;
+    // the table entry the last distance fell in: a follower asks near it next time
+    mutable std::size_t lastEntry_ = 0;
     // Reflect handed out the node vector, so the table may no longer match it
     mutable bool tableStale_ = false;
 };
