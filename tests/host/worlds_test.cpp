@@ -27,6 +27,29 @@ TEST(Worlds, ARefResolvesOnlyInTheWorldThatMadeIt) {
     EXPECT_FALSE(Ref<GameObject>(&inB));
 }
 
+TEST(Worlds, RefsResolveAfterTheirWorldsTablesGrewAndAfterAWorldWent) {
+    auto a = std::make_unique<World>();
+    Ref<GameObject> first(&a->CreateObject("first"));
+    auto b = std::make_unique<World>();
+    Ref<GameObject> inB(&b->CreateObject("in b"));
+    a->MakeCurrent();
+    // Enough objects that the table is made anew, several times, while it is current.
+    std::vector<Ref<GameObject>> more;
+    for (int i = 0; i < 5000; ++i) more.emplace_back(&a->CreateObject("more"));
+    EXPECT_EQ(first->Name(), "first");
+    EXPECT_EQ(more.back()->Name(), "more");
+    EXPECT_FALSE(inB);
+    b->MakeCurrent();
+    for (int i = 0; i < 3000; ++i) b->CreateObject("grows b");
+    EXPECT_EQ(inB->Name(), "in b");
+    EXPECT_FALSE(first);
+    b.reset();
+    EXPECT_EQ(World::Current(), a.get());
+    EXPECT_EQ(first->Name(), "first");
+    a.reset();
+    EXPECT_FALSE(first) << "no world is current";
+}
+
 TEST(Worlds, ATweenHandleResolvesOnlyInTheWorldThatMadeIt) {
     World a;
     Tween fromA = a.Get<TweenRunner>().DelayedCall(5.0f, [] {});

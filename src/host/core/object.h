@@ -2,6 +2,7 @@
 // scene objects and their components.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace duorun {
@@ -42,7 +43,30 @@ private:
     bool destroyRequested_ = false;
 };
 
+// One entry of a world's table of objects.
+struct ObjectSlot {
+    Object* object = nullptr;
+    // the world's tag in the top byte, a count of the slot's uses below / 0 before its first
+    // use
+    std::uint32_t generation = 0;
+};
+
+namespace detail {
+// The current world's table of objects, kept up to date by the world, so that a handle
+// resolves without a call.
+struct CurrentObjects {
+    const ObjectSlot* slots = nullptr;
+    std::size_t count = 0;
+};
+extern thread_local constinit CurrentObjects g_currentObjects;
+}  // namespace detail
+
 // The object that `handle` refers to in the current world, or null when it is gone.
-Object* ResolveHandle(ObjectHandle handle);
+inline Object* ResolveHandle(ObjectHandle handle) {
+    const detail::CurrentObjects& table = detail::g_currentObjects;
+    if (handle.index == 0 || handle.index >= table.count) return nullptr;
+    const ObjectSlot& slot = table.slots[handle.index];
+    return slot.generation == handle.generation ? slot.object : nullptr;
+}
 
 }  // namespace duorun

@@ -56,13 +56,21 @@ Object::~Object() {
     world_->Unregister(this);
 }
 
-Object* ResolveHandle(ObjectHandle handle) {
-    // Resolve compares the handle's world with the current one.
-    return g_current ? g_current->Resolve(handle) : nullptr;
+namespace detail {
+thread_local constinit CurrentObjects g_currentObjects;
+}  // namespace detail
+
+void World::SetCurrent(World* world) {
+    g_current = world;
+    detail::g_currentObjects =
+        world ? detail::CurrentObjects{world->slots_.data(), world->slots_.size()}
+              : detail::CurrentObjects{};
 }
 
 ObjectHandle World::Register(Object* object) {
     const std::uint32_t index = TakeSlot(slots_, freeSlots_);
+    // The table may have grown and moved.
+    if (g_current == this) SetCurrent(this);
     Slot& slot = slots_[index];
     if (slot.generation == 0) slot.generation = (tag_ << 24) | 1u;
     slot.object = object;
@@ -90,7 +98,7 @@ void World::Unregister(Object* object) {
 World::World() : tag_(TakeWorldTag()), prefs_(std::make_unique<MemoryPreferences>()) {
     prefs_->SetLog(&log_);
     g_alive.push_back(this);
-    g_current = this;
+    SetCurrent(this);
     auto& main = CreateScene("Main", -1);
     activeScene_ = &main;
     scenes_.push_back(std::make_unique<Scene>(*this, "KeepAlive", -1, SceneKind::KeepAlive));
@@ -101,7 +109,7 @@ World::World() : tag_(TakeWorldTag()), prefs_(std::make_unique<MemoryPreferences
 
 World::~World() {
     World* const restore = g_current == this ? nullptr : g_current;
-    g_current = this;
+    SetCurrent(this);
     tearingDown_ = true;
     routines_.Clear();
     // Objects go before the class-wide state; no hooks run on tear-down.
@@ -111,7 +119,7 @@ World::~World() {
     prefs_.reset();
     std::erase(g_alive, this);
     ReturnWorldTag(tag_);
-    g_current = restore ? restore : (g_alive.empty() ? nullptr : g_alive.back());
+    SetCurrent(restore ? restore : (g_alive.empty() ? nullptr : g_alive.back()));
 }
 
 World* World::Current() {
@@ -119,7 +127,7 @@ World* World::Current() {
 }
 
 void World::MakeCurrent() {
-    g_current = this;
+    if (g_current != this) SetCurrent(this);
 }
 
 void World::SetPreferences(std::unique_ptr<PreferencesStore> prefs) {

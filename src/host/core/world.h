@@ -262,12 +262,9 @@ private:
         }
         T value;
     };
-    struct Slot {
-        Object* object = nullptr;
-        // the world's tag in the top byte, a count of the slot's uses below / 0 before its
-        // first use
-        std::uint32_t generation = 0;
-    };
+    using Slot = ObjectSlot;
+    // Makes `world` (or none) current, with its table of objects.
+    static void SetCurrent(World* world);
     struct FrameHook {
         const void* key;
         std::function<void()> hook;
