@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "host/core/world.h"
 #include "host/physics/collider.h"
@@ -60,7 +61,8 @@ bool Finite(const Vector3& v) {
 
 // Takes world points into a transform's space exactly as Transform::InverseTransformPoint
 // does, step by step from the root down, with its chain of parents read once instead of once
-// per point.
+// per point. A level of scale 1 skips the division: by 1 it gives back what it divides, to
+// the bit.
 class IntoSpace {
 public:
     explicit IntoSpace(const Transform& transform) : transform_(transform) {
@@ -69,8 +71,9 @@ public:
                 count_ = -1;
                 return;
             }
-            levels_[count_++] = {glm::inverse(t->LocalRotation()), t->LocalPosition(),
-                                 t->LocalScale()};
+            const Vector3 scale = t->LocalScale();
+            levels_[count_++] = {glm::inverse(t->LocalRotation()), t->LocalPosition(), scale,
+                                 scale == Vector3(1, 1, 1)};
         }
     }
     Vector3 operator()(const Vector3& world) const {
@@ -78,7 +81,8 @@ public:
         Vector3 p = world;
         for (int i = count_ - 1; i >= 0; --i) {
             const Level& l = levels_[i];
-            p = SafeDivide(l.inverseRotation * (p - l.position), l.scale);
+            p = l.inverseRotation * (p - l.position);
+            if (!l.unitScale) p = SafeDivide(p, l.scale);
         }
         return p;
     }
@@ -89,6 +93,7 @@ private:
         Quaternion inverseRotation;
         Vector3 position;
         Vector3 scale;
+        bool unitScale;
     };
     static Vector3 SafeDivide(const Vector3& v, const Vector3& by) {
         auto div = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
@@ -212,7 +217,7 @@ float RunnerBot::SteerTrack() {
     const float perPixel = UIEventsBroadcast::ReferenceScreenCorelation().x *
                            (settings_ ? settings_->RotationMultiplier : 0.0f);
     if (!(perPixel > 0.0f)) return 0.0f;
-    const float yaw = player->PartsParent()->LocalEulerAngles().y;
+    const float yaw = PartsYaw(*player->PartsParent());
     float error = WrapDegrees(*wantedYaw_ - yaw);
     // Turns wait until the obstacle is near enough to need them: turned straight (0 or 180
     // degrees) the halves ride both lanes and take every pick-up in them, while a body caught
@@ -230,6 +235,16 @@ float RunnerBot::SteerTrack() {
     }
     if (std::abs(error) < kAngleTolerance) return 0.0f;
     return error / perPixel;
+}
+
+float RunnerBot::PartsYaw(const Transform& parts) {
+    // The holder turns only while a drag turns it: most frames read the rotation of the last.
+    const Quaternion q = parts.LocalRotation();
+    if (!(yawOf_ && std::memcmp(&q, &*yawOf_, sizeof q) == 0)) {
+        yawOf_ = q;
+        yaw_ = parts.LocalEulerAngles().y;
+    }
+    return yaw_;
 }
 
 void RunnerBot::LearnObstacles() {
@@ -368,11 +383,12 @@ float RunnerBot::SteerFinish() {
         target = *options_.finishSteerX;
     } else {
         float nearest = kLookAhead;
+        const IntoSpace intoRig(*rig);
         for (const Ref<FinishMultiplierComponent>& ref : contents_.Blocks()) {
             const FinishMultiplierComponent* block = ref.Get();
             if (!block) continue;
             if (!StillStanding(block->GetGameObject())) continue;
-            const Vector3 local = rig->InverseTransformPoint(block->GetTransform().Position());
+            const Vector3 local = intoRig(block->GetTransform().Position());
             if (local.z < kPassed || local.z > nearest) continue;
             nearest = local.z;
             target = local.x;

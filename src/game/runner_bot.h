@@ -87,6 +87,8 @@ private:
     template <class F>
     bool VisitObstaclesAhead(const Transform& body, F&& consider);
     float SteerFinish();
+    // The parts holder's local yaw in degrees, as its Euler angles give it.
+    float PartsYaw(const Transform& parts);
     // The parts holder's yaw that meets `next` with its own colour / none when there is none.
     std::optional<float> WantedYaw(const PlayerBehaviour& player, const ObstacleBehaviour& next,
                                    const Vector3& nextLocal) const;
@@ -118,6 +120,9 @@ private:
     Ref<ObstacleBehaviour> noticed_;
     double noticedAt_ = 0.0;
     std::optional<float> wantedYaw_;
+    // the parts holder's local rotation when its yaw was last worked out, and that yaw
+    std::optional<Quaternion> yawOf_;
+    float yaw_ = 0.0f;
     // the listed obstacles by the address of their objects, with their places in the list
     std::vector<std::pair<const GameObject*, std::size_t>> obstacleIndex_;
     // what the broad-phase query is widened by, in world units / negative when the obstacles'
