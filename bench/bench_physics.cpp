@@ -3,6 +3,9 @@
 // down the track at cruising speed.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <vector>
+
 #include "host/core/game_object.h"
 #include "host/core/world.h"
 #include "host/physics/body.h"
@@ -104,6 +107,76 @@ void BM_DownwardRayCast(benchmark::State& state) {
     benchmark::DoNotOptimize(total);
 }
 BENCHMARK(BM_DownwardRayCast)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+
+// The shape of the shipped game's physics step: a turned player whose two halves are bodies
+// under a holder, a downward ray from the holder that sets its height again (to the same value
+// on flat ground), a finish rig set again to where it stands, a camera rig with no colliders
+// that follows, then the contact pass.
+struct RunnerScene {
+    RunnerScene() : track(2000) {
+        World& world = track.world;
+        GameObject& level = *track.runner->GetGameObject().Parent();
+        track.runner->GetGameObject().SetActive(false);
+        GameObject& player = level.CreateChild("player");
+        GameObject& holder = player.CreateChild("holder");
+        for (float side : {-0.5f, 0.5f}) {
+            GameObject& half = holder.CreateChild("half");
+            half.GetTransform().SetLocalPosition({side, 0.5f, 0});
+            half.AddComponent<SphereCollider>(Vector3(0, 0, 0), 0.4f);
+            half.AddComponent<Body>();
+        }
+        GameObject& rig = level.CreateChild("finishRig");
+        rig.GetTransform().SetLocalPosition(
+            {0, 0, static_cast<float>(track.pieces) * kPieceLength});
+        GameObject& finishHolder = rig.CreateChild("finishHolder");
+        GameObject& finishBody = finishHolder.CreateChild("finishBody");
+        finishBody.AddComponent<SphereCollider>(Vector3(0, 0.5f, 0), 0.4f);
+        finishBody.AddComponent<Body>();
+        GameObject& camera = world.CreateObject("camera");
+        for (int k = 0; k < 3; ++k) camera.CreateChild("part").CreateChild("lens");
+        this->player = &player.GetTransform();
+        this->holder = &holder.GetTransform();
+        this->rig = &rig.GetTransform();
+        this->camera = &camera.GetTransform();
+        physics = &world.Get<Physics>();
+    }
+
+    void Step(float dt) {
+        z += kSpeed * dt;
+        if (z > static_cast<float>(track.pieces) * kPieceLength) z = 0.0f;
+        player->SetLocalPosition({0.3f * std::sin(z * 0.1f), 0, z});
+        player->SetLocalEulerAngles({0, 5.0f * std::cos(z * 0.1f), 0});
+        camera->SetPosition(player->Position() + Vector3(0, 6, -8));
+        const Vector3 parts = holder->Position();
+        physics->CastRay(parts + Vector3(0, 1, 0), Vector3(0, -1, 0), hits);
+        for (const RayHit& hit : hits) {
+            if (!hit.collider->CompareTag("TrampolineBase")) continue;
+            Vector3 local = holder->LocalPosition();
+            local.y = hit.point.y;
+            holder->SetLocalPosition(local);
+            break;
+        }
+        rig->SetLocalPosition(rig->LocalPosition());
+        physics->DetectContacts();
+    }
+
+    TrackScene track;
+    Physics* physics = nullptr;
+    Transform* player = nullptr;
+    Transform* holder = nullptr;
+    Transform* rig = nullptr;
+    Transform* camera = nullptr;
+    std::vector<RayHit> hits;
+    float z = 0.0f;
+};
+
+void BM_RunnerStep(benchmark::State& state) {
+    RunnerScene scene;
+    const float dt = scene.track.world.GetTime().FixedDeltaTime();
+    for (int i = 0; i < 100; ++i) scene.Step(dt);
+    for (auto _ : state) scene.Step(dt);
+}
+BENCHMARK(BM_RunnerStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace duorun

@@ -39,6 +39,11 @@ Aabb Collider::WorldBounds() const {
     return BoundsThrough(Affine::WorldOf(GetTransform()));
 }
 
+bool Collider::PlaceThrough(const Affine& m, Aabb& bounds, WorldShape&) const {
+    bounds = BoundsThrough(m);
+    return false;
+}
+
 void Collider::ShapeChanged() {
     ++shapeVersion_;
     if (slot_ < 0) return;
@@ -72,6 +77,17 @@ Aabb BoxCollider::BoundsThrough(const Affine& m) const {
     return {c - extent, c + extent};
 }
 
+bool BoxCollider::PlaceThrough(const Affine& m, Aabb& bounds, WorldShape&) const {
+    // The box's exact shape takes more work: it waits until a pair or a ray needs it.
+    const Vector3 half = glm::abs(size_ * 0.5f);
+    const Vector3 c = m.ApplyToPoint(center_);
+    const Vector3 extent = glm::abs(m.linear[0]) * half.x + glm::abs(m.linear[1]) * half.y +
+                           glm::abs(m.linear[2]) * half.z;
+    bounds.min = c - extent;
+    bounds.max = c + extent;
+    return false;
+}
+
 void BoxCollider::Reflect(Fields& f) {
     Collider::Reflect(f);
     // Fields may be written through here; a cached placement must not trust the old shape.
@@ -101,6 +117,17 @@ Aabb SphereCollider::BoundsThrough(const Affine& m) const {
     const Vector3 c = m.ApplyToPoint(center_);
     const Vector3 extent(WorldRadius(m));
     return {c - extent, c + extent};
+}
+
+bool SphereCollider::PlaceThrough(const Affine& m, Aabb& bounds, WorldShape& shape) const {
+    // One centre and radius for both (the same expressions as the two functions above).
+    const Vector3 c = m.ApplyToPoint(center_);
+    const float radius = WorldRadius(m);
+    const Vector3 extent(radius);
+    bounds.min = c - extent;
+    bounds.max = c + extent;
+    shape.SetSphere(c, radius);
+    return true;
 }
 
 // A negative extent turns the shape inside out; content must not give one.

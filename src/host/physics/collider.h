@@ -47,6 +47,9 @@ public:
     // The shape, and its bounds, placed through `localToWorld`.
     virtual WorldShape ShapeThrough(const Affine& localToWorld) const = 0;
     virtual Aabb BoundsThrough(const Affine& localToWorld) const = 0;
+    // Writes BoundsThrough(localToWorld) to `bounds` and, where it comes at no extra cost,
+    // ShapeThrough(localToWorld) to `shape`; true when it wrote the shape.
+    virtual bool PlaceThrough(const Affine& localToWorld, Aabb& bounds, WorldShape& shape) const;
 
     // Counts changes of the shape's own parameters (centre, size, radius).
     std::uint32_t ShapeVersion() const { return shapeVersion_; }
@@ -88,6 +91,7 @@ public:
 
     WorldShape ShapeThrough(const Affine& localToWorld) const override;
     Aabb BoundsThrough(const Affine& localToWorld) const override;
+    bool PlaceThrough(const Affine& localToWorld, Aabb& bounds, WorldShape& shape) const override;
     void Reflect(Fields& fields) override;
 
 private:
@@ -114,6 +118,7 @@ public:
 
     WorldShape ShapeThrough(const Affine& localToWorld) const override;
     Aabb BoundsThrough(const Affine& localToWorld) const override;
+    bool PlaceThrough(const Affine& localToWorld, Aabb& bounds, WorldShape& shape) const override;
     void Reflect(Fields& fields) override;
 
 private:

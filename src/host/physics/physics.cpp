@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <type_traits>
 
@@ -57,6 +58,18 @@ void PlaceUnder(const Affine& parent, const Transform& t, Affine& out) {
     BuildInPlace(out, [&] { return parent.Then(Affine::LocalOf(t)); });
 }
 
+// The same float to the bit (a NaN is the same as itself, 0 is not -0).
+bool SameBits(float a, float b) {
+    std::uint32_t x;
+    std::uint32_t y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
+bool SameBits(const Vector3& a, const Vector3& b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+
 // std::floor for the cell arithmetic, without a call into the maths library: exact for every
 // float (those of 2^23 and more are whole already; NaN and infinities come back unchanged).
 float Floor(float v) {
@@ -107,8 +120,12 @@ void Physics::SetCellSize(float size) {
     if (!std::isfinite(size) || !(size > 0.0f) || size == cellSize_) return;
     cellSize_ = size;
     ClearGrid();
+    // Everything goes back into the grid, wherever it stands.
     for (std::uint32_t i = 0; i < slots_.size(); ++i)
-        if (slots_[i].collider) MarkDirty(i);
+        if (slots_[i].collider) {
+            slots_[i].placed = false;
+            MarkDirty(i);
+        }
 }
 
 // ---- membership -----------------------------------------------------------------------------
@@ -168,7 +185,6 @@ void Physics::RemoveBody(const GameObject& object) {
 
 void Physics::MarkDirty(std::uint32_t index) {
     Slot& s = slots_[index];
-    s.shapeValid = false;
     if (s.dirty) return;
     s.dirty = true;
     dirty_.push_back(index);
@@ -188,6 +204,19 @@ bool Physics::AreTouching(const Collider& a, const Collider& b) const {
 }
 
 // ---- placing --------------------------------------------------------------------------------
+
+bool Physics::LocalPlacement::Holds(const Transform& t) const {
+    const Quaternion q = t.LocalRotation();
+    return SameBits(position, t.LocalPosition()) && SameBits(scale, t.LocalScale()) &&
+           SameBits(rotation.w, q.w) && SameBits(rotation.x, q.x) && SameBits(rotation.y, q.y) &&
+           SameBits(rotation.z, q.z);
+}
+
+void Physics::LocalPlacement::Keep(const Transform& t) {
+    position = t.LocalPosition();
+    rotation = t.LocalRotation();
+    scale = t.LocalScale();
+}
 
 void Physics::Refresh() {
     if (bodiesChanged_) {
@@ -222,18 +251,36 @@ void Physics::Refresh() {
 void Physics::Place(std::uint32_t index) {
     Slot& s = slots_[index];
     const GameObject* object = s.object;
+    const Transform& transform = object->GetTransform();
     const GameObject* body = !bodyObjects_.empty() && IsBodyObject(object) ? object : nullptr;
+    const Ancestor* above = nullptr;
     if (const GameObject* parent = object->Parent()) {
-        const Ancestor& above = AncestorOf(*parent);
-        PlaceUnder(above.world, object->GetTransform(), s.world);
-        if (!body) body = above.body;
+        above = &AncestorOf(*parent);
+        if (!body) body = above->body;
+    }
+    const std::uint64_t parentSerial = above ? above->serial : 0;
+    const std::uint32_t version = transform.Version();
+    const std::uint32_t shapeVersion = s.collider->ShapeVersion();
+    // Placed from the same parent's placement, its own transform set to what it was, with the
+    // same shape and body: it stands where it stood (a transform set again to its own values,
+    // as a height kept on flat ground is, moves nothing).
+    if (s.placed && s.parentSerial == parentSerial && s.bodyObject == body &&
+        s.shapeVersion == shapeVersion && (s.version == version || s.local.Holds(transform))) {
+        s.version = version;
+        return;
+    }
+    s.parentSerial = parentSerial;
+    s.version = version;
+    s.shapeVersion = shapeVersion;
+    s.local.Keep(transform);
+    if (above) {
+        PlaceUnder(above->world, transform, s.world);
     } else {
-        BuildInPlace(s.world, [&] { return Affine::LocalOf(object->GetTransform()); });
+        BuildInPlace(s.world, [&] { return Affine::LocalOf(transform); });
     }
     s.bodyObject = body;
-    BuildInPlace(s.bounds, [&] { return s.collider->BoundsThrough(s.world); });
+    s.shapeValid = s.collider->PlaceThrough(s.world, s.bounds, s.shape);
     s.invalid = !IsFinite(s.bounds.min) || !IsFinite(s.bounds.max);
-    s.shapeValid = false;
     s.placed = true;
     const bool isBody = body != nullptr;
     if (isBody != s.inBodyList) {
@@ -274,15 +321,26 @@ const Physics::Ancestor& Physics::AncestorOf(const GameObject& object) {
     const Ancestor* above = parent ? &AncestorOf(*parent) : nullptr;
     const std::uint64_t parentSerial = above ? above->serial : 0;
     Ancestor& entry = ancestors_[index];
+    const std::uint32_t version = transform.Version();
     // The parent may share this entry's place: then `entry` holds the parent now.
-    if (entry.object == &object && entry.parent == parent && entry.version == transform.Version() &&
-        entry.parentSerial == parentSerial) {
+    const bool sameChain =
+        entry.object == &object && entry.parent == parent && entry.parentSerial == parentSerial;
+    if (sameChain && !entry.stale && entry.version == version) {
         entry.pass = pass_;
         return entry;
     }
     const bool isBody = !bodyObjects_.empty() && IsBodyObject(&object);
     // Read before the entry is written: `above` may be that entry.
     const GameObject* body = isBody ? &object : above ? above->body : nullptr;
+    // Moved back onto the very values it had (or a new object there, made the same): the
+    // entry holds as it is.
+    if (sameChain && entry.body == body && entry.local.Holds(transform)) {
+        entry.version = version;
+        entry.stale = false;
+        entry.pass = pass_;
+        return entry;
+    }
+    entry.local.Keep(transform);
     if (!above) {
         BuildInPlace(entry.world, [&] { return Affine::LocalOf(transform); });
     } else if (above != &entry) {
@@ -292,11 +350,12 @@ const Physics::Ancestor& Physics::AncestorOf(const GameObject& object) {
         PlaceUnder(above->world, transform, world);
         entry.world = world;
     }
+    entry.serial = nextSerial_++;
     entry.object = &object;
     entry.parent = parent;
-    entry.version = transform.Version();
+    entry.version = version;
     entry.pass = pass_;
-    entry.serial = nextSerial_++;
+    entry.stale = false;
     entry.parentSerial = parentSerial;
     entry.body = body;
     return entry;
@@ -304,7 +363,7 @@ const Physics::Ancestor& Physics::AncestorOf(const GameObject& object) {
 
 void Physics::ForgetAncestor(const GameObject& object) {
     Ancestor& entry = ancestors_[SlotOfAddress(&object, ancestors_.size())];
-    if (entry.object == &object) entry.object = nullptr;
+    if (entry.object == &object) entry.stale = true;
 }
 
 void Physics::ForgetAncestors() {

@@ -55,6 +55,7 @@ namespace duorun {
 
 class Collider;
 class GameObject;
+class Transform;
 class World;
 
 enum class TriggerQuery : std::uint8_t {
@@ -132,35 +133,55 @@ private:
     friend class Collider;
     friend class Body;
 
-    struct Slot {
-        // null while the slot is free
-        Collider* collider = nullptr;
+    // A transform's own placement, as a kept placement was computed from it.
+    struct LocalPlacement {
+        Vector3 position{0, 0, 0};
+        Quaternion rotation{1, 0, 0, 0};
+        Vector3 scale{1, 1, 1};
+        // The transform is set to exactly these values.
+        bool Holds(const Transform& transform) const;
+        void Keep(const Transform& transform);
+    };
+    // The first cache line holds what every pair test and query reads; the rest is read
+    // only when a collider is placed or its exact shape is needed.
+    struct alignas(64) Slot {
         GameObject* object = nullptr;
-        // bumped each time the slot is freed, so that a stale pair is recognised
-        std::uint32_t generation = 1;
         // the nearest object at or above the collider's own that carries a body / null
         const GameObject* bodyObject = nullptr;
-        // where the collider's object stood when it was last placed, and the bounds there
-        Affine world;
+        // the bounds where the collider's object stood when it was last placed
         Aabb bounds;
+        // number of the last query that reported this slot
+        std::uint32_t queryStamp = 0;
+        // bumped each time the slot is freed, so that a stale pair is recognised
+        std::uint32_t generation = 1;
         // the bounds are not finite: the collider meets nothing
         bool invalid = false;
+        // in bodySlots_
+        bool inBodyList = false;
+        // `shape` holds the exact shape for the current placement
+        bool shapeValid = false;
         // listed to be placed again at the next refresh
         bool dirty = false;
         // placed since it entered the simulation
         bool placed = false;
-        // in bodySlots_
-        bool inBodyList = false;
         // in the grid over the cells lo..hi (x and z), or in wideSlots_ / neither
         bool inGrid = false;
         bool wide = false;
+        // null while the slot is free
+        Collider* collider = nullptr;
+
+        // where the collider's object stood when it was last placed
+        Affine world;
         glm::ivec2 lo{0, 0};
         glm::ivec2 hi{0, 0};
-        // `shape` holds the exact shape for the current placement
-        bool shapeValid = false;
         WorldShape shape;
-        // number of the last query that reported this slot
-        std::uint32_t queryStamp = 0;
+        // what that placement was computed from: the serial of the parent's entry (0 at the
+        // root), the object's transform (its version and values) and the collider's shape
+        // version
+        std::uint64_t parentSerial = 0;
+        std::uint32_t version = 0;
+        std::uint32_t shapeVersion = 0;
+        LocalPlacement local;
         // when the collider entered the simulation, counted over the module's life; orders
         // deliveries and equal ray hits
         std::uint64_t sequence = 0;
@@ -173,11 +194,15 @@ private:
         // null for an empty entry
         const GameObject* object = nullptr;
         const GameObject* parent = nullptr;
-        // the transform's version the entry was computed at
+        // the transform's version and values the entry was computed at
         std::uint32_t version = 0;
+        LocalPlacement local;
         // the refresh in which the entry was last found to hold
         std::uint32_t pass = 0;
-        // names this computation; the entries below compare it
+        // the object moved (or is a new one at a freed one's address): computed again
+        bool stale = false;
+        // names what the entry holds (its placement and body); the entries and colliders
+        // below compare it
         std::uint64_t serial = 0;
         // the serial of the parent's entry it was computed from
         std::uint64_t parentSerial = 0;
@@ -227,7 +252,8 @@ private:
     void Place(std::uint32_t index);
     // The entry stays valid until the next call.
     const Ancestor& AncestorOf(const GameObject& object);
-    // Drops the entry of `object`, whose address may have been taken by a new object.
+    // Has the entry of `object` computed again (its object moved, or is a new one at a freed
+    // one's address).
     void ForgetAncestor(const GameObject& object);
     void ForgetAncestors();
     // Marks the colliders at and below `object` to be placed again.

@@ -137,14 +137,6 @@ WorldShape WorldShape::Box(const Vector3& center, const Vector3& a0, const Vecto
     return s;
 }
 
-WorldShape WorldShape::Sphere(const Vector3& center, float radius) {
-    WorldShape s;
-    s.kind = ShapeKind::Sphere;
-    s.center = center;
-    s.radius = std::abs(radius);
-    return s;
-}
-
 Aabb WorldShape::Bounds() const {
     const Vector3 extent = kind == ShapeKind::Sphere
                                ? Vector3(radius)

@@ -7,6 +7,7 @@
 // boxes treat the box as if its edges were square; every other test is exact.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -48,7 +49,22 @@ struct WorldShape {
 
     static WorldShape Box(const Vector3& center, const Vector3& a0, const Vector3& a1,
                           const Vector3& a2);
-    static WorldShape Sphere(const Vector3& center, float radius);
+    static WorldShape Sphere(const Vector3& center, float radius) {
+        WorldShape s;
+        s.SetSphere(center, radius);
+        return s;
+    }
+    // Makes this shape Sphere(center, radius) where it lies.
+    void SetSphere(const Vector3& c, float r) {
+        kind = ShapeKind::Sphere;
+        center = c;
+        for (int i = 0; i < 3; ++i) {
+            halfAxes[i] = Vector3(0, 0, 0);
+            faceNormals[i] = Vector3(0, 0, 0);
+            faceDistances[i] = 0.0f;
+        }
+        radius = std::abs(r);
+    }
 
     Aabb Bounds() const;
 };
