@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "host/render/animation.h"
 #include "host/render/fracture.h"
 #include "host/render/mesh_renderer.h"
@@ -132,6 +134,24 @@ TEST(VirtualCameras, FollowTheTargetWithOffsetAndPerAxisDamping) {
     EXPECT_NEAR(p.x, 9.9f, 1e-3f);
     EXPECT_NEAR(p.y, target.GetTransform().Position().y + 5.0f, 1e-4f);
     EXPECT_FLOAT_EQ(p.z, -10.0f);
+
+    // A new damping, and a frame of another length, count from the next frame on.
+    const auto jumpTo = [&](float x) {
+        target.GetTransform().SetPosition({x, target.GetTransform().Position().y, 0});
+    };
+    camera.SetXDamping(0.0f);
+    jumpTo(20.0f);
+    world.Step(0.1f);
+    EXPECT_FLOAT_EQ(camera.GetTransform().Position().x, 20.0f);
+    camera.SetXDamping(1.0f);
+    jumpTo(30.0f);
+    world.Step(0.3f);
+    const float after = 20.0f + 10.0f * (1.0f - std::pow(0.01f, 0.3f));
+    EXPECT_NEAR(camera.GetTransform().Position().x, after, 1e-3f);
+    jumpTo(40.0f);
+    world.Step(0.1f);
+    EXPECT_NEAR(camera.GetTransform().Position().x,
+                after + (40.0f - after) * (1.0f - std::pow(0.01f, 0.1f)), 1e-3f);
 }
 
 TEST(VirtualCameras, OffsetTurnsWithTheTargetHeading) {

@@ -51,6 +51,33 @@ TEST(CameraBrain, FollowsTheFirstLiveRigInLookupOrder) {
     EXPECT_EQ(r.Seen(), Vector3(0, 0, 2));
 }
 
+// The rotation is set again only when it would change something: a rig that turns, a parent
+// of the camera that turns, or the camera turned by anything else are all followed.
+TEST(CameraBrain, TakesTheRigsTurnsWhateverTurnedSinceTheLastFrame) {
+    Rigs r;
+    GameObject& holder = r.world.CreateObject("Holder");
+    r.camera.GetTransform().SetParent(&holder.GetTransform());
+    GameObject& arm = r.world.CreateObject("Arm");
+    r.Rig(arm, {0, 0, 1});
+    const auto facing = [&] { return r.camera.GetTransform().Rotation() * Vector3(0, 0, 1); };
+    const auto expectFacing = [&](const Vector3& expected) {
+        r.Seen();
+        const Vector3 f = facing();
+        EXPECT_NEAR(f.x, expected.x, 1e-5f);
+        EXPECT_NEAR(f.y, expected.y, 1e-5f);
+        EXPECT_NEAR(f.z, expected.z, 1e-5f);
+    };
+    expectFacing({0, 0, 1});
+    expectFacing({0, 0, 1});
+    arm.GetTransform().SetRotation(math::Euler(0, 90, 0));
+    expectFacing({1, 0, 0});
+    holder.GetTransform().SetRotation(math::Euler(0, -90, 0));
+    expectFacing({1, 0, 0});
+    r.camera.GetTransform().SetLocalRotation(math::Euler(30, 0, 0));
+    expectFacing({1, 0, 0});
+    EXPECT_LT(glm::length(r.camera.GetTransform().Position() - Vector3(0, 0, 1)), 1e-5f);
+}
+
 TEST(CameraBrain, TakesTheRigOfTheSceneLoadedFirstAndIgnoresTemplatesAndScenesBeingBuilt) {
     Rigs r;
     Scene& building = r.world.CreateScene("Building", -1, false);

@@ -1,5 +1,7 @@
 #include "host/render/camera_brain.h"
 
+#include <cstring>
+
 #include "host/content/type_registry.h"
 #include "host/core/game_object.h"
 #include "host/core/transform.h"
@@ -26,6 +28,10 @@ void CameraBrain::OnDisable() {
 
 namespace {
 
+bool SameBits(const Quaternion& a, const Quaternion& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 // The first virtual camera on an object active in the hierarchy, in the order of the world's
 // lookups. Most worlds have one such camera at a time, found in the list the cameras keep;
 // with more than one the order of the scenes decides.
@@ -48,8 +54,19 @@ void CameraBrain::Follow() {
     if (!rig || !rig->Enabled()) return;
     const Transform& from = rig->GetTransform();
     Transform& to = GetTransform();
+    const bool untouched = rotationSet_ && to.Version() == versionAfterSet_;
     to.SetPosition(from.Position());
-    to.SetRotation(from.Rotation());
+    // A rig mostly moves without turning: the rotation it had last frame, set again under a
+    // parent turned as then, gives the local rotation this transform already holds.
+    const Quaternion rotation = from.Rotation();
+    const Transform* parent = to.Parent();
+    const Quaternion above = parent ? parent->Rotation() : math::Identity();
+    if (untouched && SameBits(rotation, setRotation_) && SameBits(above, parentRotation_)) return;
+    to.SetRotation(rotation);
+    rotationSet_ = true;
+    setRotation_ = rotation;
+    parentRotation_ = above;
+    versionAfterSet_ = to.Version();
 }
 
 DUORUN_REGISTER_COMPONENT(CameraBrain)

@@ -5,7 +5,10 @@
 // no live virtual camera the camera stays where it is.
 #pragma once
 
+#include <cstdint>
+
 #include "host/core/component.h"
+#include "host/core/math.h"
 
 namespace duorun {
 
@@ -24,6 +27,12 @@ protected:
 private:
     // the frame hook is registered
     bool hooked_ = false;
+    // The rotation last set, the parent's rotation then and this transform's version just
+    // after: while all three hold, setting that rotation again would write what is there.
+    bool rotationSet_ = false;
+    Quaternion setRotation_{1, 0, 0, 0};
+    Quaternion parentRotation_{1, 0, 0, 0};
+    std::uint32_t versionAfterSet_ = 0;
 };
 
 }  // namespace duorun

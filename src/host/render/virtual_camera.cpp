@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "host/content/type_registry.h"
 #include "host/core/world.h"
@@ -57,9 +58,14 @@ void VirtualCamera::OnLateUpdate() {
     const Quaternion frame = Frame(*target);
     const Vector3 current = GetTransform().Position();
     Vector3 gap = glm::inverse(frame) * (DesiredPosition() - current);
-    gap.x *= CatchUp(damping_.x, dt);
-    gap.y *= CatchUp(damping_.y, dt);
-    gap.z *= CatchUp(damping_.z, dt);
+    if (!(catchUpKnown_ && std::memcmp(&dt, &catchUpDt_, sizeof dt) == 0 &&
+          std::memcmp(&damping_, &catchUpDamping_, sizeof damping_) == 0)) {
+        catchUp_ = {CatchUp(damping_.x, dt), CatchUp(damping_.y, dt), CatchUp(damping_.z, dt)};
+        catchUpKnown_ = true;
+        catchUpDt_ = dt;
+        catchUpDamping_ = damping_;
+    }
+    gap *= catchUp_;
     GetTransform().SetPosition(current + frame * gap);
 }
 

@@ -69,6 +69,12 @@ private:
     CameraBinding binding_ = CameraBinding::World;
     // the camera has stood behind a target before, so a change of target glides
     bool hasFollowed_ = false;
+    // the fractions of the gap made up per axis in the last frame, and the frame time and
+    // damping they were worked out for: most frames are as long as the last
+    bool catchUpKnown_ = false;
+    float catchUpDt_ = 0.0f;
+    Vector3 catchUpDamping_{0, 0, 0};
+    Vector3 catchUp_{1, 1, 1};
 };
 
 // Every virtual camera of a world, attached to any scene or none, active or not, in no
