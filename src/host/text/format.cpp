@@ -574,92 +574,96 @@ bool FormatMemo::Shown::operator==(const Shown& other) const {
            exponent == other.exponent && bits == other.bits && digits == other.digits;
 }
 
+void FormatMemo::Note(Shown& now, const FormatArg& arg, const Item& item) {
+    now.kind = arg.GetKind();
+    now.whole = false;
+    now.negative = false;
+    now.exponent = 0;
+    now.bits = 0;
+    now.digits.clear();
+    using Kind = FormatArg::Kind;
+    switch (now.kind) {
+        case Kind::Text:
+            now.digits.assign(arg.Text());
+            return;
+        case Kind::Bool:
+            now.bits = arg.Bool();
+            return;
+        case Kind::Signed:
+            now.bits = static_cast<std::uint64_t>(arg.Signed());
+            return;
+        case Kind::Unsigned:
+            now.bits = arg.Unsigned();
+            return;
+        case Kind::Float:
+        case Kind::Double:
+            break;
+    }
+    const double x = now.kind == Kind::Float ? arg.Float() : arg.Double();
+    if (!std::isfinite(x) || !item.custom) {
+        // Shown in full: told apart by every bit.
+        std::memcpy(&now.bits, &x, sizeof x);
+        return;
+    }
+    // Below 2^23 (2^52 for a double) every half is a value of the type, so no half lies
+    // between a number and its shortest decimal form: shown as a whole number, both round
+    // alike, and the number rounded tells it.
+    const double halvesExact = now.kind == Kind::Float ? 8388608.0 : 4503599627370496.0;
+    if (item.shift == 0 && item.decimals == 0 && std::fabs(x) < halvesExact) {
+        const double whole = std::round(x) + 0.0;
+        std::memcpy(&now.bits, &whole, sizeof whole);
+        now.whole = true;
+        return;
+    }
+    CustomShape shape;
+    shape.shift = item.shift;
+    shape.fracPlaceholders = item.decimals;
+    Decimal d = Rounded(
+        now.kind == Kind::Float ? FromFloating(arg.Float()) : FromFloating(arg.Double()), shape);
+    now.negative = d.negative && !d.IsZero();
+    now.exponent = d.exponent;
+    now.digits = d.digits;
+}
+
 const std::string& FormatMemo::TextOf(std::string_view format, const FormatArg* args,
                                       std::size_t count) {
-    // What each item shows, as far as its format tells it apart.
+    // The same format as last time: what each item shows now, against what it showed.
+    if (known_ && count == argCount_ && format == format_) {
+        bool same = true;
+        for (std::size_t i = 0; i < plan_.size() && same; ++i) {
+            Note(scratch_, args[plan_[i].index], plan_[i]);
+            same = scratch_ == shown_[i];
+        }
+        if (same) return text_;
+    }
+    // Read the format again, with what each item shows, and build the text.
+    known_ = false;
+    plan_.clear();
     std::size_t items = 0;
-    bool changed = !known_ || format != format_;
     const char* problem = ScanFormat(
         format, count, [](char) {},
         [&](std::size_t index, long, std::string_view spec) {
-            const FormatArg& arg = args[index];
+            Item item{index, false, 0, 0};
+            if (!spec.empty() && !IsStandard(spec)) {
+                const CustomShape shape = ShapeOf(spec);
+                item = {index, true, shape.shift, shape.fracPlaceholders};
+            }
+            plan_.push_back(item);
             if (items == shown_.size()) shown_.emplace_back();
-            Shown& now = scratch_;
-            now.kind = arg.GetKind();
-            now.negative = false;
-            now.exponent = 0;
-            now.bits = 0;
-            now.whole = false;
-            now.digits.clear();
-            using Kind = FormatArg::Kind;
-            switch (now.kind) {
-                case Kind::Text:
-                    now.digits.assign(arg.Text());
-                    break;
-                case Kind::Bool:
-                    now.bits = arg.Bool();
-                    break;
-                case Kind::Signed:
-                    now.bits = static_cast<std::uint64_t>(arg.Signed());
-                    break;
-                case Kind::Unsigned:
-                    now.bits = arg.Unsigned();
-                    break;
-                case Kind::Float:
-                case Kind::Double: {
-                    const double x = now.kind == Kind::Float ? arg.Float() : arg.Double();
-                    if (!std::isfinite(x) || spec.empty() || IsStandard(spec)) {
-                        // Shown in full: told apart by every bit.
-                        std::memcpy(&now.bits, &x, sizeof x);
-                        break;
-                    }
-                    const CustomShape shape = ShapeOf(spec);
-                    // Below 2^23 (2^52 for a double) every half is a value of the type, so no
-                    // half lies between a number and its shortest decimal form: shown as a
-                    // whole number, both round alike, and the number rounded tells it.
-                    const double halvesExact =
-                        now.kind == Kind::Float ? 8388608.0 : 4503599627370496.0;
-                    if (shape.shift == 0 && shape.fracPlaceholders == 0 &&
-                        std::fabs(x) < halvesExact) {
-                        const double whole = std::round(x) + 0.0;
-                        std::memcpy(&now.bits, &whole, sizeof whole);
-                        now.whole = true;
-                        break;
-                    }
-                    Decimal d = Rounded(now.kind == Kind::Float ? FromFloating(arg.Float())
-                                                                : FromFloating(arg.Double()),
-                                        shape);
-                    now.negative = d.negative && !d.IsZero();
-                    now.exponent = d.exponent;
-                    now.digits = d.digits;
-                    break;
-                }
-            }
-            if (!(now == shown_[items])) {
-                std::swap(now, shown_[items]);
-                changed = true;
-            }
-            ++items;
+            Note(shown_[items++], args[index], item);
             return true;
         });
+    text_.clear();
+    if (!problem) problem = FormatInto(format, args, count, text_);
     if (problem) {
         // Told every time, as Format does; nothing is kept.
-        known_ = false;
         WarnMalformed(format, problem);
         text_.assign(format);
         return text_;
     }
-    if (items != itemCount_) changed = true;
-    if (!changed) return text_;
-    itemCount_ = items;
     format_.assign(format);
-    text_.clear();
-    problem = FormatInto(format, args, count, text_);
-    known_ = problem == nullptr;
-    if (problem) {
-        WarnMalformed(format, problem);
-        text_.assign(format);
-    }
+    argCount_ = count;
+    known_ = true;
     return text_;
 }
 

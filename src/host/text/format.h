@@ -120,12 +120,24 @@ private:
         std::string digits;
         bool operator==(const Shown& other) const;
     };
+    // A format item: its argument, and how the item tells that argument's numbers apart.
+    struct Item {
+        std::size_t index = 0;
+        // a custom format (its decimals and the shift of its % and scaling commas count)
+        bool custom = false;
+        int shift = 0;
+        int decimals = 0;
+    };
+    static void Note(Shown& now, const FormatArg& arg, const Item& item);
+
     std::string format_;
+    std::size_t argCount_ = 0;
     std::string text_;
+    std::vector<Item> plan_;
+    // what each item of plan_ showed in text_
     std::vector<Shown> shown_;
     Shown scratch_;
-    std::size_t itemCount_ = 0;
-    // format_, shown_ and text_ hold a well-formed format's last text
+    // format_, plan_, shown_ and text_ hold a well-formed format's last text
     bool known_ = false;
 };
 
