@@ -376,7 +376,8 @@ void World::ForEachListed(BehaviourListKind kind, F&& call) {
     --walkingBehaviourLists_;
     if (walkingBehaviourLists_ == 0)
         for (int k = 0; k < kBehaviourListCount; ++k)
-            CompactBehaviourList(static_cast<BehaviourListKind>(k));
+            if (behaviourLists_[k].holes > 0)
+                CompactBehaviourList(static_cast<BehaviourListKind>(k));
 }
 
 void World::EnableHook(Component& c) {
