@@ -39,14 +39,24 @@ void ScorePanel::OnDisable() {
     if (updateBestScore) scores->OnBestScoreChange.Remove(this, &ScorePanel::OnBestScoreChange);
 }
 
+namespace {
+
+// Written only when it reads differently: the count-up shows each number for several frames.
+void Show(TextLabel& label, const std::string& text) {
+    if (label.Text() != text) label.SetText(text);
+}
+
+}  // namespace
+
 void ScorePanel::SetScore(int value) {
     score = value;
-    if (TextLabel* label = ScoreText.Get()) label->SetText(Format(ScoreTextFormat, value));
+    if (TextLabel* label = ScoreText.Get()) Show(*label, scoreShown.Text(ScoreTextFormat, value));
 }
 
 void ScorePanel::SetBestScore(int value) {
     bestScore = value;
-    if (TextLabel* label = BestScoreText.Get()) label->SetText(Format(BestScoreTextFormat, value));
+    if (TextLabel* label = BestScoreText.Get())
+        Show(*label, bestScoreShown.Text(BestScoreTextFormat, value));
 }
 
 void ScorePanel::UpdateScore() {

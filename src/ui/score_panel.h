@@ -7,6 +7,7 @@
 
 #include "host/core/behaviour.h"
 #include "host/core/ref.h"
+#include "host/text/format.h"
 #include "host/tween/tween.h"
 #include "host/ui/text_label.h"
 
@@ -50,6 +51,9 @@ private:
 
     int score = 0;
     int bestScore = 0;
+    // the labels' texts, formatted again only when they read differently
+    FormatMemo scoreShown;
+    FormatMemo bestScoreShown;
     // the count tweens, kept (not killed on completion) for re-targeting / empty until the
     // first count
     Tween scoreTweener;
