@@ -266,6 +266,31 @@ TEST_F(Contacts, BroadPhaseFindsNeighboursAcrossCellsOnly) {
     EXPECT_EQ(physics().TouchingPairCount(), 3u);
 }
 
+// A body that stays in its cells keeps what the grid gave it there, and still meets whatever
+// comes into those cells: a new collider, one moved in from far away, one grown over them.
+TEST_F(Contacts, BodyStayingInItsCellsMeetsWhatArrivesThere) {
+    GameObject& runner = Sphere("runner", {1, 0, 1}, 0.5f, true);
+    GameObject& far = Box("far", {100, 0, 100});
+    GameObject& wall = Box("wall", {-10, 0, 1}, {1, 1, 1});
+    StepOnce();
+    StepOnce();
+    EXPECT_THAT(Heard(runner), ::testing::IsEmpty());
+    Box("new", {1.5f, 0, 1});
+    StepOnce();
+    EXPECT_THAT(Heard(runner), ElementsAre("new"));
+    far.GetTransform().SetPosition({0.5f, 0, 1});
+    StepOnce();
+    EXPECT_THAT(Heard(runner), ElementsAre("new", "far"));
+    wall.GetComponent<BoxCollider>()->SetSize({1000, 1, 1});
+    StepOnce();
+    EXPECT_THAT(Heard(runner), ElementsAre("new", "far", "wall"));
+    Box("floor", {0, -0.5f, 0}, {1000, 1, 1000});
+    StepOnce();
+    EXPECT_THAT(Heard(runner), ElementsAre("new", "far", "wall", "floor"));
+    StepOnce();
+    EXPECT_EQ(physics().TouchingPairCount(), 4u);
+}
+
 TEST_F(Contacts, SameSceneSameOrderOfContacts) {
     auto run = [] {
         World w;

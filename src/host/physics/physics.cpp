@@ -78,6 +78,8 @@ float Floor(float v) {
     return whole > v ? whole - 1.0f : whole;
 }
 
+// Grid candidates kept for the bodies' colliders, at most (reserved up front).
+constexpr std::size_t kMaxBodyCandidates = 512;
 // Colliders gathered for moved subtrees, at most (the storage is reserved up front).
 constexpr std::size_t kMaxSubtreeSlots = 1024;
 
@@ -104,6 +106,8 @@ Physics::Physics(World& world) : world_(world) {
     rayScratch_.reserve(kScratch);
     rayCandidates_.reserve(kScratch);
     subtreeSlots_.reserve(kMaxSubtreeSlots);
+    bodyCandidates_.reserve(kMaxBodyCandidates);
+    bodyQueries_.reserve(kScratch);
     world_.KeepMoveJournal();
     world_.AddFrameHook(FramePhase::Physics, this, [this] { DetectContacts(); });
 }
@@ -224,7 +228,10 @@ void Physics::Refresh() {
         bodiesChanged_ = false;
         ForgetAncestors();
         for (std::uint32_t i = 0; i < slots_.size(); ++i)
-            if (slots_[i].collider) MarkDirty(i);
+            if (slots_[i].collider) {
+                slots_[i].placed = false;
+                MarkDirty(i);
+            }
     }
     world_.ReadMoveJournal([this](Transform& moved) {
         // Everything at and below a moved transform stands elsewhere now. A moved object may
@@ -252,23 +259,23 @@ void Physics::Place(std::uint32_t index) {
     Slot& s = slots_[index];
     const GameObject* object = s.object;
     const Transform& transform = object->GetTransform();
-    const GameObject* body = !bodyObjects_.empty() && IsBodyObject(object) ? object : nullptr;
-    const Ancestor* above = nullptr;
-    if (const GameObject* parent = object->Parent()) {
-        above = &AncestorOf(*parent);
-        if (!body) body = above->body;
-    }
+    const GameObject* parent = object->Parent();
+    const Ancestor* above = parent ? &AncestorOf(*parent) : nullptr;
     const std::uint64_t parentSerial = above ? above->serial : 0;
     const std::uint32_t version = transform.Version();
     const std::uint32_t shapeVersion = s.collider->ShapeVersion();
     // Placed from the same parent's placement, its own transform set to what it was, with the
-    // same shape and body: it stands where it stood (a transform set again to its own values,
-    // as a height kept on flat ground is, moves nothing).
-    if (s.placed && s.parentSerial == parentSerial && s.bodyObject == body &&
-        s.shapeVersion == shapeVersion && (s.version == version || s.local.Holds(transform))) {
+    // same shape: it stands where it stood (a transform set again to its own values, as a
+    // height kept on flat ground is, moves nothing). Its body is the same too: when the
+    // bodies change, every collider is placed anew.
+    if (s.placed && s.parentSerial == parentSerial && s.shapeVersion == shapeVersion &&
+        (s.version == version || s.local.Holds(transform))) {
         s.version = version;
         return;
     }
+    const GameObject* body = !bodyObjects_.empty() && IsBodyObject(object) ? object
+                             : above                                       ? above->body
+                                                                           : nullptr;
     s.parentSerial = parentSerial;
     s.version = version;
     s.shapeVersion = shapeVersion;
@@ -305,6 +312,7 @@ void Physics::Place(std::uint32_t index) {
     if (!fits) {
         s.wide = true;
         wideSlots_.push_back(index);
+        ++gridVersion_;
         return;
     }
     s.lo = lo;
@@ -325,21 +333,18 @@ const Physics::Ancestor& Physics::AncestorOf(const GameObject& object) {
     // The parent may share this entry's place: then `entry` holds the parent now.
     const bool sameChain =
         entry.object == &object && entry.parent == parent && entry.parentSerial == parentSerial;
-    if (sameChain && !entry.stale && entry.version == version) {
+    // Unmoved, or moved back onto the very values it had (or a new object there, made the
+    // same): the entry holds as it is. Its body holds too: when the bodies change, every
+    // entry is dropped.
+    if (sameChain && ((!entry.stale && entry.version == version) || entry.local.Holds(transform))) {
+        entry.version = version;
+        entry.stale = false;
         entry.pass = pass_;
         return entry;
     }
     const bool isBody = !bodyObjects_.empty() && IsBodyObject(&object);
     // Read before the entry is written: `above` may be that entry.
     const GameObject* body = isBody ? &object : above ? above->body : nullptr;
-    // Moved back onto the very values it had (or a new object there, made the same): the
-    // entry holds as it is.
-    if (sameChain && entry.body == body && entry.local.Holds(transform)) {
-        entry.version = version;
-        entry.stale = false;
-        entry.pass = pass_;
-        return entry;
-    }
     entry.local.Keep(transform);
     if (!above) {
         BuildInPlace(entry.world, [&] { return Affine::LocalOf(transform); });
@@ -479,6 +484,7 @@ void Physics::GridInsert(std::uint32_t index) {
             ++usedEntries_;
         }
     s.inGrid = true;
+    ++gridVersion_;
 }
 
 void Physics::GridRemove(std::uint32_t index) {
@@ -486,8 +492,10 @@ void Physics::GridRemove(std::uint32_t index) {
     if (s.wide) {
         wideSlots_.erase(std::find(wideSlots_.begin(), wideSlots_.end(), index));
         s.wide = false;
+        ++gridVersion_;
     }
     if (!s.inGrid) return;
+    ++gridVersion_;
     for (int x = s.lo.x; x <= s.hi.x; ++x)
         for (int z = s.lo.y; z <= s.hi.y; ++z) {
             const glm::ivec2 cell(x, z);
@@ -516,6 +524,7 @@ void Physics::ClearGrid() {
     usedEntries_ = 0;
     wideSlots_.clear();
     for (Slot& s : slots_) s.inGrid = s.wide = false;
+    ++gridVersion_;
     gridBounds_ = {Vector3(kInfiniteDistance), Vector3(-kInfiniteDistance)};
 }
 
@@ -570,6 +579,13 @@ void Physics::DetectContacts() {
     detecting_ = true;
     found_.clear();
     Refresh();
+    if (queriesGrid_ != gridVersion_ || bodyQueries_.size() != bodySlots_.size() ||
+        bodyCandidates_.size() > kMaxBodyCandidates / 2) {
+        // Gathered again as the bodies' colliders ask.
+        queriesGrid_ = gridVersion_;
+        bodyQueries_.assign(bodySlots_.size(), BodyQuery{});
+        bodyCandidates_.clear();
+    }
     for (std::size_t k = 0; k < bodySlots_.size(); ++k) {
         const std::uint32_t i = bodySlots_[k];
         const Slot& body = slots_[i];
@@ -580,9 +596,26 @@ void Physics::DetectContacts() {
         // Whatever lies in the cells under it.
         glm::ivec2 lo;
         glm::ivec2 hi;
-        const std::uint32_t stamp = NextQueryStamp();
         if (CellRange(body.bounds, lo, hi)) {
-            VisitCells(lo, hi, stamp, [&](std::uint32_t j) { TryPair(j, i); });
+            BodyQuery& query = bodyQueries_[k];
+            if (query.kept && query.slot == i && query.lo == lo && query.hi == hi) {
+                for (std::uint32_t n = query.begin; n < query.begin + query.count; ++n)
+                    TryPair(bodyCandidates_[n], i);
+                continue;
+            }
+            const auto begin = static_cast<std::uint32_t>(bodyCandidates_.size());
+            bool full = false;
+            VisitCells(lo, hi, NextQueryStamp(), [&](std::uint32_t j) {
+                if (bodyCandidates_.size() < kMaxBodyCandidates) {
+                    bodyCandidates_.push_back(j);
+                } else {
+                    full = true;
+                }
+                TryPair(j, i);
+            });
+            query = {i,  !full, lo,
+                     hi, begin, static_cast<std::uint32_t>(bodyCandidates_.size()) - begin};
+            if (full) bodyCandidates_.resize(begin);
         } else {
             // Too large for the grid: meets every collider there is.
             for (std::uint32_t j = 0; j < slots_.size(); ++j) {

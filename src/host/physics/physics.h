@@ -32,8 +32,9 @@
 //
 // The broad phase: colliders that belong to no body sit in a uniform grid over x and z
 // (cells of CellSize), kept up to date as they are placed; the colliders of bodies are kept in
-// a list of their own. A step asks the grid for what lies under each body collider's bounds,
-// and tests body colliders against each other directly; a ray walks the grid's cells along
+// a list of their own. A step asks the grid for what lies under each body collider's bounds
+// (and keeps the answer while that collider stays in the same cells and the grid holds the
+// same), and tests body colliders against each other directly; a ray walks the grid's cells along
 // its path (a downward ray visits one column). Exact shapes are built only for pairs whose
 // bounds meet. So a step costs the pairs near a body and a ray the cells it crosses, never
 // the number of colliders. Nothing allocates once the buffers have grown to the scene.
@@ -232,6 +233,16 @@ private:
         Ref<GameObject> firstObject;
         Ref<GameObject> secondObject;
     };
+    // What the grid gave for a body collider's cells: kept while the grid holds the same.
+    struct BodyQuery {
+        std::uint32_t slot = 0;
+        bool kept = false;
+        glm::ivec2 lo{0, 0};
+        glm::ivec2 hi{0, 0};
+        // a span of bodyCandidates_
+        std::uint32_t begin = 0;
+        std::uint32_t count = 0;
+    };
     // One collider in one cell of the grid.
     struct CellEntry {
         glm::ivec2 cell;
@@ -327,6 +338,12 @@ private:
     // bounds around everything ever put in the grid, where a ray's walk ends
     Aabb gridBounds_{Vector3(kInfiniteDistance), Vector3(-kInfiniteDistance)};
     std::uint32_t queryCounter_ = 0;
+    // counts the changes of what the grid holds
+    std::uint64_t gridVersion_ = 0;
+    // the grid's candidates for each of bodySlots_, gathered at gridVersion_ = queriesGrid_
+    std::vector<BodyQuery> bodyQueries_;
+    std::vector<std::uint32_t> bodyCandidates_;
+    std::uint64_t queriesGrid_ = 0;
 
     // pairs overlapping at the last step, sorted by key
     std::vector<Pair> touching_;
