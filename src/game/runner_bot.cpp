@@ -268,6 +268,12 @@ void RunnerBot::LearnObstacles() {
         obstacleMargin_ = std::max(obstacleMargin_, std::hypot(off.x, off.z));
     }
     std::sort(obstacleIndex_.begin(), obstacleIndex_.end());
+    obstacleIndexAt_.clear();
+    for (std::size_t k = obstacleIndex_.size(); k-- > 0;) {
+        const std::size_t slot = obstacleIndex_[k].first->Handle().index;
+        if (slot >= obstacleIndexAt_.size()) obstacleIndexAt_.resize(slot + 1, -1);
+        obstacleIndexAt_[slot] = static_cast<std::int32_t>(k);
+    }
     // Twice the farthest an obstacle's position lay from its collider's centre across the
     // ground when the level was gathered, and a unit more: room for a collider that turns or
     // for rounding, so that the query finds every obstacle whose position lies in the
@@ -292,10 +298,14 @@ bool RunnerBot::VisitObstaclesAhead(const Transform& body, F&& consider) {
         return false;
     const Vector3 scale = body.LossyScale();
     if (!(std::abs(scale.x) > 1e-3f && std::abs(scale.z) > 1e-3f)) return false;
+    // The band's corners from the body's axes: the placement is affine, and the rounding this
+    // adds is far inside the widening below.
+    const Vector3 across = body.TransformPoint(Vector3(1, 0, 0)) - origin;
+    const Vector3 along = body.TransformPoint(Vector3(0, 0, 1)) - origin;
     Aabb box{Vector3(kInfiniteDistance), Vector3(-kInfiniteDistance)};
     for (const float x : {-kLaneWidth, kLaneWidth})
         for (const float z : {kPassed, kLookAhead}) {
-            const Vector3 corner = body.TransformPoint(Vector3(x, 0, z));
+            const Vector3 corner = origin + across * x + along * z;
             box.min = glm::min(box.min, corner);
             box.max = glm::max(box.max, corner);
         }
@@ -310,9 +320,10 @@ bool RunnerBot::VisitObstaclesAhead(const Transform& body, F&& consider) {
     const auto& obstacles = contents_.Obstacles();
     for (const Collider* collider : nearby_) {
         const GameObject* object = &collider->GetGameObject();
-        auto at = std::lower_bound(obstacleIndex_.begin(), obstacleIndex_.end(),
-                                   std::pair<const GameObject*, std::size_t>(object, 0));
-        for (; at != obstacleIndex_.end() && at->first == object; ++at) {
+        const std::size_t slot = object->Handle().index;
+        if (slot >= obstacleIndexAt_.size() || obstacleIndexAt_[slot] < 0) continue;
+        for (auto at = obstacleIndex_.begin() + obstacleIndexAt_[slot];
+             at != obstacleIndex_.end() && at->first == object; ++at) {
             // Still the listed one, not another at a freed one's address.
             ObstacleBehaviour* o = obstacles[at->second].Get();
             if (o && &o->GetGameObject() == object) consider(o, at->second);

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -125,6 +126,9 @@ private:
     float yaw_ = 0.0f;
     // the listed obstacles by the address of their objects, with their places in the list
     std::vector<std::pair<const GameObject*, std::size_t>> obstacleIndex_;
+    // by an object's slot in the world's table: where its entries start in obstacleIndex_ / -1
+    // for objects that are no obstacle, so that most colliders a query finds cost one look
+    std::vector<std::int32_t> obstacleIndexAt_;
     // what the broad-phase query is widened by, in world units / negative when the obstacles'
     // colliders do not allow the query
     float obstacleMargin_ = -1.0f;
