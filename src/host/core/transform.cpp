@@ -36,14 +36,14 @@ Vector3 Transform::Position() const {
     if (!parent) return localPosition_;
     position_ = parent->TransformPoint(localPosition_);
     positionKept_ = true;
-    Watch();
+    WatchPositions();
     return position_;
 }
 
 void Transform::SetPosition(const Vector3& p) {
     const Transform* parent = Parent();
     localPosition_ = parent ? parent->InverseTransformPoint(p) : p;
-    Moved();
+    MovedOnly();
 }
 
 Quaternion Transform::Rotation() const {
@@ -52,7 +52,7 @@ Quaternion Transform::Rotation() const {
     if (!parent) return localRotation_;
     rotation_ = glm::normalize(parent->Rotation() * localRotation_);
     rotationKept_ = true;
-    Watch();
+    WatchRotations();
     return rotation_;
 }
 
@@ -172,17 +172,26 @@ Transform& Transform::Root() {
     return *t;
 }
 
-void Transform::Watch() const {
-    for (const Transform* t = this; t && !t->watched_; t = t->Parent()) t->watched_ = true;
+void Transform::WatchPositions() const {
+    for (const Transform* t = this; t && !t->watchesPositions_; t = t->Parent())
+        t->watchesPositions_ = true;
 }
 
-void Transform::Forget() {
+void Transform::WatchRotations() const {
+    for (const Transform* t = this; t && !t->watchesRotations_; t = t->Parent())
+        t->watchesRotations_ = true;
+}
+
+void Transform::Forget(bool rotations) {
     positionKept_ = false;
-    rotationKept_ = false;
-    watched_ = false;
+    watchesPositions_ = false;
+    if (rotations) {
+        rotationKept_ = false;
+        watchesRotations_ = false;
+    }
     for (const auto& child : GetGameObject().Children()) {
         Transform& t = child->GetTransform();
-        if (t.watched_) t.Forget();
+        if (t.watchesPositions_ || (rotations && t.watchesRotations_)) t.Forget(rotations);
     }
 }
 

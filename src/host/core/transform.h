@@ -16,7 +16,7 @@ public:
     Vector3 LocalPosition() const { return localPosition_; }
     void SetLocalPosition(const Vector3& p) {
         localPosition_ = p;
-        Moved();
+        MovedOnly();
     }
     Quaternion LocalRotation() const { return localRotation_; }
     void SetLocalRotation(const Quaternion& q) {
@@ -86,11 +86,13 @@ private:
     // listed in the world's journal of moved transforms and not yet read from it
     bool journaled_ = false;
     // The world placement, worked out when first asked and kept until this transform or one
-    // above it changes. A transform is watched when it or one below it keeps a placement; so
-    // a change below an unwatched transform has nothing to forget.
+    // above it changes. A transform watches positions (rotations) when it or one below it
+    // keeps a position (rotation); so a change above an unwatching transform has nothing there
+    // to forget. Rotations depend on no position: a move that only shifts keeps them.
     mutable bool positionKept_ = false;
     mutable bool rotationKept_ = false;
-    mutable bool watched_ = false;
+    mutable bool watchesPositions_ = false;
+    mutable bool watchesRotations_ = false;
     mutable Vector3 position_{0, 0, 0};
     mutable Quaternion rotation_{1, 0, 0, 0};
 
@@ -99,12 +101,19 @@ private:
     // journal is read.
     void Moved() {
         ++version_;
-        if (watched_) Forget();
+        if (watchesPositions_ || watchesRotations_) Forget(true);
+        if (!journaled_) Journal();
+    }
+    // The same for a change of the local position alone: the rotations stay.
+    void MovedOnly() {
+        ++version_;
+        if (watchesPositions_) Forget(false);
         if (!journaled_) Journal();
     }
     void Journal();
-    void Forget();
-    void Watch() const;
+    void Forget(bool rotations);
+    void WatchPositions() const;
+    void WatchRotations() const;
 };
 
 }  // namespace duorun
