@@ -29,6 +29,18 @@ TEST_F(RayCasts, DownwardRayReturnsEveryHitNearestFirst) {
     EXPECT_LT(hits[0].distance, hits[1].distance);
 }
 
+TEST_F(RayCasts, RaysAcrossACollidersFarBeyondTheGridFindItWithoutWalkingOutThere) {
+    // Too far out and too wide for the grid: looked at by every ray, and left out of the
+    // bounds that rays walk the grid's cells within.
+    Box("far and wide", {1e12f, 0, 0}, {1e11f, 1, 1e11f});
+    Box("near", {5, 0, 0});
+    std::vector<RayHit> hits;
+    physics().CastRay({-10, 0, 0}, {1, 0, 0}, hits);
+    ASSERT_THAT(Names(hits), ::testing::ElementsAre("near", "far and wide"));
+    physics().CastRay({-10, 0, 0}, {1, 0, 0.04f}, hits);
+    EXPECT_THAT(Names(hits), ::testing::ElementsAre("far and wide"));
+}
+
 TEST_F(RayCasts, AnyDirectionAndTurnedShapes) {
     GameObject& box = Box("box", {10, 0, 0}, {2, 2, 2});
     box.GetTransform().SetLocalEulerAngles({0, 45, 0});

@@ -307,14 +307,15 @@ void Physics::Place(std::uint32_t index) {
     const bool fits = CellRange(s.bounds, lo, hi);
     if (fits && s.inGrid && lo == s.lo && hi == s.hi) return;
     GridRemove(index);
-    gridBounds_.min = glm::min(gridBounds_.min, s.bounds.min);
-    gridBounds_.max = glm::max(gridBounds_.max, s.bounds.max);
     if (!fits) {
+        // Looked at by every query; the grid's bounds, which rays walk, leave it out.
         s.wide = true;
         wideSlots_.push_back(index);
         ++gridVersion_;
         return;
     }
+    gridBounds_.min = glm::min(gridBounds_.min, s.bounds.min);
+    gridBounds_.max = glm::max(gridBounds_.max, s.bounds.max);
     s.lo = lo;
     s.hi = hi;
     GridInsert(index);
@@ -426,7 +427,13 @@ const WorldShape& Physics::ShapeOf(Slot& slot) {
 
 glm::ivec2 Physics::CellOf(float x, float z) const {
     const float inverse = 1.0f / cellSize_;
-    return {static_cast<int>(Floor(x * inverse)), static_cast<int>(Floor(z * inverse))};
+    // Held to the grid's reach (not a number to its low end), so the conversion is defined for
+    // points however far out.
+    const auto cell = [](float v) {
+        if (!(v >= -kMaxCellCoordinate)) return static_cast<int>(-kMaxCellCoordinate);
+        return static_cast<int>(std::min(v, kMaxCellCoordinate));
+    };
+    return {cell(Floor(x * inverse)), cell(Floor(z * inverse))};
 }
 
 bool Physics::CellRange(const Aabb& bounds, glm::ivec2& lo, glm::ivec2& hi) const {
