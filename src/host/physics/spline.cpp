@@ -1,5 +1,7 @@
 #include "host/physics/spline.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <cmath>
 
@@ -162,7 +164,13 @@ SplineSample Spline::SampleSegment(int segment, float t) const {
     }
     if (length > 1e-6f) {
         sample.tangent = derivative / length;
-        sample.rotation = math::LookRotation(sample.tangent, Vector3(0, 1, 0));
+        if (!rotationKept_ ||
+            std::memcmp(&rotationTangent_, &sample.tangent, sizeof(Vector3)) != 0) {
+            rotation_ = math::LookRotation(sample.tangent, Vector3(0, 1, 0));
+            rotationTangent_ = sample.tangent;
+            rotationKept_ = true;
+        }
+        sample.rotation = rotation_;
     }
     return sample;
 }

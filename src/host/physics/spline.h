@@ -89,6 +89,11 @@ private:
     mutable std::size_t lastEntry_ = 0;
     // Reflect handed out the node vector, so the table may no longer match it
     mutable bool tableStale_ = false;
+    // the rotation worked out for the last tangent sampled, which along a straight stretch
+    // comes again
+    mutable bool rotationKept_ = false;
+    mutable Vector3 rotationTangent_{0, 0, 0};
+    mutable Quaternion rotation_{1, 0, 0, 0};
 };
 
 }  // namespace duorun
