@@ -76,6 +76,30 @@ struct InstantiateScratch {
     bool busy = false;
 };
 
+// The world's scratch for one copy, or one of its own while the world's is in use (a hook of
+// a copy being made makes another); given back when the lease ends.
+class ScratchLease {
+public:
+    explicit ScratchLease(World& world)
+        : own_(world.Get<InstantiateScratch>()), s_(own_.busy ? spare_ : own_) {
+        s_.busy = true;
+        s_.pairs.clear();
+        s_.remap.Begin();
+    }
+    ~ScratchLease() {
+        s_.pairs.clear();
+        s_.busy = false;
+    }
+    ScratchLease(const ScratchLease&) = delete;
+    ScratchLease& operator=(const ScratchLease&) = delete;
+    InstantiateScratch& Get() { return s_; }
+
+private:
+    InstantiateScratch spare_;
+    InstantiateScratch& own_;
+    InstantiateScratch& s_;
+};
+
 std::string PathOf(const GameObject& object) {
     return object.Parent() ? PathOf(*object.Parent()) + "/" + object.Name() : object.Name();
 }
@@ -197,55 +221,52 @@ Result InstantiateTree(const GameObject& original, const instantiate_detail::Pla
     content_internal::CurrentWorldScope current(world);
     const TypeRegistry& registry = world.Get<TypeRegistry>();
 
-    InstantiateScratch shared;
-    InstantiateScratch& own = world.Get<InstantiateScratch>();
-    InstantiateScratch& s = own.busy ? shared : own;
-    s.busy = true;
-    s.types.clear();
-    s.pairs.clear();
-    s.remap.Begin();
-
-    if (const Component* missing = CollectTypes(original, registry, s.types)) {
-        world.GetLog().Error("cannot instantiate \"" + PathOf(original) + "\": component type " +
-                             std::string(missing->TypeName()) + " of \"" +
-                             PathOf(missing->GetGameObject()) + "\" is not registered");
-        s.busy = false;
-        return {};
-    }
-
-    Transform* parent = placement.parent;
-    Scene& scene = parent ? parent->GetGameObject().GetScene() : world.ActiveScene();
-    GameObject& root = world.CreateObject(original.Name(), &scene);
-    // Built inactive so that no hook runs before the whole copy exists.
-    root.SetActive(false);
-    TreeCopier copier(s);
-    copier.CopyInto(original, root);
-    copier.CopyFields();
-
-    Transform& t = root.GetTransform();
-    const Transform& from = original.GetTransform();
-    if (placement.posed) {
-        t.SetLocalPosition(placement.position);
-        t.SetLocalRotation(placement.rotation);
-        if (parent) t.SetParent(parent, true);
-    } else if (parent && !placement.worldPositionStays) {
-        t.SetParent(parent, false);
-    } else {
-        t.SetLocalPosition(from.Position());
-        t.SetLocalRotation(from.Rotation());
-        if (parent) {
-            t.SetLocalScale(from.LossyScale());
-            t.SetParent(parent, true);
-        }
-    }
-
     Result result;
-    result.root = &root;
-    if (wanted) result.wanted = s.remap.Find(wanted->Handle());
-    s.pairs.clear();
-    s.busy = false;
+    {
+        // Given back before the copy's hooks run, so that copies they make use it too.
+        ScratchLease lease(world);
+        InstantiateScratch& s = lease.Get();
+        s.types.clear();
 
-    if (original.ActiveSelf()) root.SetActive(true);
+        if (const Component* missing = CollectTypes(original, registry, s.types)) {
+            world.GetLog().Error("cannot instantiate \"" + PathOf(original) +
+                                 "\": component type " + std::string(missing->TypeName()) +
+                                 " of \"" + PathOf(missing->GetGameObject()) +
+                                 "\" is not registered");
+            return {};
+        }
+
+        Transform* parent = placement.parent;
+        Scene& scene = parent ? parent->GetGameObject().GetScene() : world.ActiveScene();
+        GameObject& root = world.CreateObject(original.Name(), &scene);
+        // Built inactive so that no hook runs before the whole copy exists.
+        root.SetActive(false);
+        TreeCopier copier(s);
+        copier.CopyInto(original, root);
+        copier.CopyFields();
+
+        Transform& t = root.GetTransform();
+        const Transform& from = original.GetTransform();
+        if (placement.posed) {
+            t.SetLocalPosition(placement.position);
+            t.SetLocalRotation(placement.rotation);
+            if (parent) t.SetParent(parent, true);
+        } else if (parent && !placement.worldPositionStays) {
+            t.SetParent(parent, false);
+        } else {
+            t.SetLocalPosition(from.Position());
+            t.SetLocalRotation(from.Rotation());
+            if (parent) {
+                t.SetLocalScale(from.LossyScale());
+                t.SetParent(parent, true);
+            }
+        }
+
+        result.root = &root;
+        if (wanted) result.wanted = s.remap.Find(wanted->Handle());
+    }
+
+    if (original.ActiveSelf()) result.root->SetActive(true);
     return result;
 }
 
@@ -254,17 +275,10 @@ Result InstantiateTree(const GameObject& original, const instantiate_detail::Pla
 bool Reinstate(const GameObject& original, GameObject& copy) {
     World& world = original.GetWorld();
     content_internal::CurrentWorldScope current(world);
-    InstantiateScratch shared;
-    InstantiateScratch& own = world.Get<InstantiateScratch>();
-    InstantiateScratch& s = own.busy ? shared : own;
-    s.busy = true;
-    s.pairs.clear();
-    s.remap.Begin();
-    TreeCopier copier(s);
+    ScratchLease lease(world);
+    TreeCopier copier(lease.Get());
     const bool same = copier.PairExisting(original, copy);
     if (same) copier.CopyFields();
-    s.pairs.clear();
-    s.busy = false;
     return same;
 }
 
