@@ -539,13 +539,16 @@ void WarnMalformed(std::string_view format, const char* problem) {
     }
 }
 
-// Builds the text into `out`; the problem, if the format is malformed.
+// Builds the text into `out`, telling `seen(index, spec)` of each item first; the problem, if
+// the format is malformed.
+template <class Seen>
 const char* FormatInto(std::string_view format, const FormatArg* args, std::size_t count,
-                       std::string& out) {
+                       std::string& out, Seen&& seen) {
     std::string value;
     return ScanFormat(
         format, count, [&](char c) { out.push_back(c); },
         [&](std::size_t index, long width, std::string_view spec) {
+            seen(index, spec);
             if (!FormatValue(args[index], spec, value)) return false;
             const std::size_t w = static_cast<std::size_t>(std::labs(width));
             if (width > 0 && value.size() < w) out.append(w - value.size(), ' ');
@@ -561,7 +564,8 @@ std::string FormatList(std::string_view format, const FormatArg* args, std::size
     // No reserve: a short text (most UI labels) then stays in the string's own buffer, so
     // formatting a label every frame allocates nothing.
     std::string out;
-    const char* problem = FormatInto(format, args, count, out);
+    const char* problem =
+        FormatInto(format, args, count, out, [](std::size_t, std::string_view) {});
     if (!problem) return out;
     WarnMalformed(format, problem);
     return std::string(format);
@@ -639,10 +643,10 @@ const std::string& FormatMemo::TextOf(std::string_view format, const FormatArg* 
     // Read the format again, with what each item shows, and build the text.
     known_ = false;
     plan_.clear();
+    text_.clear();
     std::size_t items = 0;
-    const char* problem = ScanFormat(
-        format, count, [](char) {},
-        [&](std::size_t index, long, std::string_view spec) {
+    const char* problem =
+        FormatInto(format, args, count, text_, [&](std::size_t index, std::string_view spec) {
             Item item{index, false, 0, 0};
             if (!spec.empty() && !IsStandard(spec)) {
                 const CustomShape shape = ShapeOf(spec);
@@ -651,10 +655,7 @@ const std::string& FormatMemo::TextOf(std::string_view format, const FormatArg* 
             plan_.push_back(item);
             if (items == shown_.size()) shown_.emplace_back();
             Note(shown_[items++], args[index], item);
-            return true;
         });
-    text_.clear();
-    if (!problem) problem = FormatInto(format, args, count, text_);
     if (problem) {
         // Told every time, as Format does; nothing is kept.
         WarnMalformed(format, problem);
