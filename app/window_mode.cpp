@@ -9,7 +9,6 @@
 #include "front/frame_renderer.h"
 #include "front/png_file.h"
 #include "front/pointer_input.h"
-#include "front/screen_resize.h"
 #include "front/sdl_window.h"
 #include "front/text_atlas.h"
 #include "game/game_session.h"
@@ -57,6 +56,8 @@ struct Game {
         GameSession::Options sessionOptions;
         sessionOptions.seed = options.seed;
         sessionOptions.mode = options.mode;
+        // The screen the game is drawn on, before anything loads: the drag panel reads it when
+        // it is enabled and keeps that factor.
         sessionOptions.screenWidth = options.width;
         sessionOptions.screenHeight = options.height;
         play = std::make_unique<NarratedPlay>(world, sessionOptions, options.bot);
@@ -79,8 +80,10 @@ int RunWindow(const DrawOptions& options) {
     windowOptions.height = options.height;
     front::SdlWindow window(windowOptions);
     front::FrameRenderer renderer(game.atlas);
-    front::PointerInput input(game.world.Get<InputState>());
-    front::ResizeScreen(game.world, window.DrawableWidth(), window.DrawableHeight(), window.Dpi());
+    front::PointerInput input(game.world);
+    // The game was loaded for the size asked for; the drawable may differ (a display that
+    // scales, a window manager that fits the window to the screen).
+    input.SetScreen(window.DrawableWidth(), window.DrawableHeight(), window.Dpi());
     std::printf("duorun: starting at level %d (progress kept in %s); Escape quits\n",
                 game.play->Session().Levels().Level(), game.prefsPath.c_str());
 
@@ -88,7 +91,7 @@ int RunWindow(const DrawOptions& options) {
     double last = front::SdlWindow::Seconds();
     while (!game.world.QuitRequested() && window.PumpEvents(input)) {
         const int width = window.DrawableWidth(), height = window.DrawableHeight();
-        front::ResizeScreen(game.world, width, height, window.Dpi());
+        input.SetScreen(width, height, window.Dpi());
         const double now = front::SdlWindow::Seconds();
         const int steps = clock.Advance(now - last);
         last = now;

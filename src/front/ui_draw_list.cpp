@@ -49,7 +49,8 @@ BuiltInSprite SpriteFor(const std::string& sprite) {
 // transform's scale (punch and scale tweens), which layout itself ignores.
 Rect DrawnRect(const RectTransform& rect) {
     const Rect r = rect.ScreenRect();
-    const Vector3 scale = rect.GetTransform().LossyScale();
+    // The canvas scaler's factor is in the layout already.
+    const Vector3 scale = rect.GetTransform().LossyScale() / rect.CanvasScale();
     if (scale.x == 1.0f && scale.y == 1.0f) return r;
     const Vector2 size = r.Size();
     const Vector2 pivot = r.min + size * rect.Pivot();
