@@ -11,6 +11,7 @@
 #include "front/pointer_input.h"
 #include "front/sdl_window.h"
 #include "front/text_atlas.h"
+#include "front/ui_draw_list.h"
 #include "game/game_session.h"
 #include "game/narrated_play.h"
 #include "host/core/log.h"
@@ -61,6 +62,8 @@ struct Game {
         sessionOptions.screenWidth = options.width;
         sessionOptions.screenHeight = options.height;
         play = std::make_unique<NarratedPlay>(world, sessionOptions, options.bot);
+        if (options.stayOnEndScreen && play->Bot())
+            play->Bot()->MutableOptions().endScreenSeconds = -1.0f;
     }
 
     void Step(float frame) { play->Step(frame); }
@@ -128,10 +131,15 @@ int RunScreenshot(const DrawOptions& options) {
     std::vector<std::uint8_t> pixels;
     renderer.ReadPixels(options.width, options.height, pixels);
     front::WritePng(options.screenshot, options.width, options.height, pixels);
+    // What the picture shows of the screens, beside it.
+    std::vector<front::LayoutItem> layout;
+    front::UiDrawList(game.atlas).Build(game.world, &layout);
+    const std::string layoutFile = options.screenshot + ".layout.json";
+    front::WriteLayoutJson(layoutFile, layout, options.height);
     game.world.Quit();
-    std::printf("duorun: wrote %s (%dx%d) after %d frames, %.1f frames drawn per second\n",
-                options.screenshot.c_str(), options.width, options.height, options.frames,
-                seconds > 0 ? options.frames / seconds : 0.0);
+    std::printf("duorun: wrote %s (%dx%d) and %s after %d frames, %.1f frames drawn per second\n",
+                options.screenshot.c_str(), options.width, options.height, layoutFile.c_str(),
+                options.frames, seconds > 0 ? options.frames / seconds : 0.0);
     return 0;
 }
 
