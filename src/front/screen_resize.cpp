@@ -34,7 +34,7 @@ void ResizeScreen(World& world, int width, int height, float dpi) {
     for (const auto& root : world.KeepAliveScene().Roots()) Collect(*root, elements);
     input.SetScreen(width, height, dpi);
     // The scalers' new factors first: the anchored positions are in their units.
-    CanvasScaler::RefreshAll(world);
+    CanvasScaler::RescaleAll(world);
     for (auto& [rect, anchored] : elements) rect->SetAnchoredPosition(anchored);
 }
 

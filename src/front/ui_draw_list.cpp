@@ -149,7 +149,8 @@ void UiDrawList::Build(World& world, std::vector<LayoutItem>* layout) {
         const float alpha = CanvasGroup::EffectiveAlpha(object);
         if (alpha <= 0.0f) return false;
         const Rect r = DrawnRect(*rect);
-        if (listButton) layout->push_back({LayoutItem::Kind::Button, FirstText(object), r});
+        if (listButton)
+            layout->push_back({LayoutItem::Kind::Button, FirstText(object), object.Name(), r});
         if (drawImage) {
             const BuiltInSprite sprite = SpriteFor(image->SpriteName());
             Color color = WithAlpha(image->GetColor(), alpha);
@@ -182,11 +183,12 @@ void UiDrawList::Build(World& world, std::vector<LayoutItem>* layout) {
                 const float ascent = atlas_.Ascent(pixelSize);
                 const float descent = atlas_.Descent(pixelSize);
                 const float lineHeight = atlas_.LineHeight(pixelSize);
-                const Vector2 half(unitWidth * pixelSize * 0.5f,
-                                   ((ascent - descent) + lineHeight * static_cast<float>(lines - 1)) *
-                                       0.5f);
+                const Vector2 half(
+                    unitWidth * pixelSize * 0.5f,
+                    ((ascent - descent) + lineHeight * static_cast<float>(lines - 1)) * 0.5f);
                 const Vector2 c = r.Center();
-                layout->push_back({LayoutItem::Kind::Label, label->Text(), {c - half, c + half}});
+                layout->push_back(
+                    {LayoutItem::Kind::Label, label->Text(), object.Name(), {c - half, c + half}});
             }
         }
         return false;
@@ -224,6 +226,7 @@ void WriteLayoutJson(const std::string& path, const std::vector<LayoutItem>& lay
         o["y"] = round(static_cast<float>(screenHeight) - item.rect.max.y);
         o["width"] = round(item.rect.max.x - item.rect.min.x);
         o["height"] = round(item.rect.max.y - item.rect.min.y);
+        o["name"] = item.name;
         items.push_back(std::move(o));
     }
     std::ofstream out(path, std::ios::trunc);

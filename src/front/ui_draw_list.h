@@ -54,6 +54,8 @@ struct LayoutItem {
     Kind kind = Kind::Label;
     // a label's text; a button's first label below it, or empty
     std::string text;
+    // the name of the element's object
+    std::string name;
     // pixels from the bottom-left corner of the screen
     Rect rect;
 };
@@ -80,7 +82,7 @@ private:
 };
 
 // Writes `layout` as a JSON array of {"kind": "label" | "button", "text", "x", "y", "width",
-// "height"}, in pixels from the top-left corner of a screen `screenHeight` pixels high, to
+// "height", "name"}, in pixels from the top-left corner of a screen `screenHeight` pixels high, to
 // `path`. Throws FrontError naming the file when it cannot be written.
 void WriteLayoutJson(const std::string& path, const std::vector<LayoutItem>& layout,
                      int screenHeight);

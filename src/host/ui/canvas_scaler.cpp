@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "host/content/type_registry.h"
@@ -65,21 +66,46 @@ float CanvasScaler::ComputeScale(const Settings& s, int width, int height, float
     return Usable(scale) ? scale : 1.0f;
 }
 
-void CanvasScaler::Refresh() {
+namespace {
+
+void CollectAnchored(GameObject& object, std::vector<std::pair<RectTransform*, Vector2>>& out) {
+    for (const auto& child : object.Children()) {
+        if (RectTransform* rect = child->GetComponent<RectTransform>())
+            out.emplace_back(rect, rect->AnchoredPosition());
+        CollectAnchored(*child, out);
+    }
+}
+
+}  // namespace
+
+float CanvasScaler::CurrentScale() const {
     const InputState& screen = GetWorld().Get<InputState>();
-    applied_ =
-        ComputeScale(settings, screen.ScreenWidth(), screen.ScreenHeight(), screen.ReportedDpi());
+    return ComputeScale(settings, screen.ScreenWidth(), screen.ScreenHeight(),
+                        screen.ReportedDpi());
+}
+
+void CanvasScaler::Apply(float scale) {
+    applied_ = scale;
     if (RectTransform* rect = GetGameObject().GetComponent<RectTransform>())
         rect->SetCanvasScale(applied_);
     Transform& t = GetTransform();
     t.SetLocalScale({applied_, applied_, t.LocalScale().z});
 }
 
-void CanvasScaler::RefreshAll(World& world) {
-    // By index and by copy: nothing in Refresh enables or disables, but stay safe.
-    const std::vector<Ref<CanvasScaler>> scalers = world.Get<EnabledScalers>().scalers;
-    for (const Ref<CanvasScaler>& scaler : scalers)
-        if (CanvasScaler* s = scaler.Get()) s->Refresh();
+void CanvasScaler::Refresh() {
+    const float scale = CurrentScale();
+    if (scale == applied_) return;
+    // The elements below keep their anchored positions, which are in the units that change;
+    // parents come before their children.
+    std::vector<std::pair<RectTransform*, Vector2>> elements;
+    CollectAnchored(GetGameObject(), elements);
+    Apply(scale);
+    for (auto& [rect, anchored] : elements) rect->SetAnchoredPosition(anchored);
+}
+
+void CanvasScaler::RescaleAll(World& world) {
+    for (const Ref<CanvasScaler>& scaler : world.Get<EnabledScalers>().scalers)
+        if (CanvasScaler* s = scaler.Get()) s->Apply(s->CurrentScale());
 }
 
 void CanvasScaler::OnEnable() {

@@ -19,9 +19,10 @@
 // Screen sizes are in the drawable's pixels (device pixels), so a phone's pixel ratio is taken
 // into account by ScaleWithScreenSize; its density by ConstantPhysicalSize.
 //
-// The factor is applied when the scaler is enabled and again by Refresh (the screen resize,
-// front/screen_resize.h, refreshes every scaler of the world between taking and re-applying the
-// anchored positions, so a resize lays the tree out anew).
+// The factor is applied when the scaler is enabled and again by Refresh, keeping the anchored
+// positions below. The screen resize (front/screen_resize.h) rescales every scaler of the world
+// between taking every element's anchored position and giving it back, so a resize lays the
+// tree out as a fresh start at the new size does.
 #pragma once
 
 #include <array>
@@ -72,10 +73,13 @@ public:
 
     // The factor in use (1 until the scaler was enabled).
     float ScaleFactor() const { return applied_; }
-    // Computes the factor for the current screen and applies it to the root element.
+    // Computes the factor for the current screen and applies it to the root element; when it
+    // changes, every element below keeps its anchored position (in the new units).
     void Refresh();
-    // Refresh on every enabled scaler of `world`.
-    static void RefreshAll(World& world);
+    // Sets the current screen's factor on every enabled scaler of `world`, moving nothing: for
+    // a caller that keeps the anchored positions itself, taken before the screen changed
+    // (ResizeScreen).
+    static void RescaleAll(World& world);
 
     Settings settings;
 
@@ -88,6 +92,9 @@ protected:
     void OnDisable() override;
 
 private:
+    float CurrentScale() const;
+    void Apply(float scale);
+
     float applied_ = 1.0f;
 };
 
