@@ -64,6 +64,14 @@ EM_JS(char*, duorun_page_option, (const char* name), {
     stringToUTF8(value, copy, size);
     return copy;
 });
+// The canvas' top-left corner in CSS pixels of the page: it may sit off the page's corner (the
+// safe-area insets, the landscape pillars), and mouse moves are listened to on the document.
+EM_JS(double, duorun_canvas_left, (), {
+    return Module.canvas.getBoundingClientRect().left;
+});
+EM_JS(double, duorun_canvas_top, (), {
+    return Module.canvas.getBoundingClientRect().top;
+});
 EM_JS(void, duorun_status, (int frames, int steps, int state, int storedLevel, double turn), {
     var status = Module.duorunStatus || (Module.duorunStatus = {});
     if (frames === 1) status.firstFrameMs = performance.now();
@@ -213,11 +221,19 @@ float Ratio() {
     return static_cast<float>(emscripten_get_device_pixel_ratio());
 }
 
+// A point of the page (CSS pixels from its top-left corner) in the canvas' device pixels from
+// its top-left corner.
+Vector2 OnCanvas(long clientX, long clientY) {
+    return {static_cast<float>((static_cast<double>(clientX) - duorun_canvas_left()) * Ratio()),
+            static_cast<float>((static_cast<double>(clientY) - duorun_canvas_top()) * Ratio())};
+}
+
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* data) {
     auto& game = *static_cast<WebGame*>(data);
     if (game.play->BotPlays()) return EM_TRUE;
-    const float x = static_cast<float>(e->targetX) * Ratio();
-    const float y = static_cast<float>(e->targetY) * Ratio();
+    const Vector2 at = OnCanvas(e->clientX, e->clientY);
+    const float x = at.x;
+    const float y = at.y;
     if (type == EMSCRIPTEN_EVENT_MOUSEMOVE)
         game.input->MouseMove(x, y);
     else if (e->button == 0)
@@ -231,8 +247,9 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* data) {
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
-        const float x = static_cast<float>(t.targetX) * Ratio();
-        const float y = static_cast<float>(t.targetY) * Ratio();
+        const Vector2 at = OnCanvas(t.clientX, t.clientY);
+        const float x = at.x;
+        const float y = at.y;
         if (type == EMSCRIPTEN_EVENT_TOUCHSTART)
             game.input->FingerDown(t.identifier, x, y);
         else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE)
