@@ -303,6 +303,11 @@ void AddFaceOptions(CLI::App& app, FaceOptions& face) {
         app.add_option("--frames", face.draw.frames, "frames to play before the screenshot")
             ->check(WholeNumber(1, 1000000)));
     face.drawOnly.push_back(
+        app.add_option("--show", face.draw.show,
+                       "pause: pause the level after the frames and draw the pause screen; "
+                       "settings: open the settings from the start screen (screenshot only)")
+            ->check(CLI::IsMember({"pause", "settings"})));
+    face.drawOnly.push_back(
         app.add_option("--size", face.size,
                        "window or picture size in pixels, WIDTHxHEIGHT (default 450x800; 720x1280 "
                        "for a screenshot)")
@@ -335,7 +340,7 @@ int RunFace(FaceOptions& face, const Options& options, bool botGiven) {
                                             !duorun::front::SdlWindow::DisplayAvailable());
     // a headless run draws nothing, and a window plays on until the person quits
     for (const CLI::Option* option : face.drawOnly) {
-        const bool frames = option->get_name() == "--frames";
+        const bool frames = option->get_name() == "--frames" || option->get_name() == "--show";
         if (option->count() == 0 || !(headless || (face.window && frames))) continue;
         std::cerr << "duorun: " << option->get_name() << " goes only with "
                   << (frames ? "--screenshot" : "--window or --screenshot")

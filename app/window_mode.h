@@ -28,6 +28,9 @@ struct DrawOptions {
     // ---- pictures only
     std::string screenshot;
     int frames = 1;
+    // the screen to reach for the picture: "pause" (the level paused after the frames) or
+    // "settings" (opened from the start screen) / empty: the game as the frames leave it
+    std::string show;
 };
 
 // Opens a window and plays until the person quits (Escape or closing the window). Returns the

@@ -86,6 +86,7 @@ public:
     static constexpr const char* kPreloaderSceneFile = "scenes/preloader.json";
     // The sound manager with the cue of every moment of play, and the screens over the game
     // (pause, settings, the first-time hint), loaded after the screens in every mode.
+    static constexpr const char* kSoundsFolder = "sounds";
     static constexpr const char* kSoundsFile = "sounds/sounds.json";
     static constexpr const char* kPlayerScreensFile = "scenes/player_screens.json";
 

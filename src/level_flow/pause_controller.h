@@ -17,6 +17,14 @@ public:
     // Resumes the level if it is paused; true if it did.
     bool Resume();
     bool Paused() const;
+    // The platform's back key (Escape): pauses a running level; true if it did. Anywhere else
+    // (the pause screen, the start and the end screens) it pauses nothing and the platform
+    // quits, as the back key always did.
+    bool Back() { return Pause(); }
+    // The pause key: pauses a running level, resumes a paused one.
+    void TogglePause() {
+        if (!Pause()) Resume();
+    }
 
 protected:
     void OnEnable() override;
