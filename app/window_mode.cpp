@@ -51,15 +51,10 @@ struct Game {
     Game(const DrawOptions& options, bool keepProgress, bool withSound)
         : atlas(front::TextAtlas::Load(FontPath(options))) {
         world.GetLog().SetSink(std::make_shared<QuietSink>());
-        if (withSound) {
-            std::string why;
-            std::unique_ptr<front::SdlAudio> audio = front::SdlAudio::Open(
-                GameSession::DefaultDataDir() / GameSession::kSoundsFolder, why);
-            if (audio)
-                Audio::Of(world).SetDevice(std::move(audio));
-            else
-                std::fprintf(stderr, "duorun: playing without sound (%s)\n", why.c_str());
-        }
+        // The sounds are read with the rest; the output opens once the window has.
+        if (withSound)
+            sounds =
+                front::SdlAudio::Load(GameSession::DefaultDataDir() / GameSession::kSoundsFolder);
         if (keepProgress || !options.prefs.empty()) {
             prefsPath = options.prefs.empty() ? FilePreferences::DefaultPath()
                                               : std::filesystem::path(options.prefs);
@@ -77,9 +72,23 @@ struct Game {
 
     void Step(float frame) { play->Step(frame); }
 
+    // Starts the sounds' output and makes it the game's audio device, or says why the game
+    // plays silent.
+    void StartSound() {
+        if (!sounds) return;
+        std::string why;
+        if (sounds->Start(why))
+            Audio::Of(world).SetDevice(std::move(sounds));
+        else
+            std::fprintf(stderr, "duorun: playing without sound (%s)\n", why.c_str());
+        sounds.reset();
+    }
+
     front::TextAtlas atlas;
     World world;
     std::filesystem::path prefsPath;
+    // the sounds read, until StartSound hands them to the world / null: silent
+    std::unique_ptr<front::SdlAudio> sounds;
     std::unique_ptr<NarratedPlay> play;
 };
 
@@ -91,6 +100,7 @@ int RunWindow(const DrawOptions& options) {
     windowOptions.width = options.width;
     windowOptions.height = options.height;
     front::SdlWindow window(windowOptions);
+    game.StartSound();
     front::FrameRenderer renderer(game.atlas);
     front::PointerInput input(game.world.Get<InputState>());
     front::ResizeScreen(game.world, window.DrawableWidth(), window.DrawableHeight(), window.Dpi());

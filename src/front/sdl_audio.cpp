@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <system_error>
 #include <vector>
 
@@ -36,13 +37,30 @@ void Callback(void* data, Uint8* stream, int bytes) {
                bytes / static_cast<int>(sizeof(std::int16_t)));
 }
 
+// Whether an audio output may be in reach: a driver named, a sound server's socket, or a sound
+// card. Without any, SDL's probing of the sound libraries only prints their complaints.
+bool EnvironmentOffersAudio() {
+    for (const char* variable : {"SDL_AUDIODRIVER", "PULSE_SERVER", "AUDIODEV"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) return true;
+    }
+    std::error_code error;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+        const std::filesystem::path dir(runtime);
+        if (std::filesystem::exists(dir / "pulse" / "native", error) ||
+            std::filesystem::exists(dir / "pipewire-0", error))
+            return true;
+    }
+    return std::filesystem::exists("/dev/snd", error);
+}
+
 }  // namespace
 
 SdlAudio::SdlAudio() : state_(std::make_unique<State>()) {}
 
 SdlAudio::~SdlAudio() = default;
 
-std::unique_ptr<SdlAudio> SdlAudio::Open(const std::filesystem::path& folder, std::string& why) {
+std::unique_ptr<SdlAudio> SdlAudio::Load(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> files;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))
@@ -51,28 +69,44 @@ std::unique_ptr<SdlAudio> SdlAudio::Open(const std::filesystem::path& folder, st
     std::sort(files.begin(), files.end());
     std::unique_ptr<SdlAudio> audio(new SdlAudio());
     for (const auto& file : files) audio->state_->mixer.AddSound(ReadWavFile(file));
+    return audio;
+}
 
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        why = std::string("no audio driver: ") + SDL_GetError();
-        return nullptr;
+std::unique_ptr<SdlAudio> SdlAudio::Open(const std::filesystem::path& folder, std::string& why) {
+    std::unique_ptr<SdlAudio> audio = Load(folder);
+    if (!audio->Start(why)) return nullptr;
+    return audio;
+}
+
+bool SdlAudio::Start(std::string& why) {
+    if (state_->device) return true;
+    if (!EnvironmentOffersAudio()) {
+        why = "no sound server or sound card in reach";
+        return false;
     }
-    audio->state_->audioStarted = true;
+    if (!state_->audioStarted) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            why = std::string("no audio driver: ") + SDL_GetError();
+            return false;
+        }
+        state_->audioStarted = true;
+    }
     SDL_AudioSpec want{};
     want.freq = kSoundRate;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     want.samples = 512;
     want.callback = Callback;
-    want.userdata = &audio->state_->mixer;
+    want.userdata = &state_->mixer;
     SDL_AudioSpec have{};
     // No changes allowed: SDL converts our format to the device's own.
-    audio->state_->device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (!audio->state_->device) {
+    state_->device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!state_->device) {
         why = std::string("no audio output: ") + SDL_GetError();
-        return nullptr;
+        return false;
     }
-    SDL_PauseAudioDevice(audio->state_->device, 0);
-    return audio;
+    SDL_PauseAudioDevice(state_->device, 0);
+    return true;
 }
 
 void SdlAudio::PlaySound(std::string_view name, float volume, float pitch) {

@@ -16,9 +16,13 @@ class SoundMixer;
 
 class SdlAudio final : public AudioDevice {
 public:
-    // Reads every .wav of `folder` (throws FrontError naming a file that cannot be played),
-    // then opens SDL's default audio output. Returns null, with `why` saying what was missing,
-    // when there is no audio output to open (no driver, no device): the game plays on silent.
+    // Reads every .wav of `folder`; throws FrontError naming a file that cannot be played.
+    static std::unique_ptr<SdlAudio> Load(const std::filesystem::path& folder);
+    // Opens SDL's default audio output and starts playing. False, with `why` saying what was
+    // missing, when there is no audio output to open (no driver, no device, no sound server or
+    // sound card in reach): the game then plays on silent.
+    bool Start(std::string& why);
+    // Load, then Start / null when it could not start.
     static std::unique_ptr<SdlAudio> Open(const std::filesystem::path& folder, std::string& why);
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;

@@ -1,5 +1,7 @@
 #include "ui/drag_hint.h"
 
+#include <cmath>
+
 #include "host/content/type_registry.h"
 #include "host/core/preferences.h"
 #include "host/core/reflect.h"
@@ -23,6 +25,7 @@ void DragHint::Reflect(Fields& f) {
     f("travel", travel);
     f("sweepDuration", sweepDuration);
     f("fadeDuration", fadeDuration);
+    f("steerInches", steerInches);
 }
 
 void DragHint::OnEnable() {
@@ -53,11 +56,11 @@ void DragHint::HandleStateChanged(LevelState state) {
 }
 
 void DragHint::HandleDrag(Vector2 delta) {
-    (void)delta;
-    if (Steered(GetWorld())) return;
-    // Only a drag in play steers; a drag on the start screen only starts the level.
+    // Only a drag in play steers; the finger on the start screen only starts the level.
     const LevelManager* levels = LevelManager::Instance();
-    if (!levels || levels->LevelState() != LevelState::Playing) return;
+    if (!levels || levels->LevelState() != LevelState::Playing || !showing_) return;
+    if (std::isfinite(delta.x)) moved_ += std::abs(delta.x);
+    if (moved_ < steerInches) return;
     GetWorld().Prefs().SetInt(STEERED_KEY, 1);
     Refresh();
 }

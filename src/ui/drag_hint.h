@@ -30,6 +30,9 @@ public:
     // seconds of one sweep from one side to the other
     float sweepDuration = 0.8f;
     float fadeDuration = 0.3f;
+    // how far, in inches sideways, the player's finger must have moved in play to count as
+    // steering (a tap's jitter does not)
+    float steerInches = 0.15f;
 
     // Whether the player has ever steered (stored).
     static bool Steered(World& world);
@@ -49,6 +52,8 @@ private:
     void SetShowing(bool show);
 
     bool showing_ = false;
+    // inches the finger has moved sideways in play, until it counts as steering
+    float moved_ = 0.0f;
     // where the hand stands when the sweep is not running / unset until first shown
     Vector2 handHome_;
     bool homeKnown_ = false;
