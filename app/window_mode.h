@@ -33,9 +33,11 @@ struct DrawOptions {
     std::string show;
 };
 
-// Opens a window and plays until the person quits (Escape or closing the window). Returns the
-// program's exit code; throws NoDisplayError (front/sdl_window.h) when there is no display,
-// and the errors of the font, the content and the preferences before any window opens.
+// Opens a window and plays until the person quits (Escape anywhere but in play, QUIT on the
+// pause screen, or closing the window); Escape, P and the loss of focus pause a running level.
+// Returns the program's exit code; throws NoDisplayError (front/sdl_window.h) when there is no
+// display, and the errors of the font, the content, the sounds and the preferences before any
+// window opens.
 int RunWindow(const DrawOptions& options);
 
 // Plays `frames` frames, drawing each one off-screen in a hidden window, and writes the last
