@@ -306,6 +306,11 @@ void AddFaceOptions(CLI::App& app, FaceOptions& face) {
                                          "the bot leaves the end screen up instead of pressing "
                                          "continue (a picture of the end screen)"));
     face.drawOnly.push_back(
+        app.add_option("--show", face.draw.show,
+                       "pause: pause the level after the frames and draw the pause screen; "
+                       "settings: open the settings from the start screen (screenshot only)")
+            ->check(CLI::IsMember({"pause", "settings"})));
+    face.drawOnly.push_back(
         app.add_option("--size", face.size,
                        "window or picture size in pixels, WIDTHxHEIGHT (default 450x800; 720x1280 "
                        "for a screenshot)")
@@ -338,8 +343,9 @@ int RunFace(FaceOptions& face, const Options& options, bool botGiven) {
                                             !duorun::front::SdlWindow::DisplayAvailable());
     // a headless run draws nothing, and a window plays on until the person quits
     for (const CLI::Option* option : face.drawOnly) {
-        const bool frames =
-            option->get_name() == "--frames" || option->get_name() == "--stay-on-end-screen";
+        const bool frames = option->get_name() == "--frames" ||
+                            option->get_name() == "--stay-on-end-screen" ||
+                            option->get_name() == "--show";
         if (option->count() == 0 || !(headless || (face.window && frames))) continue;
         std::cerr << "duorun: " << option->get_name() << " goes only with "
                   << (frames ? "--screenshot" : "--window or --screenshot")

@@ -156,6 +156,8 @@ TEST_F(DuorunCli, OddValuesNameTheOptionAndStoreNothing) {
         {"--font ''", "--font: the value is empty"},
         {"--size ''", "--size: the value is empty"},
         {"--frames 5", "--frames goes only with --screenshot; this run is headless"},
+        {"--show pause", "--show goes only with --screenshot; this run is headless"},
+        {"--show menu", "--show: menu not in {pause,settings}"},
         {"--size 300x400", "--size goes only with --window or --screenshot; this run is headless"},
         {"--font " + prefs, "--font goes only with --window or --screenshot"},
     };
