@@ -118,6 +118,28 @@ TEST_F(DuorunCli, BadInputGivesOneLineAndANonZeroExitAndKeepsTheStore) {
     EXPECT_EQ(fs::status("/dev/null").type(), fs::file_type::character);
 }
 
+// With --json standard output holds the JSON document alone: the options that print other lines
+// there are refused with it, and a path that is not UTF-8 still gives JSON (its odd bytes as
+// U+FFFD) rather than an abort after the run.
+TEST_F(DuorunCli, JsonIsAloneOnStandardOutputWhateverElseIsAsked) {
+    for (const char* other : {"--show-ui", "--show-skins"}) {
+        const Result r = RunDuorun("--prefs " + prefs + " --levels 1 --json " + other);
+        EXPECT_EQ(r.exitCode, 2) << other << "\n" << r.out;
+        EXPECT_EQ(r.out, std::string("duorun: --json cannot go with ") + other +
+                             ": it prints lines that are not JSON on standard output\n");
+    }
+    EXPECT_FALSE(fs::exists(prefs));
+
+    const fs::path odd = dir / "caf\xe9";
+    fs::create_directories(odd);
+    const Result r = RunDuorun("--prefs '" + (odd / "prefs.json").string() + "' --levels 1 --json");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const nlohmann::json doc = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(doc.is_discarded()) << r.out;
+    EXPECT_EQ(doc["analytics"], (dir / "caf\xef\xbf\xbd" / "analytics.jsonl").string());
+    EXPECT_EQ(doc["levels"].size(), 1u);
+}
+
 }  // namespace
 
 TEST_F(DuorunCli, ShowSkinsPrintsEveryChangeOfTheTheme) {

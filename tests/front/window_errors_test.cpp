@@ -77,6 +77,24 @@ TEST_F(WindowErrors, AMissingOrBrokenFontIsNamedBeforeAnyWindow) {
     EXPECT_FALSE(fs::exists("x.png"));
 }
 
+// The options only a headless run reads are refused where something is drawn, in one line,
+// before any window opens.
+TEST_F(WindowErrors, OptionsOfTheHeadlessRunAreRefusedWhereSomethingIsDrawn) {
+    const std::string prefs = " --prefs " + (dir / "p.json").string();
+    for (const char* face : {"--screenshot x.png", "--window"}) {
+        for (const char* option : {"--json", "--levels 3", "--show-skins", "--show-ui"}) {
+            const CommandResult r = DuorunWithoutDisplay(std::string(face) + " " + option + prefs);
+            EXPECT_EQ(r.exitCode, 2) << face << " " << option << ": " << r.out;
+            EXPECT_EQ(Lines(r.out), 1) << r.out;
+            const std::string name = std::string(option).substr(0, std::string(option).find(' '));
+            EXPECT_EQ(r.out.rfind("duorun: " + name + " goes only with a headless run", 0), 0u)
+                << r.out;
+        }
+    }
+    EXPECT_FALSE(fs::exists("x.png"));
+    EXPECT_FALSE(fs::exists(dir / "p.json"));
+}
+
 TEST_F(WindowErrors, BrokenContentIsNamedBeforeAnyWindow) {
     // A copy of the shipped data with one file broken.
     const fs::path data = dir / "data";
