@@ -120,6 +120,7 @@ int RunScreenshot(const DrawOptions& options) {
     for (int i = 0; i < options.frames; ++i) {
         game.Step(frame);
         renderer.Draw(game.world, options.width, options.height);
+        renderer.EndFrame();
     }
     const double seconds = front::SdlWindow::Seconds() - start;
     std::vector<std::uint8_t> pixels;
