@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 #include "front/front_error.h"
 #include "front/stb.h"
+#include "host/core/input_file.h"
 
 namespace duorun::front {
 namespace {
@@ -33,12 +32,12 @@ TextAtlas& TextAtlas::operator=(TextAtlas&&) noexcept = default;
 TextAtlas::~TextAtlas() = default;
 
 TextAtlas TextAtlas::Load(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw FrontError("cannot read the font file " + path.string());
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                     std::istreambuf_iterator<char>());
-    if (in.bad()) throw FrontError("cannot read the font file " + path.string());
-    return FromBytes(std::move(bytes), path.string());
+    // a regular file only, read without blocking on a FIFO and only up to the limit
+    const InputFile file = ReadInputFile(path, kMaxFontFileBytes);
+    if (!file.Ok())
+        throw FrontError("cannot read the font file " + path.string() + ": " + file.error);
+    return FromBytes(std::vector<unsigned char>(file.bytes.begin(), file.bytes.end()),
+                     path.string());
 }
 
 TextAtlas TextAtlas::FromBytes(std::vector<unsigned char> bytes, const std::string& name) {

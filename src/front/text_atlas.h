@@ -32,6 +32,8 @@ class TextAtlas {
 public:
     // Glyphs are rasterised at this pixel height.
     static constexpr float kBakeSize = 40.0f;
+    // The largest font file read.
+    static constexpr std::size_t kMaxFontFileBytes = 32u << 20;
 
     // Reads the font file and rasterises the atlas. Throws FrontError naming the file when it
     // cannot be read or holds no usable font.

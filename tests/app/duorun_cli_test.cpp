@@ -140,6 +140,39 @@ TEST_F(DuorunCli, JsonIsAloneOnStandardOutputWhateverElseIsAsked) {
     EXPECT_EQ(doc["levels"].size(), 1u);
 }
 
+// A fixed-name file that is not a regular file (a FIFO nobody writes to, a link to /dev/zero)
+// is refused at once in one line, never waited on or read without end; an analytics file that
+// is a FIFO leaves the reports in memory, and the run plays on.
+TEST_F(DuorunCli, FilesThatAreNotRegularAreRefusedWithoutWaiting) {
+    const fs::path data = dir / "data";
+    fs::copy(DUORUN_SOURCE_DIR "/data", data, fs::copy_options::recursive);
+    const std::string env = "DUORUN_DATA=" + data.string();
+    for (const char* kind : {"fifo", "zero"}) {
+        fs::remove(data / "materials.json");
+        if (std::string(kind) == "fifo")
+            ASSERT_EQ(::mkfifo((data / "materials.json").c_str(), 0644), 0);
+        else
+            fs::create_symlink("/dev/zero", data / "materials.json");
+        const Result r = RunDuorun("--prefs " + prefs + " --levels 1", env + " timeout 60");
+        EXPECT_EQ(r.exitCode, 1) << kind << "\n" << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+        EXPECT_NE(r.out.find((data / "materials.json").string() +
+                             ": cannot read the file: it is not a regular file"),
+                  std::string::npos)
+            << r.out;
+    }
+    fs::remove(data / "materials.json");
+    fs::copy(DUORUN_SOURCE_DIR "/data/materials.json", data / "materials.json");
+
+    ASSERT_EQ(::mkfifo((dir / "analytics.jsonl").c_str(), 0644), 0);
+    const Result r = RunDuorun("--prefs " + prefs + " --levels 1", env + " timeout 60");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.out.find("it is not a regular file); reports are kept in memory only"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(StoredLevel(r.out), 2) << r.out;
+}
+
 }  // namespace
 
 TEST_F(DuorunCli, ShowSkinsPrintsEveryChangeOfTheTheme) {
