@@ -100,6 +100,32 @@ TEST(CheckedFont, ReadsTheShippedFontAsTheRasteriserDoes) {
     EXPECT_LT(atlas.Measure("AV", 40), atlas.Measure("A", 40) + atlas.Measure("V", 40));
 }
 
+// The font harness's seeds (fuzz/make_font_seeds.py) are small fonts that load, each reaching a
+// part of the checks: a composite glyph, character maps of format 4 and 12, a kern table, pair
+// positioning of both formats, a collection. The checked reading agrees with the rasteriser's.
+TEST(CheckedFont, TheFuzzSeedsAreSmallFontsThatLoadAndKern) {
+    for (const char* name : {"kern_format4.ttf", "gpos_format12.ttf", "collection.ttc"}) {
+        SCOPED_TRACE(name);
+        const InputFile file =
+            ReadInputFile(fs::path(DUORUN_SOURCE_DIR) / "fuzz/corpus/font" / name, 1 << 20);
+        ASSERT_TRUE(file.Ok()) << file.error;
+        const Bytes bytes(file.bytes.begin(), file.bytes.end());
+        CheckedFont font(bytes, name);
+        stbtt_fontinfo info{};
+        ASSERT_TRUE(stbtt_InitFont(&info, bytes.data(), font.Offset()));
+        for (std::uint32_t c = 0; c < 0x200; ++c)
+            EXPECT_EQ(font.GlyphIndex(c), stbtt_FindGlyphIndex(&info, static_cast<int>(c))) << c;
+        const int a = font.GlyphIndex('A'), v = font.GlyphIndex('V');
+        EXPECT_NE(font.Kerning(a, v), 0);
+        for (int g = 0; g < font.GlyphCount(); ++g)
+            for (int h = 0; h < font.GlyphCount(); ++h)
+                EXPECT_EQ(font.Kerning(g, h), stbtt_GetGlyphKernAdvance(&info, g, h));
+        const TextAtlas atlas = TextAtlas::FromBytes(bytes, name);
+        EXPECT_LT(atlas.Measure("AV", 40), atlas.Measure("A", 40) + atlas.Measure("V", 40));
+        EXPECT_GT(atlas.Measure("B", 40), 0) << "the composite glyph";
+    }
+}
+
 // Truncated and corrupted copies of the shipped font: each is refused with one line naming the
 // file and what is wrong, and (under AddressSanitizer) nothing is read outside the file.
 TEST(CheckedFont, DamagedFontsAreRefusedInOneLine) {
