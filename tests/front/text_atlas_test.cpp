@@ -100,6 +100,34 @@ TEST(CheckedFont, ReadsTheShippedFontAsTheRasteriserDoes) {
     EXPECT_LT(atlas.Measure("AV", 40), atlas.Measure("A", 40) + atlas.Measure("V", 40));
 }
 
+// Every font beside the shipped one (the DejaVu family) loads, and reads as the rasteriser reads
+// it: the checks refuse no sound font of the kind the game is drawn with.
+TEST(CheckedFont, TheFontsBesideTheShippedOneLoadAndReadAsTheRasteriserReadsThem) {
+    int fonts = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(DUORUN_FONT_FILE).parent_path())) {
+        if (entry.path().extension() != ".ttf") continue;
+        SCOPED_TRACE(entry.path().string());
+        const InputFile file = ReadInputFile(entry.path(), TextAtlas::kMaxFontFileBytes);
+        ASSERT_TRUE(file.Ok()) << file.error;
+        const Bytes bytes(file.bytes.begin(), file.bytes.end());
+        CheckedFont font(bytes, entry.path().string());
+        stbtt_fontinfo info{};
+        ASSERT_TRUE(stbtt_InitFont(&info, bytes.data(), font.Offset()));
+        int differ = 0;
+        for (std::uint32_t c = 0; c < 0x3000; ++c)
+            differ += font.GlyphIndex(c) != stbtt_FindGlyphIndex(&info, static_cast<int>(c));
+        EXPECT_EQ(differ, 0);
+        for (int a = 'A'; a <= 'z'; ++a)
+            for (int b = 'A'; b <= 'z'; ++b) {
+                const int ga = font.GlyphIndex(a), gb = font.GlyphIndex(b);
+                ASSERT_EQ(font.Kerning(ga, gb), stbtt_GetGlyphKernAdvance(&info, ga, gb));
+            }
+        TextAtlas::FromBytes(bytes, entry.path().string());
+        ++fonts;
+    }
+    EXPECT_GE(fonts, 1);
+}
+
 // The font harness's seeds (fuzz/make_font_seeds.py) are small fonts that load, each reaching a
 // part of the checks: a composite glyph, character maps of format 4 and 12, a kern table, pair
 // positioning of both formats, a collection. The checked reading agrees with the rasteriser's.
