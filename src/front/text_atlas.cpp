@@ -16,7 +16,7 @@ namespace {
 constexpr int kPadding = 5;
 constexpr unsigned char kOnEdge = 128;
 constexpr float kPerTexel = 128.0f / static_cast<float>(kPadding);
-constexpr int kAtlasWidth = 512;
+constexpr int kAtlasWidth = CheckedFont::kMaxGlyphPixels;
 // Signs beyond ASCII that the game's texts use.
 constexpr std::uint32_t kExtra[] = {0x00D7 /* × */, 0x2022 /* • */, 0x2026 /* … */, 0x00B7 /* · */,
                                     0x2605 /* ★ */};
@@ -73,7 +73,9 @@ TextAtlas TextAtlas::FromBytes(std::vector<unsigned char> bytes, const std::stri
         font.CheckGlyph(glyph);
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         stbtt_GetGlyphBitmapBox(&info, glyph, scale, scale, &x0, &y0, &x1, &y1);
-        if (x1 - x0 > CheckedFont::kMaxGlyphPixels || y1 - y0 > CheckedFont::kMaxGlyphPixels)
+        // with its padding, a glyph fits a row of the atlas
+        if (x1 - x0 + 2 * kPadding > CheckedFont::kMaxGlyphPixels ||
+            y1 - y0 + 2 * kPadding > CheckedFont::kMaxGlyphPixels)
             font.Fail("a glyph is too large to draw");
         stbtt_vertex* vertices = nullptr;
         const int count = stbtt_GetGlyphShape(&info, glyph, &vertices);

@@ -7,8 +7,9 @@
 //
 // Limits, beyond what a sound file already implies: outlines only as TrueType quadratic curves
 // (a font with only CFF outlines is refused), components nested at most kMaxComponentDepth
-// deep, at most kMaxGlyphPoints points in a glyph (its components counted), a glyph box at most
-// kMaxGlyphPixels pixels a side at the bake size, and a bounded amount of work for the kerning.
+// deep, at most kMaxGlyphPoints points in a glyph (its components counted), a glyph's distance
+// field at most kMaxGlyphPixels pixels a side at the bake size, a bounded amount of work for all
+// the distance fields, and a bounded amount of work for the kerning.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +23,7 @@ class CheckedFont {
 public:
     static constexpr int kMaxComponentDepth = 8;
     static constexpr int kMaxGlyphPoints = 4096;
+    // a side of a glyph's distance field, its padding counted (the atlas's width)
     static constexpr int kMaxGlyphPixels = 512;
     // reads of the kerning tables allowed for one atlas
     static constexpr long kMaxKerningReads = 40'000'000;

@@ -225,6 +225,12 @@ TEST(CheckedFont, DamagedFontsAreRefusedInOneLine) {
              Put16(b, g + 2, 2000);
              Put16(b, g + 6, 10);
          }},
+        {"a glyph's box wider than the atlas",
+         [](Bytes& b) {
+             const std::size_t g = Place(b, 'A').outline;
+             Put16(b, g + 2, static_cast<std::uint16_t>(-30000));
+             Put16(b, g + 6, 30000);
+         }},
         {"points beyond the outline",
          [](Bytes& b) {
              const std::size_t g = Place(b, 'A').outline;
