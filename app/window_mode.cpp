@@ -170,6 +170,7 @@ int RunScreenshot(const DrawOptions& options) {
                 settings->Open();
         game.Step(frame);
         renderer.Draw(game.world, options.width, options.height);
+        renderer.EndFrame();
     }
     const double seconds = front::SdlWindow::Seconds() - start;
     std::vector<std::uint8_t> pixels;
