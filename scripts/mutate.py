@@ -43,11 +43,12 @@ COVERING_TESTS = {
     "src/host/core": ["test_host", "test_content", "test_scenarios"],
     "src/host/content": ["test_content", "test_host"],
     "src/host/physics": ["test_physics", "test_runner", "test_scenarios"],
-    "src/host/render": ["test_render", "test_skins", "test_effects"],
+    # The fracture, animation and camera tests live beside the physics ones.
+    "src/host/render": ["test_render", "test_physics", "test_skins", "test_effects"],
     "src/host/tween": ["test_tweens", "test_ui", "test_effects"],
     "src/host/ui": ["test_ui", "test_front"],
-    "src/host/text": ["test_ui", "test_dev_tools"],
-    "src/host/ports": ["test_host", "test_services", "test_effects"],
+    "src/host/text": ["test_ui", "test_content", "test_dev_tools"],
+    "src/host/ports": ["test_host", "test_services", "test_effects", "test_game"],
     "src/front": ["test_front"],
     "src/game": ["test_game", "test_scenarios", "test_app"],
 }
@@ -147,9 +148,14 @@ def mutants_of_file(path: pathlib.Path) -> list[Mutant]:
         def add(operator: str, start: int, end: int, text: str) -> None:
             found.append(Mutant(path, index + 1, operator, line, line[:start] + text + line[end:]))
 
+        # A capacity hint changes no behaviour the tests can see (the allocation tests watch
+        # steady play, not set-up): no mutant of it.
+        if ".reserve(" in code:
+            previous = stripped
+            continue
         groups = [(COMPARISON_FLIPS, "comparison"), (LOGIC_FLIPS, "logic")]
-        # Beside a string literal + and - join text, where a swap would not build.
-        if '"' not in code:
+        # Beside a string or character literal + and - join text, where a swap would not build.
+        if '"' not in code and "'" not in code:
             groups.append((ARITHMETIC_SWAPS, "arithmetic"))
         for group, operator in groups:
             for before, after in group:
@@ -170,7 +176,9 @@ def mutants_of_file(path: pathlib.Path) -> list[Mutant]:
                 and not stripped.startswith(("return", "if ", "while ", "for ", "else")) \
                 and code.count("(") == code.count(")"):
             found.append(Mutant(path, index + 1, "call", line, ""))
-        if GUARD.match(code) and starts_statement:
+        # A bare break ends a switch case, where dropping it would not build (fall-through is
+        # an error).
+        if GUARD.match(code) and starts_statement and stripped != "break;":
             found.append(Mutant(path, index + 1, "guard", line, ""))
         previous = stripped
     return found

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "host/core/behaviour.h"
@@ -421,6 +424,73 @@ TEST(Ease, EveryCurveRunsFromZeroToOneAndTheDefaultIsDocumented) {
     EXPECT_EQ(kDefaultEase, Ease::OutQuad);
     EXPECT_EQ(EaseValue(Ease::Count, 0.5f), EaseValue(kDefaultEase, 0.5f));
     EXPECT_EQ(EaseValue(Ease::Linear, std::nanf("")), 0.0f);
+}
+
+// Each curve at a point of each of its pieces (both halves of the InOut forms, the four arcs of
+// the bounce), against the reference values of the standard curves.
+TEST(Ease, EveryCurveHasItsReferenceShape) {
+    constexpr std::array<float, 4> kAt{0.2f, 0.45f, 0.8f, 0.95f};
+    const std::vector<std::pair<Ease, std::array<float, 4>>> cases{
+        {Ease::InSine, {0.048943f, 0.239594f, 0.690983f, 0.921541f}},
+        {Ease::OutSine, {0.309017f, 0.649448f, 0.951057f, 0.996917f}},
+        {Ease::InOutSine, {0.095492f, 0.421783f, 0.904508f, 0.993844f}},
+        {Ease::InQuad, {0.040000f, 0.202500f, 0.640000f, 0.902500f}},
+        {Ease::OutQuad, {0.360000f, 0.697500f, 0.960000f, 0.997500f}},
+        {Ease::InOutQuad, {0.080000f, 0.405000f, 0.920000f, 0.995000f}},
+        {Ease::InCubic, {0.008000f, 0.091125f, 0.512000f, 0.857375f}},
+        {Ease::OutCubic, {0.488000f, 0.833625f, 0.992000f, 0.999875f}},
+        {Ease::InOutCubic, {0.032000f, 0.364500f, 0.968000f, 0.999500f}},
+        {Ease::InQuart, {0.001600f, 0.041006f, 0.409600f, 0.814506f}},
+        {Ease::OutQuart, {0.590400f, 0.908494f, 0.998400f, 0.999994f}},
+        {Ease::InOutQuart, {0.012800f, 0.328050f, 0.987200f, 0.999950f}},
+        {Ease::InQuint, {0.000320f, 0.018453f, 0.327680f, 0.773781f}},
+        {Ease::OutQuint, {0.672320f, 0.949672f, 0.999680f, 1.000000f}},
+        {Ease::InOutQuint, {0.005120f, 0.295245f, 0.994880f, 0.999995f}},
+        {Ease::InExpo, {0.003906f, 0.022097f, 0.250000f, 0.707107f}},
+        {Ease::OutExpo, {0.750000f, 0.955806f, 0.996094f, 0.998619f}},
+        {Ease::InOutExpo, {0.007812f, 0.250000f, 0.992188f, 0.999023f}},
+        {Ease::InCirc, {0.020204f, 0.106971f, 0.400000f, 0.687750f}},
+        {Ease::OutCirc, {0.600000f, 0.835165f, 0.979796f, 0.998749f}},
+        {Ease::InOutCirc, {0.041742f, 0.282055f, 0.958258f, 0.997494f}},
+        {Ease::InBack, {-0.046451f, -0.098388f, 0.294198f, 0.780591f}},
+        {Ease::OutBack, {0.705802f, 1.065253f, 1.046451f, 1.003916f}},
+        {Ease::InOutBack, {-0.092556f, 0.259406f, 1.092556f, 1.011177f}},
+        {Ease::InElastic, {-0.001953f, 0.011049f, -0.125000f, 0.353553f}},
+        {Ease::OutElastic, {1.125000f, 1.044194f, 1.001953f, 0.999309f}},
+        {Ease::InOutElastic, {-0.003906f, 0.043412f, 1.003906f, 0.999023f}},
+        {Ease::InBounce, {0.060000f, 0.249844f, 0.697500f, 0.981094f}},
+        {Ease::OutBounce, {0.302500f, 0.818906f, 0.940000f, 0.984531f}},
+        {Ease::InOutBounce, {0.113750f, 0.462188f, 0.886250f, 0.994062f}},
+    };
+    ASSERT_EQ(cases.size() + 1, static_cast<std::size_t>(Ease::Count));
+    for (const auto& [ease, values] : cases)
+        for (std::size_t i = 0; i < kAt.size(); ++i)
+            EXPECT_NEAR(EaseValue(ease, kAt[i]), values[i], 2e-5f)
+                << EaseName(ease) << " at " << kAt[i];
+}
+
+// An overshoot of 3 and an amplitude of 2 (period 0.3, 0.45 for InOutElastic) shape the curves
+// as the standard formulas do; the plain overshoot is the plain Back curve.
+TEST(Ease, OvershootAndAmplitudeShapeTheCurve) {
+    constexpr std::array<float, 4> kAt{0.2f, 0.45f, 0.8f, 0.95f};
+    const std::vector<std::tuple<Ease, float, float, std::array<float, 4>>> cases{
+        {Ease::InBack, 3.0f, 0.0f, {-0.088000f, -0.243000f, 0.128000f, 0.722000f}},
+        {Ease::OutBack, 3.0f, 0.0f, {0.872000f, 1.242000f, 1.088000f, 1.007000f}},
+        {Ease::InOutBack, 3.0f, 0.0f, {-0.187600f, 0.179212f, 1.187600f, 1.020088f}},
+        {Ease::InElastic, 2.0f, 0.3f, {-0.007812f, -0.022097f, -0.500000f, 1.414214f}},
+        {Ease::OutElastic, 2.0f, 0.3f, {0.750000f, 1.044194f, 0.996094f, 1.001381f}},
+        {Ease::InOutElastic, 2.0f, 0.45f, {0.007813f, 0.469846f, 1.015625f, 0.999023f}},
+    };
+    for (const auto& [ease, shape, period, values] : cases)
+        for (std::size_t i = 0; i < kAt.size(); ++i) {
+            EXPECT_NEAR(EaseValue(ease, kAt[i], shape, period), values[i], 2e-5f)
+                << EaseName(ease) << " at " << kAt[i];
+            if (period == 0.0f) {
+                EXPECT_NEAR(EaseValue(ease, kAt[i], kBackOvershoot, 0.0f), EaseValue(ease, kAt[i]),
+                            1e-6f)
+                    << EaseName(ease) << " at " << kAt[i];
+            }
+        }
 }
 
 }  // namespace
