@@ -43,12 +43,14 @@ COVERING_TESTS = {
     "src/host/core": ["test_host", "test_content", "test_scenarios"],
     "src/host/content": ["test_content", "test_host"],
     "src/host/physics": ["test_physics", "test_runner", "test_scenarios"],
-    # The fracture, animation and camera tests live beside the physics ones.
-    "src/host/render": ["test_render", "test_physics", "test_skins", "test_effects"],
+    # The fracture, animation and camera tests live beside the physics ones, the camera's
+    # screen mapping beside the UI's; test_content reads every engine type's fields by name.
+    "src/host/render": ["test_render", "test_physics", "test_ui", "test_content", "test_skins",
+                        "test_effects"],
     "src/host/tween": ["test_tweens", "test_ui", "test_effects"],
-    "src/host/ui": ["test_ui", "test_front"],
+    "src/host/ui": ["test_ui", "test_front", "test_content"],
     "src/host/text": ["test_ui", "test_content", "test_dev_tools"],
-    "src/host/ports": ["test_host", "test_services", "test_effects", "test_game"],
+    "src/host/ports": ["test_host", "test_content", "test_services", "test_effects", "test_game"],
     "src/front": ["test_front"],
     "src/game": ["test_game", "test_scenarios", "test_app"],
 }
@@ -212,9 +214,13 @@ def equivalent_keys() -> set[str]:
 
 
 def configure(jobs: int) -> None:
-    if (BUILD / "build.ninja").exists():
+    # The library's checked indexing: an index one past the end (a flipped < or a bound off by
+    # one) stops the test at once instead of passing by luck.
+    flags = "-O0 -g0 -D_GLIBCXX_ASSERTIONS"
+    cache = BUILD / "CMakeCache.txt"
+    if (BUILD / "build.ninja").exists() and cache.exists() and \
+            f"CMAKE_CXX_FLAGS:STRING={flags}\n" in cache.read_text(encoding="utf-8"):
         return
-    flags = "-O0 -g0"
     linker = ""
     if shutil.which("ld.lld"):
         linker = "-fuse-ld=lld"

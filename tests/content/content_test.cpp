@@ -424,5 +424,28 @@ TEST_F(ContentTest, ReferencesOutsideTheSavedTreeAreWrittenAsNull) {
     EXPECT_NE(saved.find("\"outside\": null"), std::string::npos) << saved;
 }
 
+// Fields that content sets and the shipped files happen not to: each is read under its name.
+TEST_F(ContentTest, EngineComponentsReadTheirFieldsByName) {
+    struct Case {
+        const char* type;
+        const char* fields;
+    };
+    const Case cases[] = {
+        {"Animation", R"({"playAutomatically": false})"},
+        {"ContentSizeFitter", R"({"horizontalFit": "PreferredSize", "verticalFit": "MinSize"})"},
+        {"CameraImpulseSource", R"({"defaultVelocity": [0, 1, 0], "signalShape": "Bump"})"},
+    };
+    ASSERT_TRUE(Load(R"({"assets": [{"type": "ImpulseSignalShape", "name": "Bump",
+                                     "fields": {"amplitude": 1, "frequency": 2, "duration": 3}}]})")
+                    .Ok());
+    for (const Case& c : cases) {
+        const std::string text =
+            std::string(R"({"objects": [{"name": "o", "components": [{"type": ")") + c.type +
+            R"(", "fields": )" + c.fields + "}]}]}";
+        const LoadResult result = Load(text);
+        EXPECT_TRUE(result.Ok()) << (result.error ? result.error->ToString() : "");
+    }
+}
+
 }  // namespace
 }  // namespace duorun::testing

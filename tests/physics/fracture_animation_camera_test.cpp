@@ -84,6 +84,12 @@ TEST(Animations, PlayRunsTheDefaultClipForItsLength) {
     for (int i = 0; i < 3; ++i) world.Step(0.25f);
     EXPECT_TRUE(chest.IsPlaying("Idle"));
     EXPECT_FLOAT_EQ(chest.Time(), 0.25f);
+
+    // A clip added again under its name takes the old one's place.
+    chest.AddClip({"Open", 2.0f, AnimationWrap::Once});
+    ASSERT_EQ(chest.Clips().size(), 2u);
+    EXPECT_EQ(chest.Clips()[0].length, 2.0f);
+    EXPECT_EQ(chest.Clips()[1].name, "Idle");
 }
 
 TEST(Animations, TimeFollowsTheTimeScale) {

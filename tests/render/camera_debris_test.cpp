@@ -95,6 +95,45 @@ TEST(Debris, PiecesFlyAwayFromTheImpulseRestOnTheFloorAndGo) {
     EXPECT_LT(a[0].size.x, b[0].size.x);
 }
 
+// In the air a piece flies straight away from the impulse, level with it, at 2 to 5 m/s,
+// and falls under gravity; each is about a share of the object's box (8 pieces: half of it
+// along each side).
+TEST(Debris, PiecesFlyBallisticallyStraightAwayFromTheImpulse) {
+    const Vector3 center(0, 0.5f, 0), size(1.3f, 1.0f, 0.4f);
+    FractureDebris debris = Broken(7);
+    debris.impulseOrigin = {5, 0.5f, 30};
+    constexpr float kDt = 0.1f;
+    std::array<std::array<DebrisPiece, 8>, 3> at{};
+    for (int k = 0; k < 3; ++k)
+        ASSERT_EQ(PlaceDebris(debris, center, size, 0.1f + kDt * k, at[k]), 8);
+    int inTheAir = 0;
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        const Vector3 p0 = at[0][i].position, p1 = at[1][i].position, p2 = at[2][i].position;
+        const glm::vec2 step(p1.x - p0.x, p1.z - p0.z);
+        const glm::vec2 from(p0.x - debris.impulseOrigin.x, p0.z - debris.impulseOrigin.z);
+        EXPECT_NEAR(p2.x - p1.x, step.x, 1e-4f);
+        EXPECT_NEAR(p2.z - p1.z, step.y, 1e-4f);
+        EXPECT_GT(glm::dot(glm::normalize(step), glm::normalize(from)), 0.999f);
+        EXPECT_GE(glm::length(step) / kDt, 2.0f - 1e-3f);
+        EXPECT_LE(glm::length(step) / kDt, 5.0f + 1e-3f);
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_GE(at[0][i].size[axis], 0.6f * 0.5f * size[axis] - 1e-5f) << axis;
+            EXPECT_LE(at[0][i].size[axis], 0.5f * size[axis] + 1e-5f) << axis;
+        }
+        // A piece resting on the floor at one of the times is not in free fall.
+        const bool resting = [&] {
+            for (int k = 0; k < 3; ++k)
+                if (std::abs(at[k][i].position.y - at[k][i].size.y * 0.5f) < 1e-5f) return true;
+            return false;
+        }();
+        if (resting) continue;
+        ++inTheAir;
+        EXPECT_NEAR(p2.y - 2.0f * p1.y + p0.y, -9.81f * kDt * kDt, 1e-4f);
+    }
+    EXPECT_GE(inTheAir, 4);
+}
+
 TEST(CameraShake, EachImpulseShakesAlongItsVelocityAndDiesAwayOverItsShapesDuration) {
     auto shape = std::make_shared<ImpulseSignalShape>();
     shape->amplitude = 0.5f;

@@ -55,6 +55,16 @@ TEST(PrimitiveMesh, EachIsWellFormedAndFillsTheUnitBox) {
             EXPECT_NEAR(hi[axis], c.extent[axis], 1e-4f) << c.name << " axis " << axis;
             EXPECT_NEAR(lo[axis], -c.extent[axis], 1e-4f) << c.name << " axis " << axis;
         }
+        // The faces' areas along their normals add up to nothing on a closed surface: no face
+        // is missing (the quad's sum is its one face, of area 1, towards -z).
+        Vector3 area(0.0f);
+        for (std::size_t i = 0; i < m.indices.size(); i += 3) {
+            const Vector3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]],
+                          d = m.positions[m.indices[i + 2]];
+            area += 0.5f * glm::cross(b - a, d - a);
+        }
+        const Vector3 open = c.extent.z == 0.0f ? Vector3(0, 0, -1) : Vector3(0.0f);
+        EXPECT_NEAR(glm::length(area - open), 0.0f, 1e-4f) << c.name;
     }
     // The quad faces a camera that looks along +z.
     EXPECT_EQ(MakePrimitiveMesh(PrimitiveType::Quad).normals[0], Vector3(0, 0, -1));

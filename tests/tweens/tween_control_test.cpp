@@ -76,6 +76,48 @@ TEST_F(ControlTest, EndlessLoopsRunOnUntilKilledAndCompleteEndsTheCurrentLoop) {
     EXPECT_FALSE(endless.IsActive());
 }
 
+// Complete on an endless tween ends the loop it is in, counted from the end of its delay: an
+// incremental one stops one change further, not one per second of delay further.
+TEST_F(ControlTest, CompletingAnEndlessTweenAfterItsDelayEndsItsCurrentLoop) {
+    float value = -1.0f;
+    Tween endless = Ramp(value, 1.0f).SetDelay(2.0f).SetLoops(kEndlessLoops, LoopType::Incremental);
+    Steps(10, 0.25f);
+    EXPECT_FLOAT_EQ(value, 0.5f);
+    endless.Complete();
+    EXPECT_FLOAT_EQ(value, 1.0f);
+}
+
+// 0 loops count as one; an endless tween in a sequence plays once, so what comes after it
+// comes in its time.
+TEST_F(ControlTest, NoLoopsPlayOnceAndAnEndlessItemPlaysOnceInASequence) {
+    float once = -1.0f;
+    Tween zero = Ramp(once, 0.5f).SetLoops(0);
+    float item = -1.0f;
+    bool after = false;
+    Sequence s = runner.MakeSequence();
+    s.Append(Ramp(item, 0.5f).SetLoops(kEndlessLoops)).AppendCallback([&] { after = true; });
+    Steps(3, 0.25f);
+    EXPECT_EQ(once, 1.0f);
+    EXPECT_FALSE(zero.IsActive());
+    EXPECT_EQ(item, 1.0f);
+    EXPECT_TRUE(after);
+    EXPECT_FALSE(s.IsActive());
+}
+
+// A yoyo sequence with an ease plays its backward loop as the forward one mirrored in time.
+TEST_F(ControlTest, AnEasedYoyoSequenceMirrorsItsBackwardLoop) {
+    float value = -1.0f;
+    Sequence s = runner.MakeSequence();
+    s.Append(Ramp(value, 1.0f)).SetEase(Ease::InQuad).SetLoops(2, LoopType::Yoyo);
+    Steps(1, 0.25f);
+    EXPECT_FLOAT_EQ(value, 0.0625f);
+    Steps(4, 0.25f);
+    // 0.25 s into the backward loop: the forward loop's ease at 0.75
+    EXPECT_FLOAT_EQ(value, 0.5625f);
+    Steps(2, 0.25f);
+    EXPECT_FLOAT_EQ(value, 0.0625f);
+}
+
 TEST_F(ControlTest, IncrementalMovesAddTheirChangeEveryLoop) {
     Transform& t = world.CreateObject("o").GetTransform();
     t.SetLocalPosition({1, 0, 0});

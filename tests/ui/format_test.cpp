@@ -50,6 +50,9 @@ TEST(Format, Table) {
         {"1,234,567", Format("{0:#,##0}", 1234567)},
         {"1,235", Format("{0:#,0}", 1234.5)},
         {"1235", Format("{0:0,}", 1234567)},
+        // a comma before the first digit placeholder or after the point separates nothing
+        {"1234", Format("{0:,0}", 1234)},
+        {"1234.5", Format("{0:0.0,}", 1234.5)},
         {"45%", Format("{0:0%}", 0.45f)},
         {"12-34", Format("{0:00-00}", 1234)},
         {"#5 pts", Format("{0:\\#0 'pts'}", 5)},
@@ -65,6 +68,8 @@ TEST(Format, Table) {
         {"12.50 %", Format("{0:P}", 0.125)},
         {"1.234500E+003", Format("{0:E}", 1234.5)},
         {"1.2e-005", Format("{0:e1}", 0.0000123)},
+        {"1.24E+000", Format("{0:E2}", 1.2368)},
+        {"1.00E+001", Format("{0:E2}", 9.996)},
         {"FF", Format("{0:X}", 255)},
         {"00ff", Format("{0:x4}", 255)},
         {"FFFFFFFF", Format("{0:X}", -1)},

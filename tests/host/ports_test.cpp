@@ -1,0 +1,183 @@
+// The recording ports: how much they keep, what they record for each call, and what the
+// analytics file writes.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/core/preferences.h"
+#include "host/core/world.h"
+#include "host/ports/analytics.h"
+#include "host/ports/camera_impulse.h"
+#include "host/ports/haptics.h"
+#include "host/ports/publisher_sdk.h"
+
+namespace duorun {
+namespace {
+
+namespace fs = std::filesystem;
+
+// However long the play, a recorder keeps exactly its most recent kMaxRecords calls.
+TEST(RecordingPorts, KeepExactlyTheMostRecentCalls) {
+    struct Case {
+        const char* name;
+        std::size_t limit;
+        // makes call number i; returns how many are kept and the number of the last one kept
+        std::function<void(World&, int)> call;
+        std::function<std::pair<std::size_t, double>(World&)> kept;
+    };
+    const std::vector<Case> cases{
+        {"haptics", RecordingHapticsDevice::kMaxRecords,
+         [](World& w, int i) { Haptics::Of(w).Device().Haptic(i, false); },
+         [](World& w) {
+             const auto* r = Haptics::Of(w).Recorder();
+             return std::pair{r->Calls().size(), double(r->Last().kind)};
+         }},
+        {"publisher sdk, notifications", RecordingPublisherSdk::kMaxRecords,
+         [](World& w, int i) {
+             PublisherSdk& sdk = PublisherSdkPort::Of(w).Sdk();
+             sdk.NotifyLevelStarted({RecordingPublisherSdk::kApiId}, i);
+         },
+         [](World& w) {
+             const auto& calls = PublisherSdkPort::Of(w).Recorder()->Calls();
+             return std::pair{calls.size(), double(calls.back().level)};
+         }},
+        {"publisher sdk, api", RecordingPublisherSdk::kMaxRecords,
+         [](World& w, int) { PublisherSdkPort::Of(w).Sdk().GetApi(); },
+         [](World& w) {
+             const auto& calls = PublisherSdkPort::Of(w).Recorder()->Calls();
+             return std::pair{calls.size(), -1.0};
+         }},
+        {"camera impulses", RecordingCameraImpulseListener::kMaxRecords,
+         [](World& w, int i) {
+             CameraImpulse impulse;
+             impulse.velocity = {float(i), 0, 0};
+             CameraImpulses::Of(w).Listener().Receive(impulse);
+         },
+         [](World& w) {
+             const auto& kept = CameraImpulses::Of(w).Recorder()->Impulses();
+             return std::pair{kept.size(), double(kept.back().velocity.x)};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        const int calls = static_cast<int>(c.limit) + 3;
+        for (int i = 0; i < calls; ++i) c.call(world, i);
+        const auto [size, last] = c.kept(world);
+        EXPECT_EQ(size, c.limit);
+        if (last >= 0.0) {
+            EXPECT_EQ(last, calls - 1);
+        }
+    }
+}
+
+TEST(RecordingPorts, CallsWithoutAKindOrLevelRecordTheirNoneValue) {
+    World world;
+    HapticsDevice& device = Haptics::Of(world).Device();
+    const RecordingHapticsDevice& haptics = *Haptics::Of(world).Recorder();
+    device.Initialize();
+    device.Haptic(3, true);
+    device.Vibrate();
+    device.Release();
+    device.Haptic(40, false);
+    device.Haptic(41, false);
+    device.DefaultVibration();
+    const std::vector<HapticsRecord> calls = haptics.Calls();
+    ASSERT_EQ(calls.size(), 7u);
+    for (const std::size_t i : {0u, 2u, 3u, 6u}) {
+        EXPECT_EQ(calls[i].kind, -1) << i;
+        EXPECT_FALSE(calls[i].fallbackToVibrate) << i;
+    }
+    EXPECT_EQ(calls[1].kind, 3);
+    EXPECT_TRUE(calls[1].fallbackToVibrate);
+    // Kinds beyond the counted ones are counted among the kept calls.
+    EXPECT_EQ(haptics.CountHaptics(40), 1);
+    EXPECT_EQ(haptics.CountHaptics(3), 1);
+    EXPECT_EQ(haptics.CountHaptics(42), 0);
+
+    PublisherSdk& sdk = PublisherSdkPort::Of(world).Sdk();
+    const PublisherApi api = sdk.GetApi();
+    sdk.Initialize(api);
+    sdk.NotifyLevelFailed(api, 4);
+    const auto& published = PublisherSdkPort::Of(world).Recorder()->Calls();
+    ASSERT_EQ(published.size(), 3u);
+    EXPECT_EQ(published[0].level, 0);
+    EXPECT_EQ(published[1].level, 0);
+    EXPECT_EQ(published[2].level, 4);
+}
+
+// Floats are written with the fewest digits that read back as the same float.
+TEST(AnalyticsFileLine, FloatsAreTheShortestTextThatReadsBack) {
+    struct Case {
+        float value;
+        const char* text;
+    };
+    for (const Case c : {Case{7.3f, "7.3"}, Case{-0.1f, "-0.1"},
+                         // six digits read back: a seventh would not be the same text
+                         Case{9.60869e-10f, "9.60869e-10"},
+                         // takes all nine digits
+                         Case{1.04613854e-07f, "1.04613854e-07"}}) {
+        const std::string line = AnalyticsFile::JsonLine("e", {{"v", c.value}}, "t");
+        EXPECT_EQ(line, std::string(R"({"event":"e","parameters":{"v":)") + c.text +
+                            R"(},"timestamp":"t"})");
+    }
+}
+
+class AnalyticsFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("duorun-ports-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        world.SetPreferences(std::make_unique<FilePreferences>(dir / "prefs.json", world.GetLog()));
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path dir;
+    World world;
+};
+
+// The time stamp is the wall clock's UTC time of the report.
+TEST_F(AnalyticsFolder, TheTimeStampIsTheUtcTimeOfTheReport) {
+    const std::time_t before = std::time(nullptr);
+    Analytics::Of(world).Client().Report("e", {});
+    const std::time_t after = std::time(nullptr);
+    std::ifstream in(dir / AnalyticsFile::kFileName);
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    const std::string key = R"("timestamp":")";
+    const std::size_t at = line.find(key);
+    ASSERT_NE(at, std::string::npos) << line;
+    const std::string stamp = line.substr(at + key.size(), 24);
+    std::tm utc{};
+    ASSERT_NE(::strptime(stamp.c_str(), "%Y-%m-%dT%H:%M:%S", &utc), nullptr) << stamp;
+    const std::time_t written = ::timegm(&utc);
+    EXPECT_GE(written, before) << stamp;
+    EXPECT_LE(written, after) << stamp;
+    EXPECT_EQ(stamp[19], '.') << stamp;
+    const int millis = std::atoi(stamp.substr(20, 3).c_str());
+    EXPECT_LT(millis, 1000);
+    EXPECT_EQ(stamp.back(), 'Z');
+}
+
+// A file that cannot be opened leaves no path behind: the reports are kept in memory only.
+TEST_F(AnalyticsFolder, AFileThatCannotBeOpenedLeavesNoPath) {
+    fs::create_directories(dir / AnalyticsFile::kFileName);
+    Analytics::Of(world).Client().Report("e", {});
+    EXPECT_TRUE(Analytics::Of(world).File()->Path().empty());
+    EXPECT_EQ(Analytics::Of(world).File()->Reports().size(), 1u);
+}
+
+}  // namespace
+}  // namespace duorun
