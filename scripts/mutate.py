@@ -73,9 +73,15 @@ class Mutant:
     operator: str
     original: str  # the whole line before
     mutated: str  # the whole line after
+    # which of the file's lines with this same text it is (1, 2, ...), and how many there are
+    occurrence: int = 1
+    occurrences: int = 1
 
     def key(self) -> str:
-        return f"{self.path}|{self.original.strip()}|{self.mutated.strip()}"
+        # A line whose text appears more than once in its file is told apart by its number
+        # among them: path#2 is the second.
+        where = f"{self.path}#{self.occurrence}" if self.occurrences > 1 else str(self.path)
+        return f"{where} | {self.original.strip()} | {self.mutated.strip()}".strip()
 
     def change(self) -> str:
         return f"{self.original.strip()}  ->  {self.mutated.strip() or '(line dropped)'}"
@@ -131,11 +137,16 @@ def skip_line(stripped: str) -> bool:
 
 def mutants_of_file(path: pathlib.Path) -> list[Mutant]:
     lines = (ROOT / path).read_text(encoding="utf-8").split("\n")
+    totals: dict[str, int] = {}
+    for line in lines:
+        totals[line.strip()] = totals.get(line.strip(), 0) + 1
+    seen: dict[str, int] = {}
     found: list[Mutant] = []
     in_block_comment = False
     previous = ""
     for index, line in enumerate(lines):
         stripped = line.strip()
+        seen[stripped] = seen.get(stripped, 0) + 1
         if in_block_comment:
             in_block_comment = "*/" not in stripped
             continue
@@ -147,8 +158,11 @@ def mutants_of_file(path: pathlib.Path) -> list[Mutant]:
             continue
         code = code_part(line)
 
+        occurrence = (seen[stripped], totals[stripped])
+
         def add(operator: str, start: int, end: int, text: str) -> None:
-            found.append(Mutant(path, index + 1, operator, line, line[:start] + text + line[end:]))
+            found.append(Mutant(path, index + 1, operator, line, line[:start] + text + line[end:],
+                                *occurrence))
 
         # A capacity hint changes no behaviour the tests can see (the allocation tests watch
         # steady play, not set-up): no mutant of it.
@@ -177,11 +191,11 @@ def mutants_of_file(path: pathlib.Path) -> list[Mutant]:
         if starts_statement and CALL_STATEMENT.match(code) and " = " not in code \
                 and not stripped.startswith(("return", "if ", "while ", "for ", "else")) \
                 and code.count("(") == code.count(")"):
-            found.append(Mutant(path, index + 1, "call", line, ""))
+            found.append(Mutant(path, index + 1, "call", line, "", *occurrence))
         # A bare break ends a switch case, where dropping it would not build (fall-through is
         # an error).
         if GUARD.match(code) and starts_statement and stripped != "break;":
-            found.append(Mutant(path, index + 1, "guard", line, ""))
+            found.append(Mutant(path, index + 1, "guard", line, "", *occurrence))
         previous = stripped
     return found
 
@@ -198,15 +212,16 @@ def sources_of(room: str, headers: bool) -> list[pathlib.Path]:
 
 
 def equivalent_keys() -> set[str]:
+    """The mutants judged equivalent, one a line: `path | original line | mutated line |
+    reason`, the lines stripped (a dropped line's mutated line empty) and the path written
+    path#N where the original line's text appears more than once in its file (the Nth of them). The code may hold | itself (a || b),
+    so a line is taken as its key up to the last " | " (the reason holds none)."""
     if not EQUIVALENT_FILE.exists():
         return set()
     keys = set()
     for raw in EQUIVALENT_FILE.read_text(encoding="utf-8").splitlines():
-        if raw.strip() and not raw.startswith("#"):
-            # path | original | mutated | reason
-            parts = [part.strip() for part in raw.split("|")]
-            if len(parts) >= 3:
-                keys.add("|".join(parts[:3]))
+        if raw.strip() and not raw.startswith("#") and " | " in raw:
+            keys.add(raw.rsplit(" | ", 1)[0].strip())
     return keys
 
 
