@@ -48,7 +48,7 @@ COVERING_TESTS = {
     "src/host/render": ["test_render", "test_physics", "test_ui", "test_content", "test_skins",
                         "test_effects"],
     "src/host/tween": ["test_tweens", "test_ui", "test_effects"],
-    "src/host/ui": ["test_ui", "test_front", "test_content"],
+    "src/host/ui": ["test_ui", "test_front", "test_content", "test_dev_tools"],
     "src/host/text": ["test_ui", "test_content", "test_dev_tools"],
     "src/host/ports": ["test_host", "test_content", "test_services", "test_effects", "test_game"],
     "src/front": ["test_front"],
@@ -413,7 +413,14 @@ def main() -> int:
         return 1
     started = time.monotonic()
     if run_tests(tests, 600, args.jobs) != "survived":
-        print("mutate: the tests fail on the unchanged sources; fix them first", file=sys.stderr)
+        print("mutate: the tests fail on the unchanged sources; fix them first:", file=sys.stderr)
+        env = dict(os.environ, DUORUN_BINARY=str(BUILD / "duorun"), DUORUN_KILL_ROUNDS="0")
+        for target in tests:
+            run = subprocess.run([str(BUILD / target), "--gtest_brief=1"], env=env, text=True,
+                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=600)
+            for line in run.stdout.splitlines():
+                if line.startswith("[  FAILED  ]") and "listed below" not in line:
+                    print(f"  {target}: {line[len('[  FAILED  ]'):].strip()}", file=sys.stderr)
         return 1
     baseline = time.monotonic() - started
     time_limit = max(10.0, 3 * baseline + 5)

@@ -13,11 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "host/core/log.h"
 #include "host/core/preferences.h"
 #include "host/core/world.h"
 #include "host/ports/analytics.h"
+#include "host/ports/audio.h"
 #include "host/ports/camera_impulse.h"
 #include "host/ports/haptics.h"
+#include "host/ports/interstitial_ads.h"
 #include "host/ports/publisher_sdk.h"
 
 namespace duorun {
@@ -55,6 +58,17 @@ TEST(RecordingPorts, KeepExactlyTheMostRecentCalls) {
          [](World& w) {
              const auto& calls = PublisherSdkPort::Of(w).Recorder()->Calls();
              return std::pair{calls.size(), -1.0};
+         }},
+        {"interstitial ads", RecordingInterstitialAdsSdk::kMaxRecords,
+         [](World& w, int) { InterstitialAds::Of(w).Sdk().Show(); },
+         [](World& w) {
+             return std::pair{InterstitialAds::Of(w).Recorder()->Calls().size(), -1.0};
+         }},
+        {"audio", RecordingAudioDevice::kMaxRecords,
+         [](World& w, int i) { Audio::Of(w).Device().PlaySound("s", 1.0f, float(i)); },
+         [](World& w) {
+             const auto& calls = Audio::Of(w).Recorder()->Calls();
+             return std::pair{calls.size(), double(calls.back().pitch)};
          }},
         {"camera impulses", RecordingCameraImpulseListener::kMaxRecords,
          [](World& w, int i) {
@@ -115,6 +129,61 @@ TEST(RecordingPorts, CallsWithoutAKindOrLevelRecordTheirNoneValue) {
     EXPECT_EQ(published[2].level, 4);
 }
 
+// Each recorded call also tells the log what it was, one line each.
+TEST(RecordingPorts, EachCallLogsOneLineSayingWhatItWas) {
+    World world;
+    auto sink = std::make_shared<CapturingLogSink>();
+    world.GetLog().SetSink(sink);
+    AudioDevice& audio = Audio::Of(world).Device();
+    audio.PlaySound("Pop", 0.5f, 1.25f);
+    audio.StartMusic("Theme", 0.75f);
+    audio.StopMusic();
+    audio.SetMasterVolumes(1.0f, 0.25f);
+    InterstitialAdsSdk& ads = InterstitialAds::Of(world).Sdk();
+    ads.Show();
+    ads.Load("unit");
+    ads.Show();
+    ads.Destroy();
+    Haptics::Of(world).Device().Haptic(2, true);
+    std::vector<std::string> lines;
+    for (const auto& e : sink->entries) lines.push_back(e.message);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Audio: sound Pop, volume 0.50, pitch 1.250",
+                         "Audio: music Theme, volume 0.75",
+                         "Audio: music stopped",
+                         "Audio: master volumes sound 1.00, music 0.25",
+                         "Ads: no interstitial loaded to show",
+                         "Ads: interstitial requested for \"unit\"",
+                         "Ads: interstitial shown",
+                         "Ads: interstitial destroyed",
+                         "Haptics: haptic 2, fallback on",
+                     }));
+    // Only the show that found a loaded ad counts as shown.
+    EXPECT_EQ(InterstitialAds::Of(world).Recorder()->Shown(), 1);
+    EXPECT_EQ(InterstitialAds::Of(world).Recorder()->Count(AdsCall::Show), 2);
+}
+
+// The haptics ring: the last call before the ring is full and after it wraps, and after a
+// Clear it fills and wraps again from its start.
+TEST(RecordingPorts, TheHapticsRingKeepsItsOrderThroughClears) {
+    World world;
+    HapticsDevice& device = Haptics::Of(world).Device();
+    RecordingHapticsDevice& haptics = *Haptics::Of(world).Recorder();
+    for (int i = 0; i < 7; ++i) device.Haptic(i, false);
+    EXPECT_EQ(haptics.Last().kind, 6);
+    for (int round = 0; round < 2; ++round) {
+        haptics.Clear();
+        const int calls = static_cast<int>(RecordingHapticsDevice::kMaxRecords) + 5;
+        for (int i = 0; i < calls; ++i) device.Haptic(100 + i, false);
+        const std::vector<HapticsRecord> kept = haptics.Calls();
+        ASSERT_EQ(kept.size(), RecordingHapticsDevice::kMaxRecords);
+        EXPECT_EQ(kept.front().kind, 105);
+        EXPECT_EQ(kept.back().kind, 100 + calls - 1);
+        EXPECT_EQ(haptics.Last().kind, 100 + calls - 1);
+        for (std::size_t i = 1; i < kept.size(); ++i) ASSERT_EQ(kept[i].kind, kept[i - 1].kind + 1);
+    }
+}
+
 // Floats are written with the fewest digits that read back as the same float.
 TEST(AnalyticsFileLine, FloatsAreTheShortestTextThatReadsBack) {
     struct Case {
@@ -130,6 +199,14 @@ TEST(AnalyticsFileLine, FloatsAreTheShortestTextThatReadsBack) {
         EXPECT_EQ(line, std::string(R"({"event":"e","parameters":{"v":)") + c.text +
                             R"(},"timestamp":"t"})");
     }
+}
+
+// Texts are JSON strings: quotes, backslashes and control characters are escaped.
+TEST(AnalyticsFileLine, TextsAreEscaped) {
+    const std::string line =
+        AnalyticsFile::JsonLine("say \"hi\"", {{"k", std::string("a\\b\n\x01\x1f")}}, "t");
+    EXPECT_EQ(line,
+              R"({"event":"say \"hi\"","parameters":{"k":"a\\b\n\u0001\u001f"},"timestamp":"t"})");
 }
 
 class AnalyticsFolder : public ::testing::Test {
@@ -150,9 +227,15 @@ protected:
 
 // The time stamp is the wall clock's UTC time of the report.
 TEST_F(AnalyticsFolder, TheTimeStampIsTheUtcTimeOfTheReport) {
-    const std::time_t before = std::time(nullptr);
+    using std::chrono::system_clock;
+    const auto millisNow = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   system_clock::now().time_since_epoch())
+            .count();
+    };
+    const long long before = millisNow();
     Analytics::Of(world).Client().Report("e", {});
-    const std::time_t after = std::time(nullptr);
+    const long long after = millisNow();
     std::ifstream in(dir / AnalyticsFile::kFileName);
     std::string line;
     ASSERT_TRUE(std::getline(in, line));
@@ -162,13 +245,12 @@ TEST_F(AnalyticsFolder, TheTimeStampIsTheUtcTimeOfTheReport) {
     const std::string stamp = line.substr(at + key.size(), 24);
     std::tm utc{};
     ASSERT_NE(::strptime(stamp.c_str(), "%Y-%m-%dT%H:%M:%S", &utc), nullptr) << stamp;
-    const std::time_t written = ::timegm(&utc);
+    EXPECT_EQ(stamp[19], '.') << stamp;
+    EXPECT_EQ(stamp.back(), 'Z');
+    const long long written =
+        static_cast<long long>(::timegm(&utc)) * 1000 + std::atoi(stamp.substr(20, 3).c_str());
     EXPECT_GE(written, before) << stamp;
     EXPECT_LE(written, after) << stamp;
-    EXPECT_EQ(stamp[19], '.') << stamp;
-    const int millis = std::atoi(stamp.substr(20, 3).c_str());
-    EXPECT_LT(millis, 1000);
-    EXPECT_EQ(stamp.back(), 'Z');
 }
 
 // A file that cannot be opened leaves no path behind: the reports are kept in memory only.

@@ -1,5 +1,11 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "physics_fixture.h"
 
 namespace duorun::testing {
@@ -272,6 +278,77 @@ TEST_F(RayCasts2, HitsAtEqualDistanceComeInTheOrderTheirCollidersEntered) {
     ASSERT_EQ(hits.size(), 2u);
     EXPECT_THAT(Names(hits), ::testing::ElementsAre("older", "newer"));
     EXPECT_EQ(hits[0].distance, hits[1].distance);
+}
+
+// Rays in every direction over a field of balls spread across many grid cells find exactly
+// the balls a scan of every ball finds, at the same distances: the walk from cell to cell
+// leaves none out, whichever way the ray runs and wherever it starts or stops.
+TEST_F(RayCasts2, RaysOverAFieldFindWhatAScanOfEveryBallFinds) {
+    constexpr float kRadius = 0.6f;
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    std::vector<Vector3> centres;
+    for (int x = -40; x <= 40; x += 5)
+        for (int z = -40; z <= 40; z += 5) {
+            centres.push_back({x + next(-1.5f, 1.5f), next(-0.3f, 0.3f), z + next(-1.5f, 1.5f)});
+            Sphere("ball" + std::to_string(centres.size() - 1), centres.back(), kRadius);
+        }
+    StepOnce();
+    std::vector<RayHit> hits;
+    int checked = 0;
+    for (int ray = 0; ray < 400; ++ray) {
+        const Vector3 origin(next(-55, 55), 0.0f, next(-55, 55));
+        // every eighth ray runs along an axis or a diagonal, the others any way
+        const float angle =
+            ray % 8 == 0 ? static_cast<float>(ray / 8 % 8) * 45.0f : next(0.0f, 360.0f);
+        const Vector3 dir(std::cos(glm::radians(angle)), 0.0f, std::sin(glm::radians(angle)));
+        const float reach = next(5.0f, 150.0f);
+        std::vector<std::pair<float, std::string>> expected;
+        bool clear = true;
+        for (std::size_t i = 0; i < centres.size(); ++i) {
+            const Vector3 to = origin - centres[i];
+            const float b = glm::dot(to, dir);
+            const float c = glm::dot(to, to) - kRadius * kRadius;
+            const float disc = b * b - c;
+            const float t = -b - std::sqrt(std::max(disc, 0.0f));
+            // no ray starts in a ball, grazes one or ends at one's edge
+            if (c <= 0.01f || std::abs(disc) < 1e-2f || (disc > 0 && std::abs(t - reach) < 1e-2f))
+                clear = false;
+            if (disc > 0 && t >= 0 && t <= reach)
+                expected.push_back({t, "ball" + std::to_string(i)});
+        }
+        if (!clear) continue;
+        ++checked;
+        std::sort(expected.begin(), expected.end());
+        physics().CastRay(origin, dir, hits, reach);
+        ASSERT_EQ(hits.size(), expected.size()) << "ray " << ray;
+        for (std::size_t k = 0; k < hits.size(); ++k) {
+            EXPECT_EQ(hits[k].collider->GetGameObject().Name(), expected[k].second)
+                << "ray " << ray;
+            // single precision over up to 150 m
+            EXPECT_NEAR(hits[k].distance, expected[k].first, 1e-3f + 3e-5f * expected[k].first)
+                << "ray " << ray;
+        }
+    }
+    EXPECT_GT(checked, 300);
+}
+
+// A long box laid across the ray's path is found along its whole length, not only where its
+// unturned shape would be.
+TEST_F(RayCasts2, ALongTurnedBoxIsFoundAlongItsWholeLength) {
+    GameObject& beam = Box("beam", {0, 0, 0}, {1, 6, 1});
+    beam.GetTransform().SetLocalEulerAngles({0, 0, 90});
+    StepOnce();
+    for (const float x : {-2.8f, -1.0f, 0.0f, 1.5f, 2.8f}) {
+        RayHit hit;
+        ASSERT_TRUE(physics().CastRayNearest({x, 5, 0.3f}, {0, -1, 0}, hit)) << x;
+        EXPECT_NEAR(hit.distance, 4.5f, 1e-4f) << x;
+    }
+    RayHit miss;
+    EXPECT_FALSE(physics().CastRayNearest({3.2f, 5, 0}, {0, -1, 0}, miss));
 }
 
 }  // namespace

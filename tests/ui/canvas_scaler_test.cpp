@@ -58,6 +58,7 @@ TEST(CanvasScaler, TheFactorFollowsTheModeTheReferenceAndTheMatch) {
         {"no reference", zeroReference, 720, 1280, 0, 1.0f},
         {"a factor that is no number", nanFactor, 720, 1280, 0, 1.0f},
         {"a screen of no size", screen(Match::Expand, 0), 0, 0, 0, 1.0f / 1280.0f},
+        {"a screen of no width", screen(Match::MatchWidthOrHeight, 0), 0, 1280, 0, 1.0f / 720.0f},
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(CanvasScaler::ComputeScale(c.settings, c.width, c.height, c.dpi), c.scale)

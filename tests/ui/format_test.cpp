@@ -56,6 +56,9 @@ TEST(Format, Table) {
         {"45%", Format("{0:0%}", 0.45f)},
         {"12-34", Format("{0:00-00}", 1234)},
         {"#5 pts", Format("{0:\\#0 'pts'}", 5)},
+        {"5 0s", Format("{0:0' 0s'}", 5)},
+        {"5", Format("{0:''0}", 5)},
+        {"5", Format("{0:#0}", 5)},
         {"$ 10", Format("{0:$ 0}", 10)},
         {"a;b", Format("{0:a;b}", 3)},
         // standard formats
@@ -70,6 +73,7 @@ TEST(Format, Table) {
         {"1.2e-005", Format("{0:e1}", 0.0000123)},
         {"1.24E+000", Format("{0:E2}", 1.2368)},
         {"1.00E+001", Format("{0:E2}", 9.996)},
+        {"0.00E+000", Format("{0:E2}", 0.0)},
         {"FF", Format("{0:X}", 255)},
         {"00ff", Format("{0:x4}", 255)},
         {"FFFFFFFF", Format("{0:X}", -1)},
@@ -173,6 +177,22 @@ TEST(FormatMemo, GivesWhatFormatGivesAsTheValuesChange) {
     EXPECT_EQ(memo.Text("{0:0}", -0.7f), "-1");
     EXPECT_EQ(memo.Text("{0:0}", 1.5), "2");
     EXPECT_EQ(memo.Text("{0:0}", true), "True");
+}
+
+// Values a memo could take for the one shown before: the same digits at another exponent,
+// the same bits in another kind, the same double for two integers, an empty text.
+TEST(FormatMemo, TellsApartValuesThatLookAlike) {
+    FormatMemo memo;
+    EXPECT_EQ(memo.Text("{0:0.0}", 1.5f), "1.5");
+    EXPECT_EQ(memo.Text("{0:0.0}", 15.0f), "15.0");
+    EXPECT_EQ(memo.Text("{0}", -1), "-1");
+    EXPECT_EQ(memo.Text("{0}", std::numeric_limits<std::uint64_t>::max()), "18446744073709551615");
+    EXPECT_EQ(memo.Text("{0}", std::numeric_limits<std::uint64_t>::max() - 1),
+              "18446744073709551614");
+    EXPECT_EQ(memo.Text("{0}", true), "True");
+    EXPECT_EQ(memo.Text("{0}", 1), "1");
+    EXPECT_EQ(memo.Text("<{0}>", std::string("a")), "<a>");
+    EXPECT_EQ(memo.Text("<{0}>", std::string()), "<>");
 }
 
 TEST(FormatMemo, AMalformedFormatIsToldAtEveryCall) {

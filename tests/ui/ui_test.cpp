@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "host/ui/canvas_group.h"
 #include "host/ui/event_system.h"
 #include "host/ui/image.h"
+#include "host/ui/log_console.h"
 #include "host/ui/rect_transform.h"
 #include "host/ui/screen_input.h"
 #include "host/ui/slider.h"
@@ -503,6 +506,12 @@ TEST_F(UiTest, OwnSizeChangesAreAnnouncedToTheElementsComponents) {
     r.SetSizeDelta({250, 100});
     r.SetPivot({1, 1});
     EXPECT_EQ(fitter.calls, 2);
+    // A handler added before the element's rectangle hears it as well.
+    GameObject& first = world.CreateObject("first");
+    auto& early = first.AddComponent<Fitter>();
+    first.AddComponent<RectTransform>().SetSizeDelta({300, 10});
+    EXPECT_EQ(early.calls, 2);
+    EXPECT_EQ(first.GetComponent<RectTransform>()->SizeDelta(), Vector2(250, 10));
 }
 
 TEST_F(UiTest, ElementsWithoutAParentRectangleMeasureAgainstTheScreen) {
@@ -545,6 +554,31 @@ TEST(UiElements, ValuesStayInTheirRanges) {
     EXPECT_EQ(changes, (std::vector<float>{0.5f, 1.0f, 0.25f}));
     slider.SetMinValue(-0.25f);
     EXPECT_EQ(slider.NormalizedValue(), 1.0f);
+}
+
+// A canvas scale that is no usable factor (none, negative, not a number) counts as 1.
+TEST(UiElements, ACanvasScaleIsAPositiveFactor) {
+    World world;
+    auto& rect = world.CreateObject("canvas").AddComponent<RectTransform>();
+    for (const float bad : {0.0f, -2.0f, std::nanf(""), std::numeric_limits<float>::infinity()}) {
+        rect.SetCanvasScale(bad);
+        EXPECT_EQ(rect.CanvasScale(), 1.0f) << bad;
+    }
+    rect.SetCanvasScale(2.5f);
+    EXPECT_EQ(rect.CanvasScale(), 2.5f);
+}
+
+// The console keeps its last maxLines lines of the log, at least one.
+TEST(UiElements, TheLogConsoleKeepsItsLastLines) {
+    World world;
+    auto& console = world.CreateObject("console").AddComponent<LogConsole>();
+    for (const int most : {1, 0}) {
+        console.maxLines = most;
+        world.GetLog().Info("first");
+        world.GetLog().Info("last");
+        ASSERT_EQ(console.Lines().size(), 1u) << most;
+        EXPECT_NE(console.Lines().back().find("last"), std::string::npos);
+    }
 }
 
 TEST(UiElements, NestedGroupsMultiplyAlphaAndAnyNonInteractableGroupWins) {
@@ -609,6 +643,16 @@ TEST(ScreenInput, MouseButtonEdgesLastOneFrame) {
     world.Step(kFrame);
     EXPECT_FALSE(Input::GetMouseButtonUp(0));
     EXPECT_FALSE(Input::GetMouseButton(9));
+    // Buttons beyond the last and fingers never down are nothing.
+    for (const int b : {-1, InputState::kMouseButtons}) {
+        input.SetMouseButton(b, true);
+        EXPECT_FALSE(input.MouseButton(b)) << b;
+        EXPECT_FALSE(input.MouseButtonDown(b)) << b;
+        EXPECT_FALSE(input.MouseButtonUp(b)) << b;
+    }
+    input.EndTouch(7, {1, 1});
+    input.EndTouch(7);
+    EXPECT_TRUE(input.Touches().empty());
 }
 
 TEST(ScreenInput, AMissingDensityFallsBackAndSizesStayPositive) {

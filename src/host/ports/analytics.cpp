@@ -69,7 +69,7 @@ std::string TimeStamp() {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     const auto millis =
         std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
-        999;
+        1000;
     std::tm utc{};
     gmtime_r(&seconds, &utc);
     char text[80];
