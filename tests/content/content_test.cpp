@@ -236,6 +236,13 @@ const BadFile kBadFiles[] = {
     {"wrong length of a vector",
      R"({"objects": [{"name": "A", "components": [{"type": "AllFields", "fields": {"v3": [1, 2]}}]}]})",
      "bad.json: objects/A: AllFields.v3: expected an array of 3 numbers, got an array of 2"},
+    {"an enum given neither a name nor a number",
+     R"({"objects": [{"name": "A", "components": [{"type": "AllFields", "fields": {"hue": true}}]}]})",
+     "bad.json: objects/A: AllFields.hue: expected a name or a number, got a boolean"},
+    {"a number key with more after its digits",
+     R"({"objects": [{"name": "A", "components": [{"type": "AllFields", "fields": {"byNumber": {"12x": "a"}}}]}]})",
+     "bad.json: objects/A: AllFields.byNumber[\"12x\"]: \"12x\" is not a valid key (expected an "
+     "integer)"},
     {"too few elements for a fixed-size array",
      R"({"objects": [{"name": "A", "components": [{"type": "AllFields", "fields": {"triple": [1, 2]}}]}]})",
      "bad.json: objects/A: AllFields.triple: expected an array of 3 elements, got 2"},
@@ -358,6 +365,7 @@ TEST_F(ContentTest, SavedContentLoadsBackTheSame) {
     all.flag = true;
     all.tiny = -5;
     all.huge = 18446744073709551615ULL;
+    all.number = -2;
     all.ratio = 0.1f;
     all.precise = 1.0 / 3.0;
     all.text = "quote \" and line\nbreak";
@@ -409,6 +417,8 @@ TEST_F(ContentTest, SavedContentLoadsBackTheSame) {
     EXPECT_EQ(copyAll.settings->fallback, other.Get<AssetStore>().Find<TestSettings>("Fast"));
     EXPECT_EQ(copyAll.ratio, 0.1f);
     EXPECT_EQ(copyAll.huge, all.huge);
+    EXPECT_EQ(copyAll.number, -2);
+    EXPECT_EQ(copyAll.hue, Hue::Yellow);
     EXPECT_EQ(copyAll.text, all.text);
     EXPECT_EQ(copyAll.layer, all.layer);
     EXPECT_FALSE(copySecond.GetGameObject().ActiveSelf());
@@ -445,6 +455,26 @@ TEST_F(ContentTest, EngineComponentsReadTheirFieldsByName) {
         const LoadResult result = Load(text);
         EXPECT_TRUE(result.Ok()) << (result.error ? result.error->ToString() : "");
     }
+}
+
+// A map read from content replaces what the field held; -0 is the whole number 0, for an
+// unsigned field too.
+TEST_F(ContentTest, AMapIsReplacedAndMinusZeroIsZero) {
+    struct Defaults : public Behaviour {
+        std::map<std::string, std::int32_t> byName{{"kept", 1}};
+        std::uint16_t count = 5;
+        void Reflect(Fields& f) override {
+            f("byName", byName);
+            f("count", count);
+        }
+    };
+    world.Get<TypeRegistry>().RegisterComponent<Defaults>("Defaults");
+    const LoadResult result = Load(R"({"objects": [{"name": "A", "components": [
+        {"type": "Defaults", "fields": {"byName": {"read": 2}, "count": -0}}]}]})");
+    ASSERT_TRUE(result.Ok()) << result.error->ToString();
+    const auto& d = *result.content.objects[0]->GetComponent<Defaults>();
+    EXPECT_EQ(d.byName, (std::map<std::string, std::int32_t>{{"read", 2}}));
+    EXPECT_EQ(d.count, 0);
 }
 
 }  // namespace

@@ -248,5 +248,30 @@ TEST_F(InstantiateTest, AnUnregisteredComponentMakesNothing) {
                                "\"Broken/Part\" is not registered"));
 }
 
+// Reinstate points the copy's references back into its own tree, its own root object as well,
+// and leaves references to objects outside both trees, made before or after the template,
+// where they were.
+TEST_F(InstantiateTest, ReinstatePointsReferencesBackIntoTheCopy) {
+    GameObject& piece = Template("Piece");
+    auto& linker = piece.AddComponent<Linker>();
+    GameObject& marker = piece.CreateChild("Marker");
+    linker.child = &marker.GetTransform();
+    linker.self = &piece;
+    GameObject& later = world.CreateObject("Later");
+    linker.outside = &later.AddComponent<HookProbe>();
+
+    GameObject* copy = Instantiate(piece);
+    ASSERT_NE(copy, nullptr);
+    auto& mine = *copy->GetComponent<Linker>();
+    EXPECT_EQ(mine.outside.Get(), later.GetComponent<HookProbe>());
+    mine.child = nullptr;
+    mine.self = &later;
+    mine.outside = nullptr;
+    ASSERT_TRUE(Reinstate(piece, *copy));
+    EXPECT_EQ(mine.child.Get(), copy->GetTransform().Find("Marker"));
+    EXPECT_EQ(mine.self.Get(), copy);
+    EXPECT_EQ(mine.outside.Get(), later.GetComponent<HookProbe>());
+}
+
 }  // namespace
 }  // namespace duorun::testing

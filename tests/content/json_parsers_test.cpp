@@ -249,5 +249,14 @@ TEST(JsonParsers, ErrorsWriteNumbersAsTheStandardLibraryDoes) {
     }
 }
 
+// A tape parses one text after another, each on its own.
+TEST(JsonParsers, ATapeReadsEachTextAnew) {
+    JsonTape tape;
+    ASSERT_EQ(tape.Parse("[1, 2, 3]", 64), "");
+    ASSERT_EQ(tape.Parse(R"({"a": 7})", 64), "");
+    EXPECT_EQ(tape.Root().Kind(), JsonKind::Object);
+    EXPECT_EQ(tape.Root().Object().size(), 1u);
+}
+
 }  // namespace
 }  // namespace duorun

@@ -240,5 +240,18 @@ TEST_F(SceneManagerTest, APreloaderHandsOverToTheGameScene) {
     EXPECT_THAT(Lines(), ElementsAre("waiting 0.000000", "OnCreate Manager", "OnEnable Manager"));
 }
 
+// Build numbers run from 0 to one short of the count: the first is a scene, the count is none.
+TEST_F(SceneManagerTest, BuildNumbersRunFromZeroToOneShortOfTheCount) {
+    EXPECT_EQ(scenes.AddScene("First", "first.json"), 0);
+    EXPECT_EQ(scenes.AddScene("Second", "second.json"), 1);
+    EXPECT_EQ(scenes.NameOf(0), "First");
+    EXPECT_EQ(scenes.NameOf(1), "Second");
+    EXPECT_EQ(scenes.NameOf(2), "");
+    EXPECT_EQ(scenes.NameOf(-1), "");
+    AsyncOperation beyond = scenes.LoadSceneAsync(2);
+    EXPECT_TRUE(beyond.IsDone());
+    EXPECT_THAT(LoadedNames(), ElementsAre("Main"));
+}
+
 }  // namespace
 }  // namespace duorun::testing

@@ -72,7 +72,7 @@ void* Take(std::size_t size) {
     Classes& lists = Lists();
     if (!lists.filled) {
         lists.filled = true;
-        for (std::size_t k = 1; k < kClasses; ++k) Refill(lists, k);
+        for (std::size_t k = 0; k < kClasses; ++k) Refill(lists, k);
     }
     if (!lists.free[c]) Refill(lists, c);
     FreeFrame* frame = lists.free[c];
