@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include <filesystem>
 #include <fstream>
@@ -84,6 +85,16 @@ TEST_F(InputFiles, OnlyARegularFileIsOpenedToAppendTo) {
     EXPECT_EQ(ReadInputFile(dir / "plain.json", 16).bytes, "{}\n");
     EXPECT_EQ(ReadInputFile(dir / "new.json", 16).bytes, "\n");
     EXPECT_EQ(fs::status(dir / "fifo.json").type(), fs::file_type::fifo);
+}
+
+// Sizes in errors: whole megabytes and kilobytes by their unit, anything else in bytes.
+TEST(InputFileSizes, AreDescribedInTheirLargestWholeUnit) {
+    const std::pair<std::size_t, const char*> cases[] = {
+        {0, "0 bytes"},     {1, "1 byte"},        {1000, "1000 bytes"},
+        {1024, "1 KB"},     {1536, "1536 bytes"}, {3u << 10, "3 KB"},
+        {1u << 20, "1 MB"}, {3u << 20, "3 MB"},   {(1u << 20) + 1024, "1025 KB"},
+    };
+    for (const auto& [bytes, text] : cases) EXPECT_EQ(DescribeBytes(bytes), text) << bytes;
 }
 
 }  // namespace

@@ -226,6 +226,14 @@ TEST_F(FilePrefs, SettingAValueItAlreadyHoldsWritesNothing) {
     prefs.DeleteKey("Missing");
     prefs.Tick(200.0);
     EXPECT_EQ(prefs.WritesStarted(), writes);
+    // Deleting everything from an empty store changes nothing either.
+    prefs.DeleteAll();
+    prefs.Flush();
+    const std::uint64_t emptied = prefs.WritesStarted();
+    EXPECT_GT(emptied, writes);
+    prefs.DeleteAll();
+    prefs.Tick(300.0);
+    EXPECT_EQ(prefs.WritesStarted(), emptied);
 }
 
 TEST_F(FilePrefs, ASecondStoreOnTheSameFileIsRefusedWhileTheFirstLives) {

@@ -88,6 +88,24 @@ TEST(TimeScale, NoFrameTimeOrLongestFrameCanHangAStep) {
     EXPECT_TRUE(std::isfinite(time.UnscaledTimeSinceStart()));
 }
 
+// Time left over when a frame reached its bound of steps (the step was shortened after time
+// had gathered) is dropped, not carried into the next frames.
+TEST(TimeScale, WhatTheBoundLeavesOverIsDropped) {
+    World world;
+    StepCounter& counter = world.CreateObject("c").AddComponent<StepCounter>();
+    Time& time = world.GetTime();
+    world.Step(0.0f);
+    time.SetFixedDeltaTime(0.5f);
+    world.Step(0.4f);
+    EXPECT_EQ(counter.steps, 0);
+    time.SetFixedDeltaTime(0.01f);
+    time.SetMaximumDeltaTime(0.02f);
+    world.Step(0.02f);
+    EXPECT_EQ(counter.steps, 3) << "ceil(0.02 / 0.01) + 1 steps at most";
+    world.Step(0.01f);
+    EXPECT_EQ(counter.steps, 4);
+}
+
 // Draws of exactly 0 and exactly 1, from states made to give them.
 TEST(RandomRange, FloatDrawsStayWithinTheirInclusiveBounds) {
     const Random::State drawsOne{{0u, 5u, 9u, 0x7FFFF0u}};

@@ -512,7 +512,7 @@ void World::RunStarts() {
         b->startPending_ = false;
         if (b->started_ || !b->enableHookRan_) continue;
         b->started_ = true;
-
+        b->OnStart();
     }
     startingNow_.clear();
 }
