@@ -349,6 +349,13 @@ TEST_F(RayCasts2, ALongTurnedBoxIsFoundAlongItsWholeLength) {
     }
     RayHit miss;
     EXPECT_FALSE(physics().CastRayNearest({3.2f, 5, 0}, {0, -1, 0}, miss));
+    // Its world bounds are the turned box's.
+    const Aabb bounds = beam.GetComponent<BoxCollider>()->WorldBounds();
+    for (int axis = 0; axis < 3; ++axis) {
+        const float half = axis == 0 ? 3.0f : 0.5f;
+        EXPECT_NEAR(bounds.min[axis], -half, 1e-5f) << axis;
+        EXPECT_NEAR(bounds.max[axis], half, 1e-5f) << axis;
+    }
 }
 
 }  // namespace

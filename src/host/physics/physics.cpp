@@ -446,7 +446,7 @@ bool Physics::CellRange(const Aabb& bounds, glm::ivec2& lo, glm::ivec2& hi) cons
         if (!(std::abs(v) <= kMaxCellCoordinate)) return false;
     lo = {static_cast<int>(x0), static_cast<int>(z0)};
     hi = {static_cast<int>(x1), static_cast<int>(z1)};
-    const std::int64_t span = (std::int64_t(hi.x) - lo.x + 1) * (std::int64_t(hi.y) + lo.y + 1);
+    const std::int64_t span = (std::int64_t(hi.x) - lo.x + 1) * (std::int64_t(hi.y) - lo.y + 1);
     return span <= kMaxCellsPerCollider;
 }
 
