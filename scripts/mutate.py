@@ -51,8 +51,17 @@ COVERING_TESTS = {
     "src/host/ui": ["test_ui", "test_front", "test_content", "test_dev_tools"],
     "src/host/text": ["test_ui", "test_content", "test_dev_tools"],
     "src/host/ports": ["test_host", "test_content", "test_services", "test_effects", "test_game"],
-    "src/front": ["test_front"],
+    "src/front": ["test_front", "test_web"],
     "src/game": ["test_game", "test_scenarios", "test_app"],
+}
+
+
+# Files of a room that only a display exercises (the pictures test draws them under xvfb-run,
+# which the runner does not drive) or that only the browser build compiles: left out when the
+# whole room is mutated; name one as the room to mutate it anyway.
+DISPLAY_ONLY = {
+    "src/front": ["frame_renderer.cpp", "scene_pass.cpp", "ui_pass.cpp", "shader_program.cpp",
+                  "sdl_window.cpp", "stb.cpp", "web/web_main.cpp"],
 }
 
 
@@ -207,7 +216,8 @@ def sources_of(room: str, headers: bool) -> list[pathlib.Path]:
     if folder.is_file():
         return [folder.relative_to(ROOT)]
     suffixes = (".cpp", ".h") if headers else (".cpp",)
-    files = sorted(p for p in folder.rglob("*") if p.suffix in suffixes)
+    skipped = {folder / name for name in DISPLAY_ONLY.get(room.rstrip("/"), [])}
+    files = sorted(p for p in folder.rglob("*") if p.suffix in suffixes and p not in skipped)
     return [p.relative_to(ROOT) for p in files]
 
 

@@ -40,7 +40,7 @@ std::int32_t CheckedFont::S16(std::size_t at, std::size_t end) const {
 }
 
 std::uint32_t CheckedFont::U32(std::size_t at, std::size_t end) const {
-    if (end > bytes_.size() || at >= end || end - at <= 4) throw OutOfBounds{};
+    if (end > bytes_.size() || at >= end || end - at < 4) throw OutOfBounds{};
     return static_cast<std::uint32_t>(bytes_[at]) << 24 |
            static_cast<std::uint32_t>(bytes_[at + 1]) << 16 |
            static_cast<std::uint32_t>(bytes_[at + 2]) << 8 | bytes_[at + 3];
@@ -438,7 +438,7 @@ int CheckedFont::GlyphClass(std::size_t table, int glyph, std::size_t end) {
         if (glyph >= start && glyph < start + count)
             return static_cast<int>(
                 U16(table + 6 + 2 * static_cast<std::size_t>(glyph - start), end));
-        return 0;
+        return 1;
     }
     if (format == 2) {
         long low = 0, high = static_cast<long>(U16(table + 2, end)) - 1;
