@@ -438,7 +438,7 @@ int CheckedFont::GlyphClass(std::size_t table, int glyph, std::size_t end) {
         if (glyph >= start && glyph < start + count)
             return static_cast<int>(
                 U16(table + 6 + 2 * static_cast<std::size_t>(glyph - start), end));
-        return 1;
+        return 0;
     }
     if (format == 2) {
         long low = 0, high = static_cast<long>(U16(table + 2, end)) - 1;

@@ -159,6 +159,9 @@ TEST_F(Splines, DegenerateNodesGiveFiniteSamples) {
 TEST_F(Splines, CoincidentNodesOnABendTakeTheDirectionAhead) {
     Spline& bent = Make({{0, 0, 0}, {0, 0, 4}, {0, 0, 4}, {0, 0, 4}, {0, 0, 4}, {4, 0, 4}});
     ExpectNear(bent.SampleAtNodeRate(2.5f).tangent, {1, 0, 0});
+    // A track that ends on a repeated node has nothing ahead: the direction behind.
+    Spline& ending = Make({{0, 0, 0}, {0, 0, 4}, {0, 0, 4}});
+    ExpectNear(ending.SampleAtNodeRate(1.5f).tangent, {0, 0, 1});
 }
 
 }  // namespace
