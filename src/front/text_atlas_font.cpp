@@ -185,7 +185,7 @@ int CheckedFont::GlyphIndex(std::uint32_t codepoint) const {
                 if (low == segments) break;
                 const std::uint32_t start = U16(starts + 2 * low, end);
                 if (codepoint < start) break;
-                const std::uint32_t delta = U16(deltas + 2 * low, end);
+                const std::uint32_t delta = U16(deltas + 2 / low, end);
                 const std::size_t rangeAt = ranges + 2 * low;
                 const std::uint32_t range = U16(rangeAt, end);
                 if (range == 0) {

@@ -85,11 +85,21 @@ TEST(Animations, PlayRunsTheDefaultClipForItsLength) {
     EXPECT_TRUE(chest.IsPlaying("Idle"));
     EXPECT_FLOAT_EQ(chest.Time(), 0.25f);
 
+    // A clip of no length is at its start while it plays and at its end once done.
+    chest.AddClip({"Blink", 0.0f, AnimationWrap::Once});
+    ASSERT_TRUE(chest.Play("Blink"));
+    EXPECT_EQ(chest.NormalizedTime(), 0.0f);
+    world.Step(0.25f);
+    EXPECT_FALSE(chest.IsPlaying());
+    EXPECT_EQ(chest.NormalizedTime(), 1.0f);
+    ASSERT_TRUE(chest.Play("Idle"));
+
     // A clip added again under its name takes the old one's place.
     chest.AddClip({"Open", 2.0f, AnimationWrap::Once});
-    ASSERT_EQ(chest.Clips().size(), 2u);
+    ASSERT_EQ(chest.Clips().size(), 3u);
     EXPECT_EQ(chest.Clips()[0].length, 2.0f);
     EXPECT_EQ(chest.Clips()[1].name, "Idle");
+    EXPECT_EQ(chest.Clips()[2].name, "Blink");
 }
 
 TEST(Animations, TimeFollowsTheTimeScale) {

@@ -132,6 +132,10 @@ TEST(Debris, PiecesFlyBallisticallyStraightAwayFromTheImpulse) {
         EXPECT_NEAR(p2.y - 2.0f * p1.y + p0.y, -9.81f * kDt * kDt, 1e-4f);
     }
     EXPECT_GE(inTheAir, 4);
+    // Well before they shrink away, every piece has come down and rests on the floor.
+    std::array<DebrisPiece, 8> late{};
+    ASSERT_EQ(PlaceDebris(debris, center, size, 1.5f, late), 8);
+    for (const DebrisPiece& p : late) EXPECT_NEAR(p.position.y - p.size.y * 0.5f, 0.0f, 1e-4f);
 }
 
 TEST(CameraShake, EachImpulseShakesAlongItsVelocityAndDiesAwayOverItsShapesDuration) {

@@ -70,6 +70,14 @@ TEST(PrimitiveMesh, EachIsWellFormedAndFillsTheUnitBox) {
     EXPECT_EQ(MakePrimitiveMesh(PrimitiveType::Quad).normals[0], Vector3(0, 0, -1));
 }
 
+// A spline of no length (its nodes on one point) gives no ribbon.
+TEST(TrackRibbon, ASplineOfNoLengthGivesNoRibbon) {
+    World world;
+    GameObject& track = world.CreateObject("Track");
+    track.AddComponent<Spline>().SetNodes({{1, 0, 1}, {1, 0, 1}});
+    EXPECT_TRUE(track.AddComponent<TrackRibbon>().GetMesh().indices.empty());
+}
+
 TEST(TrackRibbon, FollowsTheSplineAtItsWidthAndRebuildsWhenTheNodesChange) {
     World world;
     GameObject& track = world.CreateObject("Track");

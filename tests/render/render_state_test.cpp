@@ -2,12 +2,14 @@
 // material copies, and the renderers, light, particle system and fog as content.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "host/content/content.h"
 #include "host/content/instantiate.h"
 #include "host/core/game_object.h"
 #include "host/core/world.h"
+#include "host/render/animation_curve.h"
 #include "host/render/camera.h"
 #include "host/render/gradient.h"
 #include "host/render/light.h"
@@ -41,6 +43,19 @@ TEST(Gradient, DefaultIsOpaqueWhiteWithTwoKeysEach) {
     EXPECT_EQ(g.ColorKeys()[0].time, 0.0f);
     EXPECT_EQ(g.ColorKeys()[1].time, 1.0f);
     for (float t : {0.0f, 0.3f, 1.0f}) EXPECT_EQ(g.Evaluate(t), Color::White());
+}
+
+// A linear curve is a straight line between its keys, wherever the keys stand in time (the
+// slopes are scaled by the keys' distance, not by where they are).
+TEST(AnimationCurves, ALinearCurveIsStraightBetweenKeysAwayFromZero) {
+    for (const auto& [t0, v0, t1, v1] :
+         {std::array<float, 4>{1, 1, 3, 3}, std::array<float, 4>{-4, 2, -2, -2}}) {
+        const AnimationCurve line = AnimationCurve::Linear(t0, v0, t1, v1);
+        for (const float u : {0.25f, 0.5f, 0.75f}) {
+            const float t = t0 + (t1 - t0) * u;
+            EXPECT_NEAR(line.Evaluate(t), v0 + (v1 - v0) * u, 1e-5f) << t;
+        }
+    }
 }
 
 TEST(Gradient, EvaluatesColourAndAlphaKeysApart) {

@@ -74,6 +74,7 @@ TEST(Format, Table) {
         {"1.24E+000", Format("{0:E2}", 1.2368)},
         {"1.00E+001", Format("{0:E2}", 9.996)},
         {"0.00E+000", Format("{0:E2}", 0.0)},
+        {"1E+003", Format("{0:E0}", 1234.5)},
         {"FF", Format("{0:X}", 255)},
         {"00ff", Format("{0:x4}", 255)},
         {"FFFFFFFF", Format("{0:X}", -1)},
@@ -107,6 +108,8 @@ TEST(Format, Table) {
         // alignment
         {"   42|", Format("{0,5}|", 42)},
         {"42   |", Format("{0,-5}|", 42)},
+        {"   42|", Format("{0, 5}|", 42)},
+        {"[ ]", Format("[{0,1}]", "")},
         {"  3.5|", Format("{0,5:0.0}|", 3.5f)},
         {"7", Format("{0 }", 7)},
     };
@@ -193,6 +196,8 @@ TEST(FormatMemo, TellsApartValuesThatLookAlike) {
     EXPECT_EQ(memo.Text("{0}", 1), "1");
     EXPECT_EQ(memo.Text("<{0}>", std::string("a")), "<a>");
     EXPECT_EQ(memo.Text("<{0}>", std::string()), "<>");
+    EXPECT_EQ(memo.Text("{0:0.0}", std::numeric_limits<float>::infinity()), "Infinity");
+    EXPECT_EQ(memo.Text("{0:0.0}", 2.25f), "2.3");
 }
 
 TEST(FormatMemo, AMalformedFormatIsToldAtEveryCall) {

@@ -119,7 +119,7 @@ EM_JS(void, duorun_audio_setup, (), {
         var gain = audio.context.createGain();
         gain.gain.value = audio.music.volume * audio.musicVolume;
         source.connect(gain);
-
+        gain.connect(audio.context.destination);
         source.start();
         audio.musicSource = source;
         audio.musicGain = gain;
