@@ -185,7 +185,7 @@ int CheckedFont::GlyphIndex(std::uint32_t codepoint) const {
                 if (low == segments) break;
                 const std::uint32_t start = U16(starts + 2 * low, end);
                 if (codepoint < start) break;
-                const std::uint32_t delta = U16(deltas + 2 / low, end);
+                const std::uint32_t delta = U16(deltas + 2 * low, end);
                 const std::size_t rangeAt = ranges + 2 * low;
                 const std::uint32_t range = U16(rangeAt, end);
                 if (range == 0) {
@@ -443,7 +443,7 @@ int CheckedFont::GlyphClass(std::size_t table, int glyph, std::size_t end) {
     if (format == 2) {
         long low = 0, high = static_cast<long>(U16(table + 2, end)) - 1;
         while (low <= high) {
-            Spend(1);
+
             const long mid = (low + high) / 2;
             const std::size_t range = table + 4 + 6 * static_cast<std::size_t>(mid);
             const int from = static_cast<int>(U16(range, end)),

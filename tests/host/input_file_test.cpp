@@ -90,9 +90,10 @@ TEST_F(InputFiles, OnlyARegularFileIsOpenedToAppendTo) {
 // Sizes in errors: whole megabytes and kilobytes by their unit, anything else in bytes.
 TEST(InputFileSizes, AreDescribedInTheirLargestWholeUnit) {
     const std::pair<std::size_t, const char*> cases[] = {
-        {0, "0 bytes"},     {1, "1 byte"},        {1000, "1000 bytes"},
-        {1024, "1 KB"},     {1536, "1536 bytes"}, {3u << 10, "3 KB"},
-        {1u << 20, "1 MB"}, {3u << 20, "3 MB"},   {(1u << 20) + 1024, "1025 KB"},
+        {0, "0 bytes"},        {1, "1 byte"},        {1000, "1000 bytes"},
+        {1024, "1 KB"},        {1536, "1536 bytes"}, {3u << 10, "3 KB"},
+        {1u << 20, "1 MB"},    {3u << 20, "3 MB"},   {(1u << 20) + 1024, "1025 KB"},
+        {3u << 19, "1536 KB"},
     };
     for (const auto& [bytes, text] : cases) EXPECT_EQ(DescribeBytes(bytes), text) << bytes;
 }

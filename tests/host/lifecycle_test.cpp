@@ -707,5 +707,27 @@ TEST(Quit, QuitWritesThePreferences) {
     std::filesystem::remove(file.string() + ".lock");
 }
 
+// Roots moved together into a scene still being built go out (their disable hooks run) and
+// come back when moved into a loaded one; roots that stay active run no hook.
+TEST(Lifecycle, RootsMovedTogetherIntoASceneBeingBuiltAreDisabled) {
+    World world;
+    std::vector<std::string> journal;
+    GameObject& a = world.CreateObject("a");
+    a.AddComponent<Recorder>(journal);
+    GameObject& b = world.CreateObject("b");
+    b.AddComponent<Recorder>(journal);
+    Scene& building = world.CreateScene("Building", -1, false);
+    Scene& loaded = world.CreateScene("Loaded");
+    journal.clear();
+    world.MoveToScene({&a, &b}, building);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.disable", "b.disable"}));
+    journal.clear();
+    world.MoveToScene({&a, &b}, loaded);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.enable", "b.enable"}));
+    journal.clear();
+    world.MoveToScene({&a, &b}, world.ActiveScene());
+    EXPECT_TRUE(journal.empty());
+}
+
 }  // namespace
 }  // namespace duorun
