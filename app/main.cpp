@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "check_command.h"
 #include "front/front_error.h"
 #include "front/sdl_window.h"
 #include "game/game_session.h"
@@ -395,6 +396,8 @@ int main(int argc, char** argv) {
     app.add_flag("--show-skins", options.showSkins,
                  "print every change of the colour theme (headless)");
     AddSummaryOptions(app, options);
+    duorun::app::CheckOptions check;
+    const CLI::App* checkCommand = duorun::app::AddCheckCommand(app, check);
     try {
         app.parse(argc, argv);
         options.prefsGiven = prefs->count() > 0;
@@ -404,6 +407,7 @@ int main(int argc, char** argv) {
         std::cerr << "duorun: " << e.what() << " (see --help)\n";
         return 2;
     }
+    if (checkCommand->parsed()) return duorun::app::RunCheck(check);
     try {
         const int drawn = RunFace(face, options, botOption->count() > 0);
         if (drawn >= 0) return drawn;
