@@ -396,8 +396,11 @@ TemplateReport LevelCheck::CheckTemplate(const std::string& name) const {
     if (options_.difficulty) {
         const std::vector<RunnerBot::Options> bots = LateBots();
         int lost = 0;
-        for (const RunnerBot::Options& bot : bots)
-            lost += Play(report.servedAt, bot, 60).won ? 0 : 1;
+        for (const RunnerBot::Options& bot : bots) {
+            const LevelPlay play = Play(report.servedAt, bot, 60);
+            report.lateLosses.push_back(play.won ? -1.0 : play.seconds);
+            lost += play.won ? 0 : 1;
+        }
         report.difficulty = static_cast<float>(lost) / static_cast<float>(bots.size());
     }
     return report;
@@ -494,7 +497,16 @@ std::string LevelCheck::SummaryRow(const TemplateReport& r) {
         row, sizeof row, "%-10s %-7s level %-4d %-6s difficulty %-5s score %-5d %5.1f s",
         r.name.c_str(), r.special ? "special" : "", r.servedAt, r.failures.empty() ? "ok" : "FAILS",
         r.difficulty < 0 ? "-" : Format("%.2f", r.difficulty).c_str(), r.score, r.seconds);
-    return row;
+    std::string text = row;
+    // Where the level is hard: the quickest late bot that loses it, and when.
+    const std::vector<RunnerBot::Options> bots = LateBots();
+    for (std::size_t i = 0; i < r.lateLosses.size() && i < bots.size(); ++i) {
+        if (r.lateLosses[i] < 0) continue;
+        text += Format("  hardest: a bot %.2f s late loses", bots[i].reactionSeconds) +
+                Format(" at %.1f s", r.lateLosses[i]);
+        break;
+    }
+    return text;
 }
 
 std::string LevelCheck::FailureLine(const TemplateReport& r) {

@@ -68,6 +68,9 @@ struct TemplateReport {
     std::vector<LevelFailure> failures;
     // the share of late bots that lose it, 0 to 1 / negative when it was not measured
     float difficulty = -1.0f;
+    // per late bot of LateBots(), from the quickest: the seconds into the level at which it
+    // lost / negative for a win
+    std::vector<double> lateLosses;
     // what the good bot scores at 60 frames per second, and in how many seconds of play
     int score = 0;
     double seconds = 0.0;
