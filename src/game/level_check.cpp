@@ -393,17 +393,19 @@ TemplateReport LevelCheck::CheckTemplate(const std::string& name) const {
             if (!play.won) fail(play, Describe(bot, 60));
         }
     }
-    if (options_.difficulty) {
-        const std::vector<RunnerBot::Options> bots = LateBots();
-        int lost = 0;
-        for (const RunnerBot::Options& bot : bots) {
-            const LevelPlay play = Play(report.servedAt, bot, 60);
-            report.lateLosses.push_back(play.won ? -1.0 : play.seconds);
-            lost += play.won ? 0 : 1;
-        }
-        report.difficulty = static_cast<float>(lost) / static_cast<float>(bots.size());
-    }
+    if (options_.difficulty) report.difficulty = Difficulty(report.servedAt, &report.lateLosses);
     return report;
+}
+
+float LevelCheck::Difficulty(int level, std::vector<double>* losses) const {
+    const std::vector<RunnerBot::Options> bots = LateBots();
+    int lost = 0;
+    for (const RunnerBot::Options& bot : bots) {
+        const LevelPlay play = Play(level, bot, 60);
+        if (losses) losses->push_back(play.won ? -1.0 : play.seconds);
+        lost += play.won ? 0 : 1;
+    }
+    return static_cast<float>(lost) / static_cast<float>(bots.size());
 }
 
 std::vector<std::pair<int, LevelFailure>> LevelCheck::CheckServedRun() const {

@@ -112,6 +112,9 @@ public:
 
     // Checks one template fully; its levels list is filled from the served level numbers.
     TemplateReport CheckTemplate(const std::string& name) const;
+    // The difficulty of the level `level`: the share of LateBots() that lose it; with `losses`,
+    // each bot's moment of losing is added to it (negative for a win).
+    float Difficulty(int level, std::vector<double>* losses = nullptr) const;
     // Plays the served levels in one run with the good bot at 60 frames per second; a failure
     // per lost level number, named by its level number.
     std::vector<std::pair<int, LevelFailure>> CheckServedRun() const;

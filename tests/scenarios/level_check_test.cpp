@@ -123,3 +123,30 @@ TEST(LevelCheck, GeometryRulesNameTheObstaclesTooCloseAndThePickUpOutOfReach) {
 
 }  // namespace
 }  // namespace duorun
+
+namespace duorun {
+namespace {
+
+// The shipped templates in their first pass (levels 1 to 12) get harder in small steps, and the
+// bonus levels are a breather.
+TEST(LevelCheck, TheShippedDifficultyRisesInSmallStepsWithBonusLevelsAsBreathers) {
+    const LevelCheck& check = ShippedCheck();
+    float last = 0.0f;
+    const float step = 1.0f / static_cast<float>(LevelCheck::LateBots().size());
+    for (int level = 1; level <= 12; ++level) {
+        const std::string& name = check.Served()[static_cast<std::size_t>(level) - 1];
+        const float difficulty = check.Difficulty(level);
+        SCOPED_TRACE("level " + std::to_string(level) + " (" + name + ")");
+        if (name.rfind("Bonus", 0) == 0) {
+            EXPECT_EQ(difficulty, 0.0f);
+            continue;
+        }
+        EXPECT_GE(difficulty, last) << "never easier than the level before";
+        EXPECT_LE(difficulty, last + 2.0f * step + 1e-6f) << "no wall";
+        last = difficulty;
+    }
+    EXPECT_GT(last, 0.5f) << "the last regular level is hard for most late players";
+}
+
+}  // namespace
+}  // namespace duorun
