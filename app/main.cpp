@@ -8,16 +8,21 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "check_command.h"
 #include "front/front_error.h"
+#include "front/screen_resize.h"
 #include "front/sdl_window.h"
+#include "game/content_hash.h"
 #include "game/game_session.h"
 #include "game/play_narrator.h"
+#include "game/replay.h"
 #include "game/run_check.h"
 #include "game/runner_bot.h"
 #include "game/ui_narrator.h"
@@ -50,6 +55,11 @@ struct Options {
     std::string mode = "levels";
     // --json: the run's summary as JSON on standard output, and nothing else there
     bool json = false;
+    // --record: write the run's input here / empty; --replay: play this one's input / empty
+    std::string record;
+    std::string replay;
+    // --watch: load changed content again at the next level start (the window only)
+    bool watch = false;
 };
 
 // Warnings and errors go to standard error; the ports' info lines (haptics, camera shakes)
@@ -79,11 +89,11 @@ std::unique_ptr<duorun::UiNarrator> MakeUiNarrator(duorun::World& world, const O
 
 // The program starts at the preloader scene; it steps until the game scene is loaded and its
 // first level prepared (a few frames), or reports the file that failed to load.
-void StepThroughPreloader(duorun::World& world, const duorun::GameSession& session, float frame,
+void StepThroughPreloader(const std::function<bool()>& step, const duorun::GameSession& session,
                           duorun::UiNarrator* uiNarrator) {
     constexpr int kMostFrames = 600;
     for (int i = 0; i < kMostFrames && !session.Ready(); ++i) {
-        world.Step(frame);
+        if (!step()) break;
         session.ThrowIfLoadFailed();
         if (uiNarrator) uiNarrator->AfterStep();
     }
@@ -204,23 +214,83 @@ void PrintSummary(duorun::World& world, duorun::app::RunSummary& summary, const 
     std::fputs(text.c_str(), stdout);
 }
 
-int Run(const Options& options) {
+int Run(const Options& given) {
+    Options options = given;
+    // A replay says what the run starts from, and keeps the player's progress out of it.
+    std::optional<duorun::Replay> replay;
+    if (!options.replay.empty()) {
+        replay = duorun::Replay::Read(options.replay);
+        duorun::CheckReplayContent(
+            *replay, duorun::ContentHash(duorun::GameSession::DefaultDataDir()), options.replay);
+        options.seed = replay->seed;
+        options.mode = replay->mode;
+        options.levels = replay->levels;
+    }
     duorun::World world;
     world.GetLog().SetSink(std::make_shared<QuietSink>());
     const std::filesystem::path prefsPath = PrefsPath(options);
-    world.SetPreferences(std::make_unique<duorun::FilePreferences>(prefsPath, world.GetLog()));
+    if (replay)
+        world.SetPreferences(duorun::PreferencesOf(*replay));
+    else
+        world.SetPreferences(std::make_unique<duorun::FilePreferences>(prefsPath, world.GetLog()));
 
     duorun::GameSession::Options sessionOptions;
     sessionOptions.seed = options.seed;
     sessionOptions.mode = SessionMode(options.mode);
     sessionOptions.startAtPreloader = true;
+    if (replay) {
+        sessionOptions.screenWidth = replay->width;
+        sessionOptions.screenHeight = replay->height;
+        sessionOptions.screenDpi = replay->dpi;
+    }
+    std::optional<duorun::ReplayRecorder> recorder;
+    if (!options.record.empty()) {
+        duorun::Replay header;
+        header.seed = options.seed;
+        header.mode = options.mode;
+        header.levels = options.levels;
+        header.contentHash = duorun::ContentHash(duorun::GameSession::DefaultDataDir());
+        header.width = sessionOptions.screenWidth;
+        header.height = sessionOptions.screenHeight;
+        header.dpi = sessionOptions.screenDpi;
+        header.prefs = world.Prefs().Values();
+        recorder.emplace(std::move(header));
+    }
     duorun::GameSession session(world, sessionOptions);
     std::unique_ptr<SkinReporter> skinReporter =
         options.showSkins ? std::make_unique<SkinReporter>(world) : nullptr;
     duorun::RunnerBot bot(world, duorun::RunnerBot::Options::For(BotSkill(options.bot)));
     std::unique_ptr<duorun::UiNarrator> uiNarrator = MakeUiNarrator(world, options);
     const float frame = 1.0f / static_cast<float>(options.framesPerSecond);
-    StepThroughPreloader(world, session, frame, uiNarrator.get());
+    std::optional<duorun::ReplayPlayer> player;
+    if (replay) player.emplace(*replay, duorun::front::ResizeScreen);
+    // One frame: the bot's input or the replay's, written down when recording; false when the
+    // replay is over.
+    bool botPlays = false;
+    const auto step = [&]() -> bool {
+        float seconds = frame;
+        if (player) {
+            const std::optional<float> next = player->BeforeStep(world);
+            if (!next) return false;
+            seconds = *next;
+        } else if (botPlays) {
+            bot.BeforeStep();
+        }
+        if (recorder) recorder->BeforeStep(world, seconds);
+        world.Step(seconds);
+        if (recorder) recorder->AfterStep(world);
+        return true;
+    };
+    // Writes the recording down, whatever the run's end.
+    const auto writeRecording = [&] {
+        if (!recorder) return;
+        recorder->Recorded().Write(options.record);
+        if (!options.json)
+            std::printf("duorun: recorded %zu frames into %s\n", recorder->Recorded().frames.size(),
+                        options.record.c_str());
+    };
+    StepThroughPreloader(step, session, uiNarrator.get());
+    botPlays = true;
     const bool endless = sessionOptions.mode == duorun::GameSession::Mode::Endless;
     if (!endless) {
         if (const std::string why = duorun::WhyLevelCannotFinish(world, kSecondsPerLevel);
@@ -240,16 +310,19 @@ int Run(const Options& options) {
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     });
-    if (!options.json)
+    if (!options.json && replay)
+        std::printf("duorun: replaying %s (%zu frames), starting at level %d\n",
+                    options.replay.c_str(), replay->frames.size(), session.Levels().Level());
+    else if (!options.json)
         std::printf("duorun: starting at level %d (progress kept in %s)\n",
                     session.Levels().Level(), prefsPath.c_str());
 
     // A level takes well under two minutes; the cap keeps a stuck run from spinning.
     const long maxFrames = static_cast<long>(options.framesPerSecond) *
                            (endless ? kEndlessSecondsPerLevel : kSecondsPerLevel) * options.levels;
-    for (long i = 0; i < maxFrames && narrator.LevelsCompleted() < options.levels; ++i) {
-        bot.BeforeStep();
-        world.Step(frame);
+    for (long i = 0; i < maxFrames && (player || narrator.LevelsCompleted() < options.levels);
+         ++i) {
+        if (!step()) break;
         narrator.AfterStep();
         if (uiNarrator) uiNarrator->AfterStep();
         if (terminal) summary.DrawProgress(terminal, narrator.LevelsCompleted());
@@ -270,10 +343,12 @@ int Run(const Options& options) {
                      duorun::DescribeUnfinishedLevel().c_str(), maxFrames,
                      narrator.LevelsCompleted(), options.levels);
         world.Quit();
+        writeRecording();
         return 1;
     }
 
     world.Quit();
+    writeRecording();
     if (!options.json)
         std::printf("score: %d, best score: %d, stored level: %d\n", session.Score().Score(),
                     session.Score().BestScore(),
@@ -343,6 +418,15 @@ int RunFace(FaceOptions& face, const Options& options, bool botGiven) {
                   << (headless ? "; this run is headless" : "") << '\n';
         return 2;
     }
+    if (options.watch && (headless || screenshot)) {
+        std::cerr << "duorun: --watch goes only with a window"
+                  << (headless ? "; this run is headless" : "") << '\n';
+        return 2;
+    }
+    if (screenshot && (!options.record.empty() || !options.replay.empty())) {
+        std::cerr << "duorun: --record and --replay go not with --screenshot\n";
+        return 2;
+    }
     if (headless) return -1;
     if (screenshot) {
         face.draw.width = 720;
@@ -357,6 +441,9 @@ int RunFace(FaceOptions& face, const Options& options, bool botGiven) {
     face.draw.seed = options.seed;
     face.draw.framesPerSecond = options.framesPerSecond;
     face.draw.mode = SessionMode(options.mode);
+    face.draw.watch = options.watch;
+    face.draw.record = options.record;
+    face.draw.replay = options.replay;
     if (botGiven) face.draw.bot = BotSkill(options.bot);
     try {
         return screenshot ? duorun::app::RunScreenshot(face.draw)
@@ -396,6 +483,20 @@ int main(int argc, char** argv) {
     app.add_flag("--show-skins", options.showSkins,
                  "print every change of the colour theme (headless)");
     AddSummaryOptions(app, options);
+    CLI::Option* record =
+        app.add_option("--record", options.record,
+                       "write the run's input (frame times, pointer events, seed, content "
+                       "hash) to this replay file")
+            ->check(NotEmpty());
+    CLI::Option* replayOption =
+        app.add_option("--replay", options.replay,
+                       "play this replay file's input instead of a bot or a person, bit for bit "
+                       "(refused when the content changed since it was recorded)")
+            ->check(NotEmpty());
+    CLI::Option* watch = app.add_flag(
+        "--watch", options.watch,
+        "window: load a changed content file under data/ again at the next level start; a bad "
+        "one shows its error on screen and the last good content stays");
     duorun::app::CheckOptions check;
     const CLI::App* checkCommand = duorun::app::AddCheckCommand(app, check);
     try {
@@ -408,6 +509,21 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (checkCommand->parsed()) return duorun::app::RunCheck(check);
+    // A replay brings its own start; what it replays cannot be chosen beside it.
+    if (replayOption->count() > 0) {
+        for (const char* name : {"--seed", "--mode", "--levels", "--bot", "--frames-per-second",
+                                 "--record", "--prefs"}) {
+            if (app.get_option(name)->count() == 0) continue;
+            std::cerr << "duorun: " << name << " goes not with --replay: the replay holds the "
+                      << "run it plays\n";
+            return 2;
+        }
+    }
+    if (watch->count() > 0 && (record->count() > 0 || replayOption->count() > 0)) {
+        std::cerr << "duorun: --watch goes not with --record or --replay: changed content would "
+                     "not play the same\n";
+        return 2;
+    }
     try {
         const int drawn = RunFace(face, options, botOption->count() > 0);
         if (drawn >= 0) return drawn;
@@ -417,6 +533,9 @@ int main(int argc, char** argv) {
         return 1;
     } catch (const duorun::GameContentError& e) {
         std::cerr << "duorun: cannot load the game: " << e.what() << '\n';
+        return 1;
+    } catch (const duorun::ReplayError& e) {
+        std::cerr << "duorun: replay: " << e.what() << '\n';
         return 1;
     }
 }

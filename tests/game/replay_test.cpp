@@ -1,0 +1,119 @@
+// The replay's record of a frame's input and its text: what a host wrote into the input before a
+// step comes back to the bit when put into a world's input again, and through the text form.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "game/replay.h"
+#include "host/core/world.h"
+#include "host/ui/screen_input.h"
+
+namespace duorun {
+namespace {
+
+struct MouseCase {
+    const char* name;
+    bool heldBefore;
+    // the host's button calls within one frame
+    std::vector<bool> calls;
+};
+
+TEST(FrameInput, PutBackIntoAnInputItReadsTheSameWhateverTheButtonsDid) {
+    const MouseCase cases[] = {
+        {"press", false, {true}},
+        {"release", true, {false}},
+        {"click", false, {true, false}},
+        {"release and press", true, {false, true}},
+        {"double", false, {true, false, true}},
+        {"nothing", true, {}},
+    };
+    for (const MouseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        InputState& host = world.Get<InputState>();
+        host.SetMouseButton(0, c.heldBefore);
+        host.EndFrame();
+        host.SetScreen(720, 1280, 1.0f / 3.0f);
+        host.BeginTouch(3, {100.1f, 200.7f});
+        host.MoveTouch(3, {101.3f, 198.2f});
+        host.BeginTouch(5, {7, 8});
+        host.EndTouch(5);
+        host.SetMousePosition({std::nextafter(1.0f, 2.0f), 1e-30f});
+        for (const bool down : c.calls) host.SetMouseButton(0, down);
+        const FrameInput wanted = FrameInput::Of(host);
+
+        World other;
+        InputState& played = other.Get<InputState>();
+        played.SetMouseButton(0, c.heldBefore);
+        played.EndFrame();
+        wanted.ApplyTo(played);
+        EXPECT_TRUE(FrameInput::Of(played) == wanted);
+    }
+}
+
+TEST(Replay, ItsTextReadsBackToTheBit) {
+    Replay replay;
+    replay.seed = -7;
+    replay.mode = "endless";
+    replay.levels = 3;
+    replay.contentHash = 0xfedcba9876543210ull;
+    replay.width = 450;
+    replay.height = 800;
+    replay.dpi = 96.5f;
+    replay.prefs = {{"Level", 4}, {"Skin 0", std::string("{\"a\": \"b c\"}")}, {"x", 0.1f}};
+    FrameInput input;
+    input.width = 450;
+    input.height = 800;
+    input.dpi = 96.5f;
+    input.mouse = {0.3f, -0.0f};
+    input.pressed[1] = true;
+    input.touches.push_back({2, {1.0f / 3.0f, 5}, {-1e-7f, 0}, TouchPhase::Moved});
+    replay.frames = {{1.0f / 60.0f, input},
+                     {1.0f / 60.0f, {}},
+                     {1.0f / 60.0f, {}},
+                     {1.0f / 30.0f, {}},
+                     {1.0f / 60.0f, input}};
+    const std::string text = replay.Text();
+    EXPECT_NE(text.find("\nframes 2 "), std::string::npos) << "resting frames run together";
+    const Replay back = Replay::Parse(text);
+    EXPECT_EQ(back.Text(), text);
+    EXPECT_EQ(back.seed, -7);
+    EXPECT_EQ(back.contentHash, replay.contentHash);
+    ASSERT_EQ(back.frames.size(), 5u);
+    EXPECT_EQ(back.frames[3].seconds, 1.0f / 30.0f);
+    ASSERT_TRUE(back.frames[4].input);
+    EXPECT_TRUE(*back.frames[4].input == input);
+    EXPECT_EQ(back.prefs, replay.prefs);
+}
+
+TEST(Replay, ABrokenTextIsRefusedNamingItsLine) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"", "it ends before its last line \"end\""},
+        {"hello 1\n", "it is not a duorun replay"},
+        {"duorun-replay 2\n", "it is a replay of version 2; this program plays version 1"},
+        {"duorun-replay 1\nend\n", "it names no content (no line \"content\")"},
+        {"duorun-replay 1\nseed x\n", "line 2 \"x\" is not a whole number"},
+        {"duorun-replay 1\nframes 3 -0x1p-6\n", "line 2 has a frame time that is not above 0"},
+        {"duorun-replay 1\nmode fast\n", "line 2 names no mode of the game (\"fast\")"},
+        {"duorun-replay 1\nprefs [1]\n", "line 2 holds no JSON object of preferences"},
+        {"duorun-replay 1\nwhat\n", "line 2 begins with \"what\", which a replay does not hold"},
+        {"duorun-replay 1\ninput 0x1p-6 screen 1 1 0 mouse 0 0 000 000 02 touches 0\n",
+         "line 2 \"02\" is not three bits of a mouse button"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            Replay::Parse(c.text);
+            ADD_FAILURE() << "read";
+        } catch (const ReplayError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.error, 0), 0u) << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace duorun
