@@ -239,6 +239,7 @@ int Run(const Options& given) {
     sessionOptions.mode = SessionMode(options.mode);
     sessionOptions.startAtPreloader = true;
     if (replay) {
+        sessionOptions.startAtPreloader = replay->atPreloader;
         sessionOptions.screenWidth = replay->width;
         sessionOptions.screenHeight = replay->height;
         sessionOptions.screenDpi = replay->dpi;
@@ -289,7 +290,29 @@ int Run(const Options& given) {
             std::printf("duorun: recorded %zu frames into %s\n", recorder->Recorded().frames.size(),
                         options.record.c_str());
     };
-    StepThroughPreloader(step, session, uiNarrator.get());
+    std::FILE* terminal = ProgressTerminal();
+    // The story goes to standard output; a game that starts at the game scene (a replay
+    // recorded in the window) is told from its first frame, else from the end of the preloader.
+    std::optional<duorun::app::RunSummary> summary;
+    summary.emplace(world, options.levels);
+    std::optional<duorun::PlayNarrator> narrator;
+    const auto tell = [&] {
+        narrator.emplace(world, [&](const std::string& line) {
+            if (options.json) return;
+            // The bar shares the screen with the story only when both go to it.
+            if (terminal && isatty(fileno(stdout))) summary->ClearProgress(terminal);
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        });
+    };
+    if (LevelManager::Instance()) tell();
+    StepThroughPreloader(
+        [&] {
+            const bool stepped = step();
+            if (stepped && narrator) narrator->AfterStep();
+            return stepped;
+        },
+        session, uiNarrator.get());
     botPlays = true;
     const bool endless = sessionOptions.mode == duorun::GameSession::Mode::Endless;
     if (!endless) {
@@ -300,16 +323,8 @@ int Run(const Options& given) {
             return 1;
         }
     }
-    duorun::app::RunSummary summary(world, options.levels);
-    summary.Attach();
-    std::FILE* terminal = ProgressTerminal();
-    duorun::PlayNarrator narrator(world, [&](const std::string& line) {
-        if (options.json) return;
-        // The bar shares the screen with the story only when both go to it.
-        if (terminal && isatty(fileno(stdout))) summary.ClearProgress(terminal);
-        std::printf("%s\n", line.c_str());
-        std::fflush(stdout);
-    });
+    summary->Attach();
+    if (!narrator) tell();
     if (!options.json && replay)
         std::printf("duorun: replaying %s (%zu frames), starting at level %d\n",
                     options.replay.c_str(), replay->frames.size(), session.Levels().Level());
@@ -320,28 +335,33 @@ int Run(const Options& given) {
     // A level takes well under two minutes; the cap keeps a stuck run from spinning.
     const long maxFrames = static_cast<long>(options.framesPerSecond) *
                            (endless ? kEndlessSecondsPerLevel : kSecondsPerLevel) * options.levels;
-    for (long i = 0; i < maxFrames && (player || narrator.LevelsCompleted() < options.levels);
+    for (long i = 0; i < maxFrames && (player || narrator->LevelsCompleted() < options.levels);
          ++i) {
         if (!step()) break;
-        narrator.AfterStep();
+        narrator->AfterStep();
         if (uiNarrator) uiNarrator->AfterStep();
-        if (terminal) summary.DrawProgress(terminal, narrator.LevelsCompleted());
+        if (terminal) summary->DrawProgress(terminal, narrator->LevelsCompleted());
     }
-    if (terminal) summary.EndProgress(terminal);
-    summary.Stop();
+    if (terminal) summary->EndProgress(terminal);
+    summary->Stop();
     // an endless run plays its time and is done; the others must finish their levels
     if (endless) {
         if (!options.json)
             std::printf("endless run: %d obstacles passed, %d pick-ups in %.0f s\n",
-                        narrator.Current().obstaclesPassed, narrator.Current().pickUps,
+                        narrator->Current().obstaclesPassed, narrator->Current().pickUps,
                         world.GetTime().TimeSinceStart());
-    } else if (narrator.LevelsCompleted() < options.levels) {
+    } else if (player && player->Done() && narrator->LevelsCompleted() < options.levels) {
+        // A replay ends where its recording ended, perhaps in the middle of a level.
+        if (!options.json)
+            std::printf("duorun: the replay ended at level %d, %d of %d levels done\n",
+                        session.Levels().Level(), narrator->LevelsCompleted(), options.levels);
+    } else if (narrator->LevelsCompleted() < options.levels) {
         // A run that cannot finish is a fault of the content, not a result.
         std::fprintf(stderr,
                      "duorun: the run did not finish: %s after %ld frames, with %d of %d levels "
                      "done\n",
                      duorun::DescribeUnfinishedLevel().c_str(), maxFrames,
-                     narrator.LevelsCompleted(), options.levels);
+                     narrator->LevelsCompleted(), options.levels);
         world.Quit();
         writeRecording();
         return 1;
@@ -353,7 +373,7 @@ int Run(const Options& given) {
         std::printf("score: %d, best score: %d, stored level: %d\n", session.Score().Score(),
                     session.Score().BestScore(),
                     world.Prefs().GetInt(duorun::LevelTracker::LEVEL_KEY, 1));
-    PrintSummary(world, summary, options);
+    PrintSummary(world, *summary, options);
     return 0;
 }
 

@@ -61,6 +61,7 @@ struct Game {
         live.session.mode = options.mode;
         live.session.screenWidth = options.width;
         live.session.screenHeight = options.height;
+        live.session.startAtPreloader = replay && replay->atPreloader;
         live.bot = options.bot;
         live.watch = options.watch;
         live.makeWorld = [this, replay] {
@@ -126,6 +127,7 @@ int RunWindow(const DrawOptions& given) {
         header.height = options.height;
         header.dpi = game.world().Get<InputState>().ReportedDpi();
         header.prefs = game.startPrefs;
+        header.atPreloader = false;
         game.recorder.emplace(std::move(header));
     }
     front::WindowOptions windowOptions;

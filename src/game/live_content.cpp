@@ -58,6 +58,11 @@ void LiveContent::Make() {
     session_ = std::make_unique<GameSession>(*world_, options_.session);
     if (options_.bot)
         bot_ = std::make_unique<RunnerBot>(*world_, RunnerBot::Options::For(*options_.bot));
+    // Started at the preloader, the game is there (and told of) once the preloader is done.
+    if (LevelManager::Instance()) MakeNarrator();
+}
+
+void LiveContent::MakeNarrator() {
     PlayNarrator::Sink sink = options_.narrate;
     if (!sink) sink = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
     narrator_ = std::make_unique<PlayNarrator>(*world_, std::move(sink));
@@ -90,7 +95,10 @@ bool LiveContent::Step(float frame) {
     if (options_.beforeWorldStep) options_.beforeWorldStep(*world_, frame);
     world_->Step(frame);
     if (options_.afterWorldStep) options_.afterWorldStep(*world_);
-    narrator_->AfterStep();
+    if (narrator_)
+        narrator_->AfterStep();
+    else if (session_->Ready())
+        MakeNarrator();
     return replaced;
 }
 

@@ -70,6 +70,7 @@ private:
     bool Reload(const std::vector<std::filesystem::path>& changed);
     // Makes the world and the game in it.
     void Make();
+    void MakeNarrator();
     void Unmake();
     void ShowError();
 

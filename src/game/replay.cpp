@@ -254,6 +254,7 @@ std::string Replay::Text() const {
     out << "levels " << levels << '\n';
     out << "content " << HashText(contentHash) << '\n';
     out << "screen " << width << ' ' << height << ' ' << Hex(dpi) << '\n';
+    out << "start " << (atPreloader ? "preloader" : "game") << '\n';
     out << "prefs " << PrefsJson(prefs).dump() << '\n';
     for (std::size_t i = 0; i < frames.size();) {
         const Frame& f = frames[i];
@@ -318,6 +319,12 @@ Replay Replay::Parse(const std::string& text) {
             replay.width = static_cast<int>(w.Int(1, 100000));
             replay.height = static_cast<int>(w.Int(1, 100000));
             replay.dpi = w.Float();
+            w.End();
+        } else if (key == "start") {
+            const std::string start = w.Word();
+            if (start != "preloader" && start != "game")
+                w.Fail("names no start (\"" + start + "\"; preloader or game)");
+            replay.atPreloader = start == "preloader";
             w.End();
         } else if (key == "prefs") {
             replay.prefs = ReadPrefs(line.substr(line.find("prefs") + 5), w);

@@ -9,6 +9,7 @@
 // The text form, one line each:
 //   duorun-replay 1
 //   seed 1 / mode levels / levels 5 / content <16 hex digits> / screen W H DPI
+//   start preloader|game
 //   prefs {"Level": ["i", 3], "Skin 0": ["s", "..."], ...}
 //   frames N DT                        N frames of time DT, their input the resting one
 //   input DT screen W H DPI mouse X Y B H P R touches N (ID X Y DX DY PHASE)*N
@@ -69,6 +70,9 @@ struct Replay {
     int width = 1080;
     int height = 1920;
     float dpi = 440.0f;
+    // the run began at the preloader scene (as headless runs do), else at the game scene (as
+    // the window does)
+    bool atPreloader = true;
     // the preferences as they stood when the run began
     std::map<std::string, PreferencesStore::Value> prefs;
 

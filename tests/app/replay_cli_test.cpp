@@ -91,7 +91,7 @@ TEST_F(Replays, AReplayOfOtherContentOrABrokenOneIsRefusedInOneLine) {
     Write(text.substr(0, text.find("\ninput ", at) + 1) + "input 0x1p-6 screen 10\nend\n");
     const Result broken = Duorun("--replay " + replay);
     EXPECT_EQ(broken.exitCode, 1) << broken.out;
-    EXPECT_NE(broken.out.find("duorun: replay: " + replay + ": line 8 ends too soon"),
+    EXPECT_NE(broken.out.find("duorun: replay: " + replay + ": line 9 ends too soon"),
               std::string::npos)
         << broken.out;
 
