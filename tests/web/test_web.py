@@ -197,6 +197,16 @@ class Browser:
             time.sleep(0.05)
         return None
 
+    def wait_for_value(self, expression, timeout):
+        """The value of expression once it is truthy / None after timeout seconds."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            value = self.evaluate(expression)
+            if value:
+                return value
+            time.sleep(0.05)
+        return None
+
     def screenshot(self, path):
         data = self.call("Page.captureScreenshot", format="png")["data"]
         with open(path, "wb") as f:
@@ -262,7 +272,31 @@ def download_size(root):
     return total
 
 
-def browser_checks(root, browser_path, save_screenshot, all_levels):
+def replay_checks(browser, desktop, tmp):
+    """The page's replay of the run so far, saved with its button, played headless by the desktop
+    program: the story the desktop tells is the one the page told live."""
+    browser.evaluate("document.getElementById('save-replay').click()")
+    text = browser.wait_for_value("Module.duorunLastReplay || ''", 5) or ""
+    live = [line for line in browser.console if line.startswith("[")]
+    path = os.path.join(tmp, "page.replay")
+    with open(path, "w") as f:
+        f.write(text)
+    done = subprocess.run([os.path.abspath(desktop), "--headless", "--replay", path], cwd=tmp,
+                          capture_output=True, text=True, timeout=300, check=False)
+    played = [line for line in done.stdout.splitlines() if line.startswith("[")]
+    # The page went on playing after the save; the replay holds what came before it.
+    same = len(played) > 20 and "level won" in " ".join(played) and live[:len(played)] == played
+    if not same:
+        print(f"test-web: the replay ({len(text)} bytes, exit {done.returncode}) told "
+              f"{len(played)} lines, the page {len(live)}:\n{done.stderr}")
+        for i, (a, b) in enumerate(zip(played, live)):
+            if a != b:
+                print(f"test-web: line {i + 1} differs:\n  desktop: {a}\n  page:    {b}")
+                break
+    return [("the page's saved replay plays on the desktop as the page played it", same)]
+
+
+def browser_checks(root, browser_path, save_screenshot, all_levels, desktop=""):
     checks = []
     handler = lambda *a, **k: QuietHandler(*a, directory=root, **k)
     with socketserver.ThreadingTCPServer(("127.0.0.1", 0), handler) as server, \
@@ -313,9 +347,12 @@ def browser_checks(root, browser_path, save_screenshot, all_levels):
             checks.append(("a bot plays in the page", playing is not None))
 
             # A bot wins the first level, at eight steps a frame: the stored level goes up.
+            browser.console.clear()
             browser.load(page + "?bot=good&fast=8")
             won = browser.wait_for(lambda s: s.get("storedLevel", 1) >= 2, 120)
             checks.append(("a won level raises the stored level", won is not None))
+            if desktop and won:
+                checks += replay_checks(browser, desktop, tmp)
             stored = won["storedLevel"] if won else None
             # Back to the page without the bot, and reloaded: the stored level is kept.
             kept = [(browser.load(page) or {}).get("storedLevel"),
@@ -386,7 +423,8 @@ def main():
     checks = [("the download is at most 2 MB gzipped", size <= 2_000_000)]
     if args.desktop:
         checks += transcript_checks(root, args.desktop)
-    found, console = browser_checks(root, browser, args.save_screenshot, args.frame_rates)
+    found, console = browser_checks(root, browser, args.save_screenshot, args.frame_rates,
+                                    args.desktop)
     checks += found
     failed = 0
     for what, ok in checks:

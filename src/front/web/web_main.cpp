@@ -9,14 +9,19 @@
 // The page's address may carry two options, as the desktop program's --bot does:
 //   ?bot=good|late|poor   a bot plays instead of the person
 //   &fast=N               N fixed steps per animation frame (1 to 16): a time-lapse for tests
+// The page records the run's input from its start: the page's "save replay" button (an element
+// of id save-replay) or the key R downloads it as a replay file, which `duorun --replay` plays on
+// the desktop.
 // Each frame the page's Module.duorunStatus tells what the game is at (frames drawn, the time
 // of the first frame, the level's state, the stored level, the runner's turn), for tests.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,7 +36,9 @@
 #include "front/web/storage_preferences.h"
 #include "game/game_session.h"
 #include "game/level_contents.h"
-#include "game/narrated_play.h"
+#include "game/content_hash.h"
+#include "game/live_content.h"
+#include "game/replay.h"
 #include "game/runner_bot.h"
 #include "host/core/log.h"
 #include "host/core/preferences.h"
@@ -73,6 +80,18 @@ EM_JS(void, duorun_status, (int frames, int steps, int state, int storedLevel, d
     status.state = ["Playing", "Paused", "Won", "Lost", "NotPlaying"][state] || "";
     status.storedLevel = storedLevel;
     status.turn = turn;
+});
+// Offers `text` to the person as a file of that name to download.
+EM_JS(void, duorun_download, (const char* name, const char* text), {
+  const blob = new Blob([UTF8ToString(text)], {type: 'text/plain'});
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(blob);
+  link.download = UTF8ToString(name);
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  Module.duorunLastReplay = UTF8ToString(text);
 });
 // clang-format on
 
@@ -122,34 +141,62 @@ PageOptions ReadPageOptions() {
 
 struct WebGame {
     WebGame(TextAtlas font, const PageOptions& page) : atlas(std::move(font)), options(page) {
-        world.SetPreferences(
-            std::make_unique<StoragePreferences>(storage, kPreferencesKey, world.GetLog()));
-        GameSession::Options sessionOptions;
-        sessionOptions.screenWidth = 720;
-        sessionOptions.screenHeight = 1280;
-        play = std::make_unique<NarratedPlay>(world, sessionOptions, options.bot);
+        LiveContent::Options live;
+        live.session.screenWidth = 720;
+        live.session.screenHeight = 1280;
+        live.bot = options.bot;
+        live.makeWorld = [this] {
+            auto made = std::make_unique<World>();
+            made->SetPreferences(
+                std::make_unique<StoragePreferences>(storage, kPreferencesKey, made->GetLog()));
+            startPrefs = made->Prefs().Values();
+            return made;
+        };
+        live.beforeWorldStep = [this](World& w, float frame) { recorder->BeforeStep(w, frame); };
+        live.afterWorldStep = [this](World& w) { recorder->AfterStep(w); };
+        game = std::make_unique<LiveContent>(live);
+        Replay header;
+        header.seed = live.session.seed;
+        header.contentHash = ContentHash(GameSession::DefaultDataDir());
+        header.width = live.session.screenWidth;
+        header.height = live.session.screenHeight;
+        header.dpi = live.session.screenDpi;
+        header.atPreloader = false;
+        header.prefs = startPrefs;
+        recorder.emplace(std::move(header));
     }
 
+    World& world() const { return game->GetWorld(); }
+    bool BotPlays() const { return options.bot.has_value(); }
+
     void Step(float frame) {
-        play->Step(frame);
+        game->Step(frame);
         ++steps;
+    }
+
+    // Offers the run so far as a replay file to download.
+    void SaveReplay() {
+        Replay replay = recorder->Recorded();
+        const LevelManager* levels = LevelManager::Instance();
+        replay.levels = levels ? std::max(1, levels->Level()) : 1;
+        duorun_download("duorun.replay", replay.Text().c_str());
     }
 
     // What a test reads of the page.
     void TellStatus() {
-        contents.Follow(world);
+        contents.Follow(world());
         double turn = 0.0;
         if (PlayerBehaviour* player = contents.Player())
             if (Transform* parts = player->PartsParent()) turn = parts->LocalEulerAngles().y;
         const LevelManager* levels = LevelManager::Instance();
         const int state = levels ? static_cast<int>(levels->LevelState()) : -1;
-        duorun_status(frames, steps, state, world.Prefs().GetInt(LevelTracker::LEVEL_KEY, 1), turn);
+        duorun_status(frames, steps, state, world().Prefs().GetInt(LevelTracker::LEVEL_KEY, 1), turn);
     }
 
     // Writes what changed now: the tab may not come back.
     void Save() {
         try {
-            world.Prefs().Flush();
+            world().Prefs().Flush();
         } catch (const PreferencesError& e) {
             std::fprintf(stderr, "duorun: %s\n", e.what());
         }
@@ -158,8 +205,10 @@ struct WebGame {
     TextAtlas atlas;
     PageOptions options;
     LocalStorage storage;
-    World world;
-    std::unique_ptr<NarratedPlay> play;
+    // the preferences as they stood when the game was made, where the replay starts
+    std::map<std::string, PreferencesStore::Value> startPrefs;
+    std::optional<ReplayRecorder> recorder;
+    std::unique_ptr<LiveContent> game;
     std::unique_ptr<FrameRenderer> renderer;
     std::unique_ptr<PointerInput> input;
     LevelContents contents;
@@ -187,7 +236,7 @@ void FitCanvas(WebGame& game) {
         game.width = w;
         game.height = h;
     }
-    ResizeScreen(game.world, w, h, static_cast<float>(96.0 * ratio));
+    ResizeScreen(game.world(), w, h, static_cast<float>(96.0 * ratio));
 }
 
 float Ratio() {
@@ -196,7 +245,7 @@ float Ratio() {
 
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* data) {
     auto& game = *static_cast<WebGame*>(data);
-    if (game.play->BotPlays()) return EM_TRUE;
+    if (game.BotPlays()) return EM_TRUE;
     const float x = static_cast<float>(e->targetX) * Ratio();
     const float y = static_cast<float>(e->targetY) * Ratio();
     if (type == EMSCRIPTEN_EVENT_MOUSEMOVE)
@@ -208,7 +257,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* data) {
 
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* data) {
     auto& game = *static_cast<WebGame*>(data);
-    if (game.play->BotPlays()) return EM_TRUE;
+    if (game.BotPlays()) return EM_TRUE;
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
@@ -241,6 +290,17 @@ const char* OnLeave(int, const void*, void* data) {
     return nullptr;
 }
 
+EM_BOOL OnSaveReplay(int, const EmscriptenMouseEvent*, void* data) {
+    static_cast<WebGame*>(data)->SaveReplay();
+    return EM_TRUE;
+}
+
+EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* e, void* data) {
+    if (std::string(e->key) != "r" && std::string(e->key) != "R") return EM_FALSE;
+    static_cast<WebGame*>(data)->SaveReplay();
+    return EM_TRUE;
+}
+
 EM_BOOL OnFrame(double timeMs, void* data) {
     auto& game = *static_cast<WebGame*>(data);
     if (game.hidden) return EM_TRUE;
@@ -249,7 +309,7 @@ EM_BOOL OnFrame(double timeMs, void* data) {
     game.lastMs = timeMs;
     const int steps = game.clock.Advance(elapsed) * game.options.stepsPerFrame;
     for (int i = 0; i < steps; ++i) game.Step(game.clock.Step());
-    game.renderer->Draw(game.world, game.width, game.height);
+    game.renderer->Draw(game.world(), game.width, game.height);
     ++game.frames;
     game.TellStatus();
     return EM_TRUE;
@@ -274,10 +334,10 @@ int Start() {
     g_game = new WebGame(TextAtlas::Load(DUORUN_FONT_FILE), ReadPageOptions());
     WebGame& game = *g_game;
     game.renderer = std::make_unique<FrameRenderer>(game.atlas);
-    game.input = std::make_unique<PointerInput>(game.world.Get<InputState>());
+    game.input = std::make_unique<PointerInput>(game.world().Get<InputState>());
     FitCanvas(game);
     std::printf("duorun: starting at level %d (progress kept in the page's storage)\n",
-                game.play->Session().Levels().Level());
+                game.game->Session().Levels().Level());
 
     emscripten_set_mousedown_callback(kCanvas, &game, EM_TRUE, OnMouse);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, &game, EM_TRUE, OnMouse);
@@ -288,6 +348,8 @@ int Start() {
     emscripten_set_touchcancel_callback(kCanvas, &game, EM_TRUE, OnTouch);
     emscripten_set_visibilitychange_callback(&game, EM_TRUE, OnVisibility);
     emscripten_set_beforeunload_callback(&game, OnLeave);
+    emscripten_set_click_callback("#save-replay", &game, EM_TRUE, OnSaveReplay);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &game, EM_TRUE, OnKey);
     emscripten_request_animation_frame_loop(OnFrame, &game);
     return 0;
 }
