@@ -142,14 +142,15 @@ void LiveContent::ShowError() {
         label->SetText(text);
         return;
     }
-    // A line over the top of the screen, drawn over the game's own screens.
+    // The line across the upper part of the screen, whatever its size, over the game's own
+    // screens.
     const std::string content =
         R"({"objects": [{"name": ")" + std::string(kErrorObject) +
         R"(", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0],
         "anchorMax": [1, 1], "sizeDelta": [0, 0], "anchoredPosition": [0, 0]}}],
         "children": [{"name": "Text", "components": [{"type": "RectTransform", "fields": {
-        "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "sizeDelta": [1000, 420],
-        "anchoredPosition": [0, -260]}}, {"type": "TextLabel", "fields": {"text": )" +
+        "anchorMin": [0.04, 0.62], "anchorMax": [0.96, 0.9], "sizeDelta": [0, 0],
+        "anchoredPosition": [0, 0]}}, {"type": "TextLabel", "fields": {"text": )" +
         nlohmann::json(text).dump() +
         R"(, "raycastTarget": false, "color": [1, 0.25, 0.2, 1],
         "outlineColor": {"r": 0, "g": 0, "b": 0, "a": 255}}}]}]}]})";
