@@ -287,7 +287,8 @@ int Run(const Options& given) {
         if (!recorder) return;
         recorder->Recorded().Write(options.record);
         if (!options.json)
-            std::printf("duorun: recorded %zu frames into %s\n", recorder->Recorded().frames.size(),
+            std::printf("duorun: recorded %zu frames into %s\n",
+                        static_cast<std::size_t>(recorder->Recorded().FrameCount()),
                         options.record.c_str());
     };
     std::FILE* terminal = ProgressTerminal();
@@ -327,7 +328,8 @@ int Run(const Options& given) {
     if (!narrator) tell();
     if (!options.json && replay)
         std::printf("duorun: replaying %s (%zu frames), starting at level %d\n",
-                    options.replay.c_str(), replay->frames.size(), session.Levels().Level());
+                    options.replay.c_str(), static_cast<std::size_t>(replay->FrameCount()),
+                    session.Levels().Level());
     else if (!options.json)
         std::printf("duorun: starting at level %d (progress kept in %s)\n",
                     session.Levels().Level(), prefsPath.c_str());

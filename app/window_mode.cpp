@@ -147,7 +147,7 @@ int RunWindow(const DrawOptions& given) {
                             window.Dpi());
     if (replay)
         std::printf("duorun: replaying %s (%zu frames); Escape quits\n", options.replay.c_str(),
-                    replay->frames.size());
+                    static_cast<std::size_t>(replay->FrameCount()));
     else
         std::printf("duorun: starting at level %d (progress kept in %s); Escape quits\n",
                     game.Session().Levels().Level(), game.prefsPath.c_str());
@@ -185,7 +185,8 @@ int RunWindow(const DrawOptions& given) {
     if (game.recorder) {
         game.recorder->Recorded().Write(options.record);
         std::printf("duorun: recorded %zu frames into %s\n",
-                    game.recorder->Recorded().frames.size(), options.record.c_str());
+                    static_cast<std::size_t>(game.recorder->Recorded().FrameCount()),
+                    options.record.c_str());
     }
     return 0;
 }

@@ -246,6 +246,12 @@ bool FrameInput::operator==(const FrameInput& o) const {
     return true;
 }
 
+std::uint64_t Replay::FrameCount() const {
+    std::uint64_t n = 0;
+    for (const Frame& f : frames) n += f.count;
+    return n;
+}
+
 std::string Replay::Text() const {
     std::ostringstream out;
     out << kMagic << ' ' << kVersion << '\n';
@@ -256,21 +262,14 @@ std::string Replay::Text() const {
     out << "screen " << width << ' ' << height << ' ' << Hex(dpi) << '\n';
     out << "start " << (atPreloader ? "preloader" : "game") << '\n';
     out << "prefs " << PrefsJson(prefs).dump() << '\n';
-    for (std::size_t i = 0; i < frames.size();) {
-        const Frame& f = frames[i];
+    for (const Frame& f : frames) {
         if (f.input) {
             out << "input " << Hex(f.seconds);
             WriteInput(out, *f.input);
             out << '\n';
-            ++i;
-            continue;
+        } else {
+            out << "frames " << f.count << ' ' << Hex(f.seconds) << '\n';
         }
-        std::size_t run = 1;
-        while (i + run < frames.size() && !frames[i + run].input &&
-               Same(frames[i + run].seconds, f.seconds))
-            ++run;
-        out << "frames " << run << ' ' << Hex(f.seconds) << '\n';
-        i += run;
     }
     out << "end\n";
     return out.str();
@@ -297,6 +296,7 @@ Replay Replay::Parse(const std::string& text) {
     }
     bool ended = false;
     bool hasContent = false;
+    std::uint64_t total = 0;
     while (!ended) {
         Words w = next();
         const std::string key = w.Word();
@@ -329,17 +329,20 @@ Replay Replay::Parse(const std::string& text) {
         } else if (key == "prefs") {
             replay.prefs = ReadPrefs(line.substr(line.find("prefs") + 5), w);
         } else if (key == "frames") {
-            const long count = w.Int(1, 100000000);
+            const long count = w.Int(1, UINT32_MAX);
             const float seconds = w.Float();
             if (!(seconds > 0.0f)) w.Fail("has a frame time that is not above 0");
             w.End();
-            replay.frames.insert(replay.frames.end(), static_cast<std::size_t>(count),
-                                 Frame{seconds, std::nullopt});
+            total += static_cast<std::uint64_t>(count);
+            if (total > kMostFrames) w.Fail("brings the replay to more frames than one can hold");
+            replay.frames.push_back(
+                Frame{seconds, std::nullopt, static_cast<std::uint32_t>(count)});
         } else if (key == "input") {
             Frame f;
             f.seconds = w.Float();
             if (!(f.seconds > 0.0f)) w.Fail("has a frame time that is not above 0");
             f.input = ReadInput(w);
+            if (++total > kMostFrames) w.Fail("brings the replay to more frames than one can hold");
             replay.frames.push_back(std::move(f));
         } else if (key == "end") {
             w.End();
@@ -388,7 +391,15 @@ void ReplayRecorder::BeforeStep(World& world, float seconds) {
     FrameInput now = FrameInput::Of(world.Get<InputState>());
     Replay::Frame frame;
     frame.seconds = seconds;
-    if (!rested_ || !(now == *rested_)) frame.input = std::move(now);
+    if (!rested_ || !(now == *rested_)) {
+        frame.input = std::move(now);
+    } else if (!replay_.frames.empty()) {
+        Replay::Frame& last = replay_.frames.back();
+        if (!last.input && Same(last.seconds, seconds) && last.count < UINT32_MAX) {
+            ++last.count;
+            return;
+        }
+    }
     replay_.frames.push_back(std::move(frame));
 }
 
@@ -402,7 +413,11 @@ ReplayPlayer::ReplayPlayer(const Replay& replay,
 
 std::optional<float> ReplayPlayer::BeforeStep(World& world) {
     if (Done()) return std::nullopt;
-    const Replay::Frame& frame = replay_.frames[next_++];
+    const Replay::Frame& frame = replay_.frames[next_];
+    if (++played_ >= frame.count) {
+        ++next_;
+        played_ = 0;
+    }
     if (frame.input) {
         InputState& input = world.Get<InputState>();
         if (resize_ && (input.ScreenWidth() != frame.input->width ||

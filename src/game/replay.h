@@ -76,12 +76,21 @@ struct Replay {
     // the preferences as they stood when the run began
     std::map<std::string, PreferencesStore::Value> prefs;
 
+    // Frames in a row of one time and no input of their own are kept as one entry, so that a
+    // long rest costs nothing however many frames it spans.
     struct Frame {
         float seconds = 0.0f;
         // the frame's input / none when it is what the frame before left
         std::optional<FrameInput> input;
+        // how many such frames in a row: 1 for a frame with input
+        std::uint32_t count = 1;
     };
     std::vector<Frame> frames;
+    // The most frames a replay holds: over a year at 60 frames a second.
+    static constexpr std::uint64_t kMostFrames = 1ull << 31;
+
+    // How many frames the replay holds.
+    std::uint64_t FrameCount() const;
 
     std::string Text() const;
     // Reads a replay's text; throws ReplayError naming the line that is wrong.
@@ -126,7 +135,9 @@ public:
 private:
     const Replay& replay_;
     std::function<void(World&, int, int, float)> resize_;
+    // the entry of replay_.frames played next, and how many of its frames have been played
     std::size_t next_ = 0;
+    std::uint32_t played_ = 0;
 };
 
 // A store in memory holding the preferences the replay's run began with.

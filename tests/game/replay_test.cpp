@@ -69,21 +69,21 @@ TEST(Replay, ItsTextReadsBackToTheBit) {
     input.mouse = {0.3f, -0.0f};
     input.pressed[1] = true;
     input.touches.push_back({2, {1.0f / 3.0f, 5}, {-1e-7f, 0}, TouchPhase::Moved});
-    replay.frames = {{1.0f / 60.0f, input},
-                     {1.0f / 60.0f, {}},
-                     {1.0f / 60.0f, {}},
-                     {1.0f / 30.0f, {}},
-                     {1.0f / 60.0f, input}};
+    replay.frames = {{1.0f / 60.0f, input, 1},
+                     {1.0f / 60.0f, {}, 2},
+                     {1.0f / 30.0f, {}, 1},
+                     {1.0f / 60.0f, input, 1}};
     const std::string text = replay.Text();
-    EXPECT_NE(text.find("\nframes 2 "), std::string::npos) << "resting frames run together";
+    EXPECT_NE(text.find("\nframes 2 "), std::string::npos);
     const Replay back = Replay::Parse(text);
     EXPECT_EQ(back.Text(), text);
     EXPECT_EQ(back.seed, -7);
     EXPECT_EQ(back.contentHash, replay.contentHash);
-    ASSERT_EQ(back.frames.size(), 5u);
-    EXPECT_EQ(back.frames[3].seconds, 1.0f / 30.0f);
-    ASSERT_TRUE(back.frames[4].input);
-    EXPECT_TRUE(*back.frames[4].input == input);
+    ASSERT_EQ(back.frames.size(), 4u);
+    EXPECT_EQ(back.FrameCount(), 5u);
+    EXPECT_EQ(back.frames[2].seconds, 1.0f / 30.0f);
+    ASSERT_TRUE(back.frames[3].input);
+    EXPECT_TRUE(*back.frames[3].input == input);
     EXPECT_EQ(back.prefs, replay.prefs);
 }
 
@@ -98,6 +98,8 @@ TEST(Replay, ABrokenTextIsRefusedNamingItsLine) {
         {"duorun-replay 1\nend\n", "it names no content (no line \"content\")"},
         {"duorun-replay 1\nseed x\n", "line 2 \"x\" is not a whole number"},
         {"duorun-replay 1\nframes 3 -0x1p-6\n", "line 2 has a frame time that is not above 0"},
+        {"duorun-replay 1\nframes 4294967295 0x1p-6\n",
+         "line 2 brings the replay to more frames than one can hold"},
         {"duorun-replay 1\nmode fast\n", "line 2 names no mode of the game (\"fast\")"},
         {"duorun-replay 1\nprefs [1]\n", "line 2 holds no JSON object of preferences"},
         {"duorun-replay 1\nwhat\n", "line 2 begins with \"what\", which a replay does not hold"},
