@@ -102,3 +102,21 @@ write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/duorunConfigVersion
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/duorunConfig.cmake
               ${CMAKE_CURRENT_BINARY_DIR}/duorunConfigVersion.cmake
         DESTINATION ${DUORUN_INSTALL_CMAKEDIR})
+
+# Paths in what the compiler writes (debug information, any file name it keeps) are made relative
+# to the sources and the build, except in Debug builds, whose debug information the debugger
+# follows to the sources here.
+foreach(target duorun_host duorun_framework duorun_front duorun_stb duorun_testing)
+  target_compile_options(${target} PRIVATE
+    "$<$<NOT:$<CONFIG:Debug>>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=>"
+    "$<$<NOT:$<CONFIG:Debug>>:-ffile-prefix-map=${PROJECT_BINARY_DIR}/=>")
+endforeach()
+install(CODE "if(CMAKE_INSTALL_CONFIG_NAME STREQUAL \"Debug\")
+  message(WARNING \"duorun: installing a Debug build, whose debug information names this \"
+                  \"machine's source and build folders; install a release build to share it \"
+                  \"(make install)\")
+endif()")
+
+# What `make install` builds: the installed libraries alone.
+add_custom_target(duorun_package)
+add_dependencies(duorun_package duorun_host duorun_framework duorun_front duorun_stb duorun_testing)
