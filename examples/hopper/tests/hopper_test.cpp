@@ -48,10 +48,10 @@ struct Game {
 TEST(HopperTypes, TheGamesAndTheFrameworksTypesRegisterFromTheirArchives) {
     World world;
     const TypeRegistry& types = world.Get<TypeRegistry>();
-    // The game's own, from its object library, and the framework's, linked whole from the
-    // installed archives although nothing here names them.
-    for (const char* name : {"Hopper", "Hurdle", "Gem", "HopLevel", "LevelManager",
-                             "UIStateController", "SkinsManager", "EffectsManager", "Spline"})
+    // The game's own, from its object library, and the framework's and the engine's, linked
+    // whole from the installed archives although no code of the game names them.
+    for (const char* name : {"Hopper", "Hurdle", "Gem", "HopLevel", "UIStateController",
+                             "StartPanel", "SkinsManager", "TrackRibbon", "CameraBrain"})
         EXPECT_NE(types.FindComponent(name), nullptr) << name;
 }
 
