@@ -302,6 +302,9 @@ void AddFaceOptions(CLI::App& app, FaceOptions& face) {
     face.drawOnly.push_back(
         app.add_option("--frames", face.draw.frames, "frames to play before the screenshot")
             ->check(WholeNumber(1, 1000000)));
+    face.drawOnly.push_back(app.add_flag("--stay-on-end-screen", face.draw.stayOnEndScreen,
+                                         "the bot leaves the end screen up instead of pressing "
+                                         "continue (a picture of the end screen)"));
     face.drawOnly.push_back(
         app.add_option("--size", face.size,
                        "window or picture size in pixels, WIDTHxHEIGHT (default 450x800; 720x1280 "
@@ -335,7 +338,8 @@ int RunFace(FaceOptions& face, const Options& options, bool botGiven) {
                                             !duorun::front::SdlWindow::DisplayAvailable());
     // a headless run draws nothing, and a window plays on until the person quits
     for (const CLI::Option* option : face.drawOnly) {
-        const bool frames = option->get_name() == "--frames";
+        const bool frames =
+            option->get_name() == "--frames" || option->get_name() == "--stay-on-end-screen";
         if (option->count() == 0 || !(headless || (face.window && frames))) continue;
         std::cerr << "duorun: " << option->get_name() << " goes only with "
                   << (frames ? "--screenshot" : "--window or --screenshot")

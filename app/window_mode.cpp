@@ -9,9 +9,9 @@
 #include "front/frame_renderer.h"
 #include "front/png_file.h"
 #include "front/pointer_input.h"
-#include "front/screen_resize.h"
 #include "front/sdl_window.h"
 #include "front/text_atlas.h"
+#include "front/ui_draw_list.h"
 #include "game/game_session.h"
 #include "game/narrated_play.h"
 #include "host/core/log.h"
@@ -57,9 +57,13 @@ struct Game {
         GameSession::Options sessionOptions;
         sessionOptions.seed = options.seed;
         sessionOptions.mode = options.mode;
+        // The screen the game is drawn on, before anything loads: the drag panel reads it when
+        // it is enabled and keeps that factor.
         sessionOptions.screenWidth = options.width;
         sessionOptions.screenHeight = options.height;
         play = std::make_unique<NarratedPlay>(world, sessionOptions, options.bot);
+        if (options.stayOnEndScreen && play->Bot())
+            play->Bot()->MutableOptions().endScreenSeconds = -1.0f;
     }
 
     void Step(float frame) { play->Step(frame); }
@@ -79,8 +83,10 @@ int RunWindow(const DrawOptions& options) {
     windowOptions.height = options.height;
     front::SdlWindow window(windowOptions);
     front::FrameRenderer renderer(game.atlas);
-    front::PointerInput input(game.world.Get<InputState>());
-    front::ResizeScreen(game.world, window.DrawableWidth(), window.DrawableHeight(), window.Dpi());
+    front::PointerInput input(game.world);
+    // The game was loaded for the size asked for; the drawable may differ (a display that
+    // scales, a window manager that fits the window to the screen).
+    input.SetScreen(window.DrawableWidth(), window.DrawableHeight(), window.Dpi());
     std::printf("duorun: starting at level %d (progress kept in %s); Escape quits\n",
                 game.play->Session().Levels().Level(), game.prefsPath.c_str());
 
@@ -88,7 +94,7 @@ int RunWindow(const DrawOptions& options) {
     double last = front::SdlWindow::Seconds();
     while (!game.world.QuitRequested() && window.PumpEvents(input)) {
         const int width = window.DrawableWidth(), height = window.DrawableHeight();
-        front::ResizeScreen(game.world, width, height, window.Dpi());
+        input.SetScreen(width, height, window.Dpi());
         const double now = front::SdlWindow::Seconds();
         const int steps = clock.Advance(now - last);
         last = now;
@@ -125,10 +131,15 @@ int RunScreenshot(const DrawOptions& options) {
     std::vector<std::uint8_t> pixels;
     renderer.ReadPixels(options.width, options.height, pixels);
     front::WritePng(options.screenshot, options.width, options.height, pixels);
+    // What the picture shows of the screens, beside it.
+    std::vector<front::LayoutItem> layout;
+    front::UiDrawList(game.atlas).Build(game.world, &layout);
+    const std::string layoutFile = options.screenshot + ".layout.json";
+    front::WriteLayoutJson(layoutFile, layout, options.height);
     game.world.Quit();
-    std::printf("duorun: wrote %s (%dx%d) after %d frames, %.1f frames drawn per second\n",
-                options.screenshot.c_str(), options.width, options.height, options.frames,
-                seconds > 0 ? options.frames / seconds : 0.0);
+    std::printf("duorun: wrote %s (%dx%d) and %s after %d frames, %.1f frames drawn per second\n",
+                options.screenshot.c_str(), options.width, options.height, layoutFile.c_str(),
+                options.frames, seconds > 0 ? options.frames / seconds : 0.0);
     return 0;
 }
 

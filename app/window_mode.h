@@ -28,6 +28,8 @@ struct DrawOptions {
     // ---- pictures only
     std::string screenshot;
     int frames = 1;
+    // the bot leaves the end screen up instead of pressing continue
+    bool stayOnEndScreen = false;
 };
 
 // Opens a window and plays until the person quits (Escape or closing the window). Returns the
@@ -36,7 +38,9 @@ struct DrawOptions {
 int RunWindow(const DrawOptions& options);
 
 // Plays `frames` frames, drawing each one off-screen in a hidden window, and writes the last
-// one to `screenshot` as a PNG. Same errors as RunWindow.
+// one to `screenshot` as a PNG, and beside it `screenshot`.layout.json: every text label and
+// button the picture shows, with its box in pixels from the top-left corner (front/ui_draw_list.h).
+// Same errors as RunWindow.
 int RunScreenshot(const DrawOptions& options);
 
 }  // namespace duorun::app

@@ -53,6 +53,8 @@ public:
     // Height above and below the baseline of a line at `pixelSize` (descent is negative).
     float Ascent(float pixelSize) const;
     float Descent(float pixelSize) const;
+    // Distance between two lines' baselines at `pixelSize`.
+    float LineHeight(float pixelSize) const { return (ascent_ - descent_ + lineGap_) * pixelSize; }
     // Width of the widest line of `text` at `pixelSize`, and the number of lines.
     float Measure(std::string_view text, float pixelSize, int* lines = nullptr) const;
 

@@ -6,6 +6,9 @@ Python standard library alone:
 - the first frame comes, and its picture is the game: not blank, both halves' colours present;
 - a drag and a tap injected as touches start the level and turn the runner, and a mouse drag
   turns it too;
+- the same drag, a fifth of the page's width, turns the runner alike on pages 450, 720 and 1170
+  CSS pixels wide and on a phone's page (390 at a pixel ratio of 3), and in landscape the game
+  keeps portrait proportions;
 - a bot plays the first level to a win in the page (?bot=good&fast=8) and the stored level goes
   up; a reload without the bot starts at that stored level;
 - the headless run built for node prints the same transcript as the desktop program
@@ -221,6 +224,53 @@ class Browser:
         send(release, x1, y)
 
 
+def set_page_size(browser, width, height, ratio=1):
+    browser.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                 deviceScaleFactor=ratio, mobile=True)
+
+
+def drag_and_landscape_checks(browser, page):
+    """The same drag, a fifth of the page's width, turns the runner alike on pages 450, 720 and
+    1170 CSS pixels wide, and on a phone's 390 at a device pixel ratio of 3 (1170 pixels); in
+    landscape the game keeps portrait proportions."""
+    turns = []
+    for width, ratio in ((450, 1), (720, 1), (1170, 1), (390, 3)):
+        height = width * 16 // 9
+        set_page_size(browser, width, height, ratio)
+        ready = browser.load(page) and browser.wait_for(
+            lambda s: s.get("state") == "NotPlaying" and s["frames"] > 20, 30)
+        if not ready:
+            break
+        y = height * 0.7
+        browser.touch("touchStart", width * 0.5, y)
+        browser.touch("touchEnd", width * 0.5, y)
+        if not browser.wait_for(lambda s: s.get("state") == "Playing", 5):
+            break
+        time.sleep(0.2)
+        before = browser.status()["turn"]
+        browser.drag("touch", width * 0.3, width * 0.5, y)
+        time.sleep(0.3)
+        turn = (browser.status()["turn"] - before + 180) % 360 - 180
+        turns.append(turn)
+    print("test-web: a drag of a fifth of the width turns the runner by " +
+          ", ".join(f"{t:.1f}" for t in turns) + " degrees at 450, 720 and 1170 CSS px and on "
+          "a phone's 390 at 3 device pixels each")
+    checks = [("the same drag in screen fractions turns alike at every page width",
+               len(turns) == 4 and abs(turns[0]) > 10 and
+               all(abs(t - turns[0]) < 1.0 for t in turns))]
+    set_page_size(browser, 1280, 720)
+    browser.load(page)
+    rect = browser.evaluate("(function () { var r = Module.canvas.getBoundingClientRect();"
+                            " return [r.width, r.height, Module.canvas.width,"
+                            " Module.canvas.height]; })()") or [0, 1, 0, 1]
+    print(f"test-web: in a 1280x720 page the canvas is {rect[0]:.0f}x{rect[1]:.0f} CSS px, "
+          f"drawn at {rect[2]}x{rect[3]}")
+    checks.append(("in landscape the game keeps portrait proportions",
+                   abs(rect[0] / rect[1] - 9 / 16) < 0.01 and rect[2] / rect[3] < 0.6))
+    set_page_size(browser, 720, 1280)
+    return checks
+
+
 def measure_frame_rate(browser, page, seconds=3):
     """Lets a bot play the stored level and prints the frames drawn per second; the status once
     the level is played / None."""
@@ -307,6 +357,8 @@ def browser_checks(root, browser_path, save_screenshot, all_levels):
             checks.append(("the page keeps drawing after the input",
                            browser.wait_for(lambda s: s["frames"] > turned_frames(turned), 3)
                            is not None))
+
+            checks += drag_and_landscape_checks(browser, page)
 
             # Frames per second while a bot plays the first level at the normal pace.
             playing = measure_frame_rate(browser, page)

@@ -26,7 +26,6 @@
 #include "front/front_error.h"
 #include "front/gl.h"
 #include "front/pointer_input.h"
-#include "front/screen_resize.h"
 #include "front/text_atlas.h"
 #include "front/web/storage_preferences.h"
 #include "game/game_session.h"
@@ -64,6 +63,14 @@ EM_JS(char*, duorun_page_option, (const char* name), {
     var copy = _malloc(size);
     stringToUTF8(value, copy, size);
     return copy;
+});
+// The canvas' top-left corner in CSS pixels of the page: it may sit off the page's corner (the
+// safe-area insets, the landscape pillars), and mouse moves are listened to on the document.
+EM_JS(double, duorun_canvas_left, (), {
+    return Module.canvas.getBoundingClientRect().left;
+});
+EM_JS(double, duorun_canvas_top, (), {
+    return Module.canvas.getBoundingClientRect().top;
 });
 EM_JS(void, duorun_status, (int frames, int steps, int state, int storedLevel, double turn), {
     var status = Module.duorunStatus || (Module.duorunStatus = {});
@@ -120,13 +127,36 @@ PageOptions ReadPageOptions() {
     return options;
 }
 
+// The canvas' size in device pixels and the density the engine is told.
+struct CanvasSize {
+    int width = 1;
+    int height = 1;
+    float dpi = 96.0f;
+};
+
+CanvasSize MeasureCanvas() {
+    double cssWidth = 0, cssHeight = 0;
+    emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
+    const double ratio = emscripten_get_device_pixel_ratio();
+    CanvasSize size;
+    size.width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
+    size.height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
+    // A CSS inch is 96 CSS pixels.
+    size.dpi = static_cast<float>(96.0 * ratio);
+    return size;
+}
+
 struct WebGame {
-    WebGame(TextAtlas font, const PageOptions& page) : atlas(std::move(font)), options(page) {
+    // The game starts on the canvas' real size: the drag panel reads the screen when it is
+    // enabled, while the game scene loads, and keeps that factor.
+    WebGame(TextAtlas font, const PageOptions& page, const CanvasSize& canvas)
+        : atlas(std::move(font)), options(page) {
         world.SetPreferences(
             std::make_unique<StoragePreferences>(storage, kPreferencesKey, world.GetLog()));
         GameSession::Options sessionOptions;
-        sessionOptions.screenWidth = 720;
-        sessionOptions.screenHeight = 1280;
+        sessionOptions.screenWidth = canvas.width;
+        sessionOptions.screenHeight = canvas.height;
+        sessionOptions.screenDpi = canvas.dpi;
         play = std::make_unique<NarratedPlay>(world, sessionOptions, options.bot);
     }
 
@@ -175,30 +205,35 @@ struct WebGame {
 // The page lives as long as the tab: the game is never torn down.
 WebGame* g_game = nullptr;
 
-// The canvas' size in device pixels, set as its drawing buffer's size.
+// The canvas' size in device pixels, set as its drawing buffer's size, and told to the game
+// through the same resize as the window's.
 void FitCanvas(WebGame& game) {
-    double cssWidth = 0, cssHeight = 0;
-    emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
-    const double ratio = emscripten_get_device_pixel_ratio();
-    const int w = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
-    const int h = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
-    if (w != game.width || h != game.height) {
-        emscripten_set_canvas_element_size(kCanvas, w, h);
-        game.width = w;
-        game.height = h;
+    const CanvasSize size = MeasureCanvas();
+    if (size.width != game.width || size.height != game.height) {
+        emscripten_set_canvas_element_size(kCanvas, size.width, size.height);
+        game.width = size.width;
+        game.height = size.height;
     }
-    ResizeScreen(game.world, w, h, static_cast<float>(96.0 * ratio));
+    game.input->SetScreen(size.width, size.height, size.dpi);
 }
 
 float Ratio() {
     return static_cast<float>(emscripten_get_device_pixel_ratio());
 }
 
+// A point of the page (CSS pixels from its top-left corner) in the canvas' device pixels from
+// its top-left corner.
+Vector2 OnCanvas(long clientX, long clientY) {
+    return {static_cast<float>((static_cast<double>(clientX) - duorun_canvas_left()) * Ratio()),
+            static_cast<float>((static_cast<double>(clientY) - duorun_canvas_top()) * Ratio())};
+}
+
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* data) {
     auto& game = *static_cast<WebGame*>(data);
     if (game.play->BotPlays()) return EM_TRUE;
-    const float x = static_cast<float>(e->targetX) * Ratio();
-    const float y = static_cast<float>(e->targetY) * Ratio();
+    const Vector2 at = OnCanvas(e->clientX, e->clientY);
+    const float x = at.x;
+    const float y = at.y;
     if (type == EMSCRIPTEN_EVENT_MOUSEMOVE)
         game.input->MouseMove(x, y);
     else if (e->button == 0)
@@ -212,8 +247,9 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* data) {
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
-        const float x = static_cast<float>(t.targetX) * Ratio();
-        const float y = static_cast<float>(t.targetY) * Ratio();
+        const Vector2 at = OnCanvas(t.clientX, t.clientY);
+        const float x = at.x;
+        const float y = at.y;
         if (type == EMSCRIPTEN_EVENT_TOUCHSTART)
             game.input->FingerDown(t.identifier, x, y);
         else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE)
@@ -271,10 +307,10 @@ int Start() {
     }
     emscripten_webgl_make_context_current(context);
 
-    g_game = new WebGame(TextAtlas::Load(DUORUN_FONT_FILE), ReadPageOptions());
+    g_game = new WebGame(TextAtlas::Load(DUORUN_FONT_FILE), ReadPageOptions(), MeasureCanvas());
     WebGame& game = *g_game;
     game.renderer = std::make_unique<FrameRenderer>(game.atlas);
-    game.input = std::make_unique<PointerInput>(game.world.Get<InputState>());
+    game.input = std::make_unique<PointerInput>(game.world);
     FitCanvas(game);
     std::printf("duorun: starting at level %d (progress kept in the page's storage)\n",
                 game.play->Session().Levels().Level());
