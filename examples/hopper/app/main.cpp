@@ -18,7 +18,6 @@
 #include "front/front_error.h"
 #include "front/png_file.h"
 #include "front/pointer_input.h"
-#include "front/screen_resize.h"
 #include "front/sdl_window.h"
 #include "front/text_atlas.h"
 #include "hopper_bot.h"
@@ -189,13 +188,13 @@ int RunWindow(const Options& options) {
     windowOptions.title = "hopper";
     front::SdlWindow window(windowOptions);
     front::FrameRenderer renderer(atlas);
-    front::PointerInput input(world.Get<InputState>());
+    front::PointerInput input(world);
     std::printf("hopper: level %d; tap to jump, Escape quits\n", game.Levels().Level());
     front::FixedStepClock clock(kFrame);
     double last = front::SdlWindow::Seconds();
     while (!world.QuitRequested() && window.PumpEvents(input)) {
         const int width = window.DrawableWidth(), height = window.DrawableHeight();
-        front::ResizeScreen(world, width, height, window.Dpi());
+        input.SetScreen(width, height, window.Dpi());
         const double now = front::SdlWindow::Seconds();
         const int steps = clock.Advance(now - last);
         last = now;
