@@ -5,8 +5,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <type_traits>
-#include <variant>
 #include <vector>
 
 #include "front/fixed_step_clock.h"
@@ -14,8 +12,10 @@
 #include "front/png_file.h"
 #include "front/pointer_input.h"
 #include "front/screen_resize.h"
+#include "front/sdl_audio.h"
 #include "front/sdl_window.h"
 #include "front/text_atlas.h"
+#include "front/ui_draw_list.h"
 #include "game/content_hash.h"
 #include "game/game_session.h"
 #include "game/live_content.h"
@@ -23,10 +23,13 @@
 #include "host/core/log.h"
 #include "host/core/preferences.h"
 #include "host/core/world.h"
+#include "host/ports/audio.h"
 #include "host/ui/screen_input.h"
 #include "level_flow/level_manager.h"
 #include "level_flow/level_tracker.h"
+#include "level_flow/pause_controller.h"
 #include "level_flow/score_manager.h"
+#include "ui/settings_screen.h"
 
 namespace duorun::app {
 namespace {
@@ -51,29 +54,34 @@ std::filesystem::path FontPath(const DrawOptions& options) {
 // game's content. A failure here throws with the file named, and no window has been made. A
 // replay brings its own preferences, kept in memory.
 struct Game {
-    Game(const DrawOptions& options, bool keepProgress, const Replay* replay = nullptr)
-        : atlas(front::TextAtlas::Load(FontPath(options))) {
+    Game(const DrawOptions& options, bool keepProgress, bool withSound,
+         const Replay* replay = nullptr)
+        : atlas(front::TextAtlas::Load(FontPath(options))), withSound_(withSound) {
+        // The sounds are read with the rest; the output opens once the window has.
+        LoadSound();
         if (!replay && (keepProgress || !options.prefs.empty()))
             prefsPath = options.prefs.empty() ? FilePreferences::DefaultPath()
                                               : std::filesystem::path(options.prefs);
         LiveContent::Options live;
         live.session.seed = options.seed;
         live.session.mode = options.mode;
+        // The screen the game is drawn on, before anything loads: the drag panel reads it when
+        // it is enabled and keeps that factor.
         live.session.screenWidth = options.width;
         live.session.screenHeight = options.height;
         live.session.startAtPreloader = replay && replay->atPreloader;
         live.bot = options.bot;
+        if (options.stayOnEndScreen) live.botEndScreenSeconds = -1.0f;
         live.watch = options.watch;
         live.makeWorld = [this, replay] {
             auto world = std::make_unique<World>();
             world->GetLog().SetSink(std::make_shared<QuietSink>());
-            if (!prefsPath.empty()) {
+            if (!prefsPath.empty())
                 world->SetPreferences(
                     std::make_unique<FilePreferences>(prefsPath, world->GetLog()));
-            } else {
+            else
                 world->SetPreferences(replay ? PreferencesOf(*replay)
                                              : std::make_unique<MemoryPreferences>());
-            }
             startPrefs = world->Prefs().Values();
             return world;
         };
@@ -88,15 +96,57 @@ struct Game {
 
     World& world() const { return game->GetWorld(); }
     GameSession& Session() const { return game->Session(); }
+    // One frame; true when changed content was loaded into a new world.
     bool Step(float frame) { return game->Step(frame); }
+
+    void LoadSound() {
+        if (withSound_)
+            sounds =
+                front::SdlAudio::Load(GameSession::DefaultDataDir() / GameSession::kSoundsFolder);
+    }
+
+    // Starts the sounds' output and makes it the game's audio device, or says why the game
+    // plays silent.
+    void StartSound() {
+        if (!sounds) return;
+        std::string why;
+        if (sounds->Start(why))
+            Audio::Of(world()).SetDevice(std::move(sounds));
+        else
+            std::fprintf(stderr, "duorun: playing without sound (%s)\n", why.c_str());
+        sounds.reset();
+    }
 
     front::TextAtlas atlas;
     std::filesystem::path prefsPath;
     // the preferences of the newest world as they stood when it was made
     std::map<std::string, PreferencesStore::Value> startPrefs;
     std::optional<ReplayRecorder> recorder;
+    // the sounds read, until StartSound hands them to the world / null: silent
+    std::unique_ptr<front::SdlAudio> sounds;
     std::unique_ptr<LiveContent> game;
+
+private:
+    bool withSound_;
 };
+
+GameSession::Mode ModeNamed(const std::string& name) {
+    if (name == "scenes") return GameSession::Mode::Scenes;
+    if (name == "endless") return GameSession::Mode::Endless;
+    return GameSession::Mode::Levels;
+}
+
+const char* ModeName(GameSession::Mode mode) {
+    switch (mode) {
+        case GameSession::Mode::Scenes:
+            return "scenes";
+        case GameSession::Mode::Endless:
+            return "endless";
+        case GameSession::Mode::Levels:
+            break;
+    }
+    return "levels";
+}
 
 }  // namespace
 
@@ -108,56 +158,79 @@ int RunWindow(const DrawOptions& given) {
         CheckReplayContent(*replay, ContentHash(GameSession::DefaultDataDir()), options.replay);
         // The replay says what the game starts from, and its input plays.
         options.seed = replay->seed;
-        options.mode = replay->mode == "scenes"    ? GameSession::Mode::Scenes
-                       : replay->mode == "endless" ? GameSession::Mode::Endless
-                                                   : GameSession::Mode::Levels;
+        options.mode = ModeNamed(replay->mode);
         options.width = replay->width;
         options.height = replay->height;
         options.bot.reset();
     }
-    Game game(options, true, replay ? &*replay : nullptr);
+    Game game(options, true, true, replay ? &*replay : nullptr);
     if (!options.record.empty()) {
         Replay header;
         header.seed = options.seed;
-        header.mode = options.mode == GameSession::Mode::Scenes    ? "scenes"
-                      : options.mode == GameSession::Mode::Endless ? "endless"
-                                                                   : "levels";
+        header.mode = ModeName(options.mode);
         header.contentHash = ContentHash(GameSession::DefaultDataDir());
         header.width = options.width;
         header.height = options.height;
         header.dpi = game.world().Get<InputState>().ReportedDpi();
-        header.prefs = game.startPrefs;
         header.atPreloader = false;
+        header.prefs = game.startPrefs;
         game.recorder.emplace(std::move(header));
     }
     front::WindowOptions windowOptions;
     windowOptions.width = options.width;
     windowOptions.height = options.height;
     front::SdlWindow window(windowOptions);
+    game.StartSound();
     front::FrameRenderer renderer(game.atlas);
     // A replay's input is the recorded one: the window's pointer goes nowhere.
     World nowhere;
     game.world().MakeCurrent();
     std::optional<front::PointerInput> input;
-    input.emplace(replay ? nowhere.Get<InputState>() : game.world().Get<InputState>());
+    input.emplace(replay ? nowhere : game.world());
     std::optional<ReplayPlayer> player;
     if (replay) player.emplace(*replay, front::ResizeScreen);
-    if (!replay)
-        front::ResizeScreen(game.world(), window.DrawableWidth(), window.DrawableHeight(),
-                            window.Dpi());
+    // The game was loaded for the size asked for; the drawable may differ (a display that
+    // scales, a window manager that fits the window to the screen).
+    if (!replay) input->SetScreen(window.DrawableWidth(), window.DrawableHeight(), window.Dpi());
     if (replay)
         std::printf("duorun: replaying %s (%zu frames); Escape quits\n", options.replay.c_str(),
                     static_cast<std::size_t>(replay->FrameCount()));
     else
-        std::printf("duorun: starting at level %d (progress kept in %s); Escape quits\n",
-                    game.Session().Levels().Level(), game.prefsPath.c_str());
+        std::printf(
+            "duorun: starting at level %d (progress kept in %s); Escape or P pauses, Escape on "
+            "the pause screen quits\n",
+            game.Session().Levels().Level(), game.prefsPath.c_str());
 
     front::FixedStepClock clock(1.0f / static_cast<float>(options.framesPerSecond));
     double last = front::SdlWindow::Seconds();
+    front::WindowSignals signals;
     bool replayDone = false;
-    while (!game.world().QuitRequested() && !replayDone && window.PumpEvents(*input)) {
+    while (!game.world().QuitRequested() && !replayDone && window.PumpEvents(*input, &signals)) {
+        if (replay) {
+            // The replay pauses where the recorded run paused; Escape only quits.
+            if (signals.escape) break;
+        } else if (PauseController* pause = PauseController::Instance()) {
+            // Escape pauses a running level; on any other screen it quits, as it always did.
+            std::uint8_t actions = 0;
+            if (signals.escape) {
+                if (!pause->Back()) break;
+                actions |= Replay::kBack;
+            }
+            if (signals.pauseKey) {
+                pause->TogglePause();
+                actions |= Replay::kTogglePause;
+            }
+            if (signals.focusLost) {
+                pause->Pause();
+                actions |= Replay::kPause;
+            }
+            if (actions && game.recorder) game.recorder->Act(actions);
+        } else if (signals.escape) {
+            break;
+        }
+        signals = {};
         const int width = window.DrawableWidth(), height = window.DrawableHeight();
-        if (!replay) front::ResizeScreen(game.world(), width, height, window.Dpi());
+        if (!replay) input->SetScreen(width, height, window.Dpi());
         const double now = front::SdlWindow::Seconds();
         const int steps = clock.Advance(now - last);
         last = now;
@@ -170,9 +243,12 @@ int RunWindow(const DrawOptions& given) {
                 }
                 game.Step(*frame);
             } else if (game.Step(clock.Step())) {
-                // The content was loaded again into a new world: the pointer goes to it.
-                input.emplace(game.world().Get<InputState>());
-                front::ResizeScreen(game.world(), width, height, window.Dpi());
+                // The content was loaded again into a new world: the pointer and the sounds go
+                // to it.
+                input.emplace(game.world());
+                input->SetScreen(width, height, window.Dpi());
+                game.LoadSound();
+                game.StartSound();
             }
         }
         renderer.Draw(game.world(), width, height);
@@ -192,7 +268,7 @@ int RunWindow(const DrawOptions& given) {
 }
 
 int RunScreenshot(const DrawOptions& options) {
-    Game game(options, false);
+    Game game(options, false, false);
     front::WindowOptions windowOptions;
     windowOptions.width = options.width;
     windowOptions.height = options.height;
@@ -205,18 +281,33 @@ int RunScreenshot(const DrawOptions& options) {
 
     const float frame = 1.0f / static_cast<float>(options.framesPerSecond);
     const double start = front::SdlWindow::Seconds();
-    for (int i = 0; i < options.frames; ++i) {
+    // The pause screen comes after the frames: the level is paused, and half a second more is
+    // drawn for the screen to fade in.
+    const bool pause = options.show == "pause";
+    const int frames = options.frames + (pause ? options.framesPerSecond / 2 : 0);
+    for (int i = 0; i < frames; ++i) {
+        if (pause && i == options.frames)
+            if (PauseController* controller = PauseController::Instance()) controller->Pause();
+        if (options.show == "settings")
+            if (SettingsScreen* settings = game.world().FindFirstObjectOfType<SettingsScreen>())
+                settings->Open();
         game.Step(frame);
         renderer.Draw(game.world(), options.width, options.height);
+        renderer.EndFrame();
     }
     const double seconds = front::SdlWindow::Seconds() - start;
     std::vector<std::uint8_t> pixels;
     renderer.ReadPixels(options.width, options.height, pixels);
     front::WritePng(options.screenshot, options.width, options.height, pixels);
+    // What the picture shows of the screens, beside it.
+    std::vector<front::LayoutItem> layout;
+    front::UiDrawList(game.atlas).Build(game.world(), &layout);
+    const std::string layoutFile = options.screenshot + ".layout.json";
+    front::WriteLayoutJson(layoutFile, layout, options.height);
     game.world().Quit();
-    std::printf("duorun: wrote %s (%dx%d) after %d frames, %.1f frames drawn per second\n",
-                options.screenshot.c_str(), options.width, options.height, options.frames,
-                seconds > 0 ? options.frames / seconds : 0.0);
+    std::printf("duorun: wrote %s (%dx%d) and %s after %d frames, %.1f frames drawn per second\n",
+                options.screenshot.c_str(), options.width, options.height, layoutFile.c_str(),
+                frames, seconds > 0 ? frames / seconds : 0.0);
     return 0;
 }
 

@@ -56,8 +56,11 @@ LiveContent::~LiveContent() {
 void LiveContent::Make() {
     world_ = options_.makeWorld();
     session_ = std::make_unique<GameSession>(*world_, options_.session);
-    if (options_.bot)
-        bot_ = std::make_unique<RunnerBot>(*world_, RunnerBot::Options::For(*options_.bot));
+    if (options_.bot) {
+        RunnerBot::Options bot = RunnerBot::Options::For(*options_.bot);
+        if (options_.botEndScreenSeconds) bot.endScreenSeconds = *options_.botEndScreenSeconds;
+        bot_ = std::make_unique<RunnerBot>(*world_, bot);
+    }
     // Started at the preloader, the game is there (and told of) once the preloader is done.
     if (LevelManager::Instance()) MakeNarrator();
 }

@@ -30,6 +30,9 @@ public:
         GameSession::Options session;
         // who plays / empty for the person at the window
         std::optional<RunnerBot::Skill> bot;
+        // the bot's seconds on the end screen instead of its skill's (negative: it stays there)
+        // / empty
+        std::optional<float> botEndScreenSeconds;
         // load changed content again at level starts
         bool watch = false;
         // a new world with its log and preferences set (the preferences of the one before are

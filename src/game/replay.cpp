@@ -11,6 +11,7 @@
 
 #include "game/content_hash.h"
 #include "host/core/world.h"
+#include "level_flow/pause_controller.h"
 
 namespace duorun {
 namespace {
@@ -263,6 +264,7 @@ std::string Replay::Text() const {
     out << "start " << (atPreloader ? "preloader" : "game") << '\n';
     out << "prefs " << PrefsJson(prefs).dump() << '\n';
     for (const Frame& f : frames) {
+        if (f.actions) out << "act " << static_cast<int>(f.actions) << '\n';
         if (f.input) {
             out << "input " << Hex(f.seconds);
             WriteInput(out, *f.input);
@@ -297,6 +299,8 @@ Replay Replay::Parse(const std::string& text) {
     bool ended = false;
     bool hasContent = false;
     std::uint64_t total = 0;
+    // actions read for the next frame
+    std::uint8_t actions = 0;
     while (!ended) {
         Words w = next();
         const std::string key = w.Word();
@@ -336,14 +340,20 @@ Replay Replay::Parse(const std::string& text) {
             total += static_cast<std::uint64_t>(count);
             if (total > kMostFrames) w.Fail("brings the replay to more frames than one can hold");
             replay.frames.push_back(
-                Frame{seconds, std::nullopt, static_cast<std::uint32_t>(count)});
+                Frame{seconds, std::nullopt, static_cast<std::uint32_t>(count), actions});
+            actions = 0;
         } else if (key == "input") {
             Frame f;
             f.seconds = w.Float();
             if (!(f.seconds > 0.0f)) w.Fail("has a frame time that is not above 0");
             f.input = ReadInput(w);
             if (++total > kMostFrames) w.Fail("brings the replay to more frames than one can hold");
+            f.actions = actions;
+            actions = 0;
             replay.frames.push_back(std::move(f));
+        } else if (key == "act") {
+            actions = static_cast<std::uint8_t>(w.Int(1, 7));
+            w.End();
         } else if (key == "end") {
             w.End();
             ended = true;
@@ -391,11 +401,14 @@ void ReplayRecorder::BeforeStep(World& world, float seconds) {
     FrameInput now = FrameInput::Of(world.Get<InputState>());
     Replay::Frame frame;
     frame.seconds = seconds;
+    frame.actions = pending_;
+    pending_ = 0;
     if (!rested_ || !(now == *rested_)) {
         frame.input = std::move(now);
-    } else if (!replay_.frames.empty()) {
+    } else if (!replay_.frames.empty() && !frame.actions) {
         Replay::Frame& last = replay_.frames.back();
-        if (!last.input && Same(last.seconds, seconds) && last.count < UINT32_MAX) {
+        if (!last.input && !last.actions && Same(last.seconds, seconds) &&
+            last.count < UINT32_MAX) {
             ++last.count;
             return;
         }
@@ -414,10 +427,12 @@ ReplayPlayer::ReplayPlayer(const Replay& replay,
 std::optional<float> ReplayPlayer::BeforeStep(World& world) {
     if (Done()) return std::nullopt;
     const Replay::Frame& frame = replay_.frames[next_];
+    const bool first = played_ == 0;
     if (++played_ >= frame.count) {
         ++next_;
         played_ = 0;
     }
+    if (frame.actions && first) DoActions(frame.actions);
     if (frame.input) {
         InputState& input = world.Get<InputState>();
         if (resize_ && (input.ScreenWidth() != frame.input->width ||
@@ -439,6 +454,14 @@ std::unique_ptr<PreferencesStore> PreferencesOf(const Replay& replay) {
             store->SetString(key, std::get<std::string>(value));
     }
     return store;
+}
+
+void ReplayPlayer::DoActions(std::uint8_t actions) {
+    PauseController* pause = PauseController::Instance();
+    if (!pause) return;
+    if (actions & Replay::kBack) pause->Back();
+    if (actions & Replay::kTogglePause) pause->TogglePause();
+    if (actions & Replay::kPause) pause->Pause();
 }
 
 void CheckReplayContent(const Replay& replay, std::uint64_t hash, const std::string& name) {

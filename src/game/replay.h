@@ -13,6 +13,7 @@
 //   prefs {"Level": ["i", 3], "Skin 0": ["s", "..."], ...}
 //   frames N DT                        N frames of time DT, their input the resting one
 //   input DT screen W H DPI mouse X Y B H P R touches N (ID X Y DX DY PHASE)*N
+//   act BITS                           what the window's keys did before the next frame
 //   end
 // Floats are written in hexadecimal, so that they read back to the bit.
 #pragma once
@@ -84,7 +85,12 @@ struct Replay {
         std::optional<FrameInput> input;
         // how many such frames in a row: 1 for a frame with input
         std::uint32_t count = 1;
+        // what the window's keys did to the game before this frame (Replay::Action bits) / 0
+        std::uint8_t actions = 0;
     };
+    // Keys of the window that act on the game apart from its input: Escape going back from
+    // the pause screen, P toggling the pause, the window losing the focus pausing the level.
+    enum Action : std::uint8_t { kBack = 1, kTogglePause = 2, kPause = 4 };
     std::vector<Frame> frames;
     // The most frames a replay holds: over a year at 60 frames a second.
     static constexpr std::uint64_t kMostFrames = 1ull << 31;
@@ -111,6 +117,8 @@ public:
 
     void BeforeStep(World& world, float seconds);
     void AfterStep(World& world);
+    // The window's keys did `actions` (Replay::Action bits) to the game before the next step.
+    void Act(std::uint8_t actions) { pending_ |= actions; }
 
     const Replay& Recorded() const { return replay_; }
 
@@ -118,6 +126,8 @@ private:
     Replay replay_;
     // what the end of the last frame left / none before the first
     std::optional<FrameInput> rested_;
+    // actions done since the last step
+    std::uint8_t pending_ = 0;
 };
 
 // Plays a replay's frames: before each step it puts the frame's input into the world.
@@ -127,6 +137,10 @@ public:
     // front end's resize); without one the size is set on the input alone.
     ReplayPlayer(const Replay& replay,
                  std::function<void(World&, int width, int height, float dpi)> resize = {});
+
+    // Does a frame's Replay::Action bits to the game, before its input is put in: the pause
+    // controller's Back, TogglePause and Pause, in that order.
+    static void DoActions(std::uint8_t actions);
 
     // The next frame's time, its input put into `world` / none when the replay is over.
     std::optional<float> BeforeStep(World& world);
