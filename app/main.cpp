@@ -590,6 +590,7 @@ int main(int argc, char** argv) {
         return 1;
     } catch (const duorun::ReplayError& e) {
         std::cerr << "duorun: replay: " << e.what() << '\n';
+        return 1;
     } catch (const std::exception& e) {
         // anything else that went wrong is still one line and a failure, never an abort
         std::cerr << "duorun: " << e.what() << '\n';

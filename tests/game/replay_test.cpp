@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "game/game_session.h"
+#include "game/play_narrator.h"
 #include "game/replay.h"
+#include "game/runner_bot.h"
 #include "host/core/world.h"
 #include "host/ui/screen_input.h"
+#include "level_flow/pause_controller.h"
 
 namespace duorun {
 namespace {
@@ -115,6 +121,56 @@ TEST(Replay, ABrokenTextIsRefusedNamingItsLine) {
             EXPECT_EQ(std::string(e.what()).rfind(c.error, 0), 0u) << e.what();
         }
     }
+}
+
+}  // namespace
+}  // namespace duorun
+
+namespace duorun {
+namespace {
+
+// A bot's run with a pause and a resume done by keys, as the window does them, recorded; its
+// replay in a world of its own tells the same story, the pause included.
+TEST(Replay, ARecordedRunWithItsPauseKeysPlaysBackToTheSameStory) {
+    auto play = [](ReplayRecorder* recorder, const Replay* replay) {
+        World world;
+        if (replay) world.SetPreferences(PreferencesOf(*replay));
+        GameSession session(world, GameSession::Options{});
+        RunnerBot bot(world, {});
+        std::vector<std::string> story;
+        PlayNarrator narrator(world, [&](const std::string& line) { story.push_back(line); });
+        std::optional<ReplayPlayer> player;
+        if (replay) player.emplace(*replay);
+        for (int frame = 0; frame < 1500; ++frame) {
+            float seconds = 1.0f / 60.0f;
+            if (player) {
+                const std::optional<float> next = player->BeforeStep(world);
+                if (!next) break;
+                seconds = *next;
+            } else {
+                if (frame == 600 || frame == 700) {
+                    PauseController::Instance()->TogglePause();
+                    recorder->Act(Replay::kTogglePause);
+                }
+                bot.BeforeStep();
+                recorder->BeforeStep(world, seconds);
+            }
+            world.Step(seconds);
+            if (recorder) recorder->AfterStep(world);
+            narrator.AfterStep();
+        }
+        return story;
+    };
+    Replay header;
+    header.atPreloader = false;
+    ReplayRecorder recorder(header);
+    const std::vector<std::string> live = play(&recorder, nullptr);
+    const Replay replay = Replay::Parse(recorder.Recorded().Text());
+    EXPECT_NE(recorder.Recorded().Text().find("\nact 2\n"), std::string::npos);
+    bool paused = false;
+    for (const std::string& line : live) paused = paused || line.find("state Paused") != line.npos;
+    EXPECT_TRUE(paused);
+    EXPECT_EQ(play(nullptr, &replay), live);
 }
 
 }  // namespace
