@@ -110,6 +110,9 @@ void WriteInput(std::ostream& out, const FrameInput& in) {
         << Hex(in.mouse.x) << ' ' << Hex(in.mouse.y);
     for (int b = 0; b < InputState::kMouseButtons; ++b)
         out << ' ' << in.held[b] << in.pressed[b] << in.released[b];
+    out << " press";
+    for (int b = 0; b < InputState::kMouseButtons; ++b)
+        out << ' ' << Hex(in.pressAt[b].x) << ' ' << Hex(in.pressAt[b].y);
     out << " touches " << in.touches.size();
     for (const Touch& t : in.touches)
         out << ' ' << t.fingerId << ' ' << Hex(t.position.x) << ' ' << Hex(t.position.y) << ' '
@@ -132,6 +135,11 @@ FrameInput ReadInput(Words& words) {
         in.held[b] = bits[0] == '1';
         in.pressed[b] = bits[1] == '1';
         in.released[b] = bits[2] == '1';
+    }
+    words.Expect("press");
+    for (int b = 0; b < InputState::kMouseButtons; ++b) {
+        in.pressAt[b].x = words.Float();
+        in.pressAt[b].y = words.Float();
     }
     words.Expect("touches");
     const long count = words.Int(0, 64);
@@ -204,6 +212,7 @@ FrameInput FrameInput::Of(const InputState& input) {
         in.held[b] = input.MouseButton(b);
         in.pressed[b] = input.MouseButtonDown(b);
         in.released[b] = input.MouseButtonUp(b);
+        in.pressAt[b] = input.MousePressPosition(b);
     }
     in.touches = input.Touches();
     return in;
@@ -223,10 +232,15 @@ void FrameInput::ApplyTo(InputState& input) const {
             input.SetMouseButton(b, false);
             releasedDone = true;
         }
-        if (pressed[b]) input.SetMouseButton(b, true);
+        // a press keeps where the mouse was when it went down
+        if (pressed[b]) {
+            input.SetMousePosition(pressAt[b]);
+            input.SetMouseButton(b, true);
+        }
         if (released[b] && !releasedDone) input.SetMouseButton(b, false);
         if (input.MouseButton(b) != held[b]) input.SetMouseButton(b, held[b]);
     }
+    input.SetMousePosition(mouse);
 }
 
 bool FrameInput::operator==(const FrameInput& o) const {
@@ -234,7 +248,8 @@ bool FrameInput::operator==(const FrameInput& o) const {
         !Same(mouse.y, o.mouse.y) || touches.size() != o.touches.size())
         return false;
     for (int b = 0; b < InputState::kMouseButtons; ++b)
-        if (held[b] != o.held[b] || pressed[b] != o.pressed[b] || released[b] != o.released[b])
+        if (held[b] != o.held[b] || pressed[b] != o.pressed[b] || released[b] != o.released[b] ||
+            !Same(pressAt[b].x, o.pressAt[b].x) || !Same(pressAt[b].y, o.pressAt[b].y))
             return false;
     for (std::size_t i = 0; i < touches.size(); ++i) {
         const Touch& a = touches[i];

@@ -12,7 +12,7 @@
 //   start preloader|game
 //   prefs {"Level": ["i", 3], "Skin 0": ["s", "..."], ...}
 //   frames N DT                        N frames of time DT, their input the resting one
-//   input DT screen W H DPI mouse X Y B H P R touches N (ID X Y DX DY PHASE)*N
+//   input DT screen W H DPI mouse X Y HPR HPR HPR press (X Y)*3 touches N (ID X Y DX DY PHASE)*N
 //   act BITS                           what the window's keys did before the next frame
 //   end
 // Floats are written in hexadecimal, so that they read back to the bit.
@@ -51,6 +51,8 @@ struct FrameInput {
     bool held[InputState::kMouseButtons] = {};
     bool pressed[InputState::kMouseButtons] = {};
     bool released[InputState::kMouseButtons] = {};
+    // where each button last went down
+    Vector2 pressAt[InputState::kMouseButtons] = {};
     std::vector<Touch> touches;
 
     static FrameInput Of(const InputState& input);

@@ -45,8 +45,10 @@ TEST(FrameInput, PutBackIntoAnInputItReadsTheSameWhateverTheButtonsDid) {
         host.MoveTouch(3, {101.3f, 198.2f});
         host.BeginTouch(5, {7, 8});
         host.EndTouch(5);
+        // the button goes down where the mouse is then; the mouse moves on within the frame
         host.SetMousePosition({std::nextafter(1.0f, 2.0f), 1e-30f});
         for (const bool down : c.calls) host.SetMouseButton(0, down);
+        host.SetMousePosition({40.5f, 7.25f});
         const FrameInput wanted = FrameInput::Of(host);
 
         World other;
