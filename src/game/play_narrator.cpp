@@ -71,7 +71,6 @@ void PlayNarrator::Watch() {
         for (const Ref<ObstacleBehaviour>& told : toldObstacles_) {
             if (told == obstacles[i] && told) {
                 obstacleTold_[i] = true;
-                toldObstacles_.push_back(obstacles[i]);
                 stillThere.push_back(told);
                 break;
             }
