@@ -80,6 +80,16 @@ void DefaultGenerator::ResetPosition() {
     if (Transform* temporary = _temporaryEndPoint.Get()) temporary->SetPosition(Vector3(0, 0, 0));
 }
 
+void DefaultGenerator::ShiftBy(const Vector3& offset) {
+    if (Transform* root = _root.Get())
+        for (const auto& child : root->GetGameObject().Children()) {
+            Transform& piece = child->GetTransform();
+            piece.SetPosition(piece.Position() + offset);
+        }
+    if (Transform* temporary = _temporaryEndPoint.Get())
+        temporary->SetPosition(temporary->Position() + offset);
+}
+
 void DefaultGenerator::Initialize() {
     positioner = std::make_unique<DefaultPositioner>();
     CollectingGeneratorBase::Initialize();

@@ -33,6 +33,9 @@ public:
     // world origin.
     void ResetPosition() override;
     void Initialize() override;
+    // Moves every piece under the root and the end points by `offset`, as when the world's
+    // origin moves: the next piece attaches where the last one now ends.
+    void ShiftBy(const Vector3& offset);
 
     const std::optional<DoublePointInterval>& LastGeneratedEntity() const {
         return lastGeneratedEntity;
