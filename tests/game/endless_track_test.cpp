@@ -11,6 +11,7 @@
 
 #include "game/game_session.h"
 #include "game/play_narrator.h"
+#include "game/run_check.h"
 #include "game/runner_bot.h"
 #include "host/core/log.h"
 #include "host/core/world.h"
@@ -124,6 +125,26 @@ TEST(EndlessTrack, TheStoryDoesNotDependOnWhenTheOriginMoves) {
         if (gap > 0.006) ++apart;
     }
     EXPECT_LE(apart * 10, static_cast<int>(told[0].size())) << "rarely a frame apart";
+}
+
+// Without its EndlessTrack the track ends: the runner leaves it while the level is still in
+// play, and the run says so instead of waiting for the frame cap. The shipped run has nothing
+// in its way.
+TEST(EndlessTrack, ARunnerOffItsTrackStopsTheRun) {
+    EndlessRun run(1024.0f);
+    for (int i = 0; i < 60 && !run.track; ++i) run.Frame();
+    ASSERT_NE(run.track, nullptr);
+    EXPECT_EQ(WhyEndlessRunCannotGoOn(run.world, 60.0), "");
+    run.track->SetEnabled(false);
+    bool logged = true;
+    std::string why;
+    for (int i = 0; i < 60 * 120 && why.empty(); ++i) {
+        run.Frame();
+        why = WhyRunCannotGoOn(run.world, logged);
+    }
+    EXPECT_EQ(why, "level 1 is still in play but its runner has left its track");
+    EXPECT_FALSE(logged);
+    EXPECT_EQ(run.session->Levels().LevelState(), State::Playing);
 }
 
 }  // namespace
