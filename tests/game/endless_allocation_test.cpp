@@ -2,15 +2,16 @@
 // the world's origin moves back, all from memory that the first level's start set aside.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
+#include "game/endless_track.h"
 #include "game/game_session.h"
 #include "game/play_narrator.h"
 #include "game/runner_bot.h"
 #include "host/core/log.h"
 #include "host/core/world.h"
+#include "host/ports/haptics.h"
 #include "level_flow/level_manager.h"
 #include "support/allocation_counter.h"
 
@@ -19,10 +20,26 @@ namespace {
 
 using State = LevelManager::LevelStateType;
 
+class NullSink : public LogSink {
+public:
+    void Write(LogLevel, std::string_view) override {}
+};
+
+class QuietHaptics : public HapticsDevice {
+public:
+    void Initialize() override {}
+    void Release() override {}
+    void Haptic(int, bool) override {}
+    void Vibrate() override {}
+    void DefaultVibration() override {}
+};
+
 TEST(EndlessPlay, MinutesOfPiecesAllocateNothingAfterTheFirstLevelsStart) {
     if (!kCountsAllocations) GTEST_SKIP() << "allocations are not counted under the sanitizer";
     World world;
-    world.GetLog().SetSink(std::make_shared<CapturingLogSink>());
+    world.GetLog().SetSink(std::make_shared<NullSink>());
+    // the recorder of the haptics port keeps every pulse; a phone's device keeps nothing
+    Haptics::Of(world).SetDevice(std::make_unique<QuietHaptics>());
     GameSession::Options options;
     options.mode = GameSession::Mode::Endless;
     GameSession session(world, options);
@@ -37,20 +54,26 @@ TEST(EndlessPlay, MinutesOfPiecesAllocateNothingAfterTheFirstLevelsStart) {
     };
     for (int i = 0; i < 600 && session.Levels().LevelState() != State::Playing; ++i) step();
     ASSERT_EQ(session.Levels().LevelState(), State::Playing);
-    // the first seconds of the level set up what its pieces will use
-    for (int i = 0; i < 60 * 5; ++i) step();
+    // The first level (a minute of play, as the program counts the endless run's levels): the
+    // pieces' pools are made at its start, and the world's per-frame lists (the transforms
+    // moved in a frame, the behaviours enabled in it) grow to the most a frame of this run
+    // holds within its first half minute.
+    for (int i = 0; i < 60 * 60; ++i) step();
+    const EndlessTrack* track = world.FindFirstObjectOfType<EndlessTrack>();
+    ASSERT_NE(track, nullptr);
+    const auto shifts = track->Shifts();
     const long before = AllocationCount();
     long frames = 0, allocating = 0;
+    // five more levels: pieces laid ahead and cleared behind, the origin moved back twice
     for (int i = 0; i < 60 * 60 * 5; ++i) {
         const long at = AllocationCount();
         step();
         ++frames;
-        if (AllocationCount() != at) {
-            ++allocating;
-            if (allocating < 10) std::printf("frame %ld: %ld\n", frames, AllocationCount() - at);
-        }
+        if (AllocationCount() != at) ++allocating;
     }
     EXPECT_EQ(session.Levels().LevelState(), State::Playing);
+    EXPECT_GT(told, 100);
+    EXPECT_GE(track->Shifts() - shifts, 2);
     EXPECT_EQ(AllocationCount() - before, 0) << allocating << " of " << frames << " frames";
 }
 
