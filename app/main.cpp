@@ -263,7 +263,12 @@ int Run(const Options& options) {
         const bool playing = session.Levels().LevelState() == LevelManager::LevelStateType::Playing;
         framesOutOfPlay = playing ? 0 : framesOutOfPlay + 1;
         if (i % options.framesPerSecond == 0 || framesOutOfPlay == 1) {
-            stopped = duorun::WhyRunCannotGoOn(world, stopLogged);
+            if (sessionOptions.mode == duorun::GameSession::Mode::Scenes) {
+                stopped = duorun::WhyLevelSceneFailed();
+                stopLogged = true;
+            } else if (endless) {
+                stopped = duorun::WhyEndlessRunStopped(world);
+            }
             if (!stopped.empty()) break;
         }
         if (endless && framesOutOfPlay > mostFramesOutOfPlay) {

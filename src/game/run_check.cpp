@@ -100,13 +100,12 @@ std::string WhyEndlessRunCannotGoOn(World& world, double secondsPerLevel) {
     return {};
 }
 
-std::string WhyRunCannotGoOn(World& world, bool& logged) {
-    logged = false;
-    if (const LevelSystem* scenes = LevelSystem::Instance();
-        scenes && !scenes->LoadError().empty()) {
-        logged = true;
-        return scenes->LoadError();
-    }
+std::string WhyLevelSceneFailed() {
+    const LevelSystem* scenes = LevelSystem::Instance();
+    return scenes ? scenes->LoadError() : std::string();
+}
+
+std::string WhyEndlessRunStopped(World& world) {
     const LevelManager* levels = LevelManager::Instance();
     if (!levels || levels->LevelState() != LevelManager::LevelStateType::Playing) return {};
     // The endless run's runner: while the level is in play, it rides its track.

@@ -19,11 +19,12 @@ std::string WhyLevelCannotFinish(World& world, double secondsPerLevel);
 // generation beyond its largest, or a piece list with nothing to choose.
 std::string WhyEndlessRunCannotGoOn(World& world, double secondsPerLevel);
 
-// Why a run in progress cannot go on / empty while it can: the level being played stopped (its
-// runner left its track while the level is still in play, as at the end of a track that does
-// not grow), or the level scene being loaded failed to load (`logged` is then set: the scene
-// manager has written the cause to the log already).
-std::string WhyRunCannotGoOn(World& world, bool& logged);
+// Why a run in progress cannot go on / empty while it can. Scenes: the level scene being
+// loaded failed to load (the scene manager has written the cause to the log already). Endless:
+// its runner left its track while the level is still in play (as at the end of a track that
+// does not grow).
+std::string WhyLevelSceneFailed();
+std::string WhyEndlessRunStopped(World& world);
 
 // What the level was doing when a run stopped without finishing it: "level 3 still Playing".
 std::string DescribeUnfinishedLevel();

@@ -136,14 +136,12 @@ TEST(EndlessTrack, ARunnerOffItsTrackStopsTheRun) {
     ASSERT_NE(run.track, nullptr);
     EXPECT_EQ(WhyEndlessRunCannotGoOn(run.world, 60.0), "");
     run.track->SetEnabled(false);
-    bool logged = true;
     std::string why;
     for (int i = 0; i < 60 * 120 && why.empty(); ++i) {
         run.Frame();
-        why = WhyRunCannotGoOn(run.world, logged);
+        why = WhyEndlessRunStopped(run.world);
     }
     EXPECT_EQ(why, "level 1 is still in play but its runner has left its track");
-    EXPECT_FALSE(logged);
     EXPECT_EQ(run.session->Levels().LevelState(), State::Playing);
 }
 
