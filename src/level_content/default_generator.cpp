@@ -102,11 +102,17 @@ ObjectPool* DefaultGenerator::PoolFor(const GameObject& pieceTemplate) {
                                       std::make_unique<ObjectPool>());
     entry.second->SetTemplate(pieceTemplate, *keeper);
     if (DefaultCollector* c = collector.Get())
-        c->SetReleaser([this](GameObject& piece) { return Release(piece); });
+        // by Ref: the collector may clear its pieces while the level goes, after this
+        c->SetReleaser([self = Ref<DefaultGenerator>(this)](GameObject& piece) {
+            DefaultGenerator* generator = self.Get();
+            return generator && generator->Release(piece);
+        });
     return entry.second.get();
 }
 
 bool DefaultGenerator::Release(GameObject& piece) {
+    // Going with its level (or this generator going): destroyed, not kept.
+    if (piece.IsDestroyRequested() || GetGameObject().IsDestroyRequested()) return false;
     for (auto& [original, pool] : pools_) {
         if (!pool->Owns(piece)) continue;
         // The last piece leaves: the next one attaches where it ended, at the temporary end
