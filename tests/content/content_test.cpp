@@ -236,6 +236,12 @@ const BadFile kBadFiles[] = {
     {"wrong length of a vector",
      R"({"objects": [{"name": "A", "components": [{"type": "AllFields", "fields": {"v3": [1, 2]}}]}]})",
      "bad.json: objects/A: AllFields.v3: expected an array of 3 numbers, got an array of 2"},
+    {"too few elements for a fixed-size array",
+     R"({"objects": [{"name": "A", "components": [{"type": "AllFields", "fields": {"triple": [1, 2]}}]}]})",
+     "bad.json: objects/A: AllFields.triple: expected an array of 3 elements, got 2"},
+    {"too many elements for a fixed-size array",
+     R"({"objects": [{"name": "A", "components": [{"type": "AllFields", "fields": {"triple": [1, 2, 3, 4]}}]}]})",
+     "bad.json: objects/A: AllFields.triple: expected an array of 3 elements, got 4"},
     {"unresolvable reference",
      R"({"objects": [{"name": "A", "components": [{"type": "Linker", "fields": {"outside": {"ref": "ghost"}}}]}]})",
      "bad.json: objects/A: Linker.outside: no object with id \"ghost\" in this file"},
@@ -310,7 +316,8 @@ TEST_F(ContentTest, BadFilesGiveOneErrorAndLeaveTheWorldUnchanged) {
 TEST_F(ContentTest, AMissingFileIsAnError) {
     const LoadResult result = LoadContentFile(world, "/no/such/dir/level.json");
     ASSERT_TRUE(result.error.has_value());
-    EXPECT_EQ(result.error->ToString(), "/no/such/dir/level.json: cannot read the file");
+    EXPECT_EQ(result.error->ToString(),
+              "/no/such/dir/level.json: cannot read the file: No such file or directory");
 }
 
 TEST_F(ContentTest, AStagedLoadCommitsOnce) {
