@@ -11,6 +11,7 @@
 #include "game/runner_bot.h"
 #include "host/core/log.h"
 #include "host/core/world.h"
+#include "host/ports/audio.h"
 #include "host/ports/haptics.h"
 #include "level_flow/level_manager.h"
 #include "support/allocation_counter.h"
@@ -23,6 +24,14 @@ using State = LevelManager::LevelStateType;
 class NullSink : public LogSink {
 public:
     void Write(LogLevel, std::string_view) override {}
+};
+
+class QuietAudio : public AudioDevice {
+public:
+    void PlaySound(std::string_view, float, float) override {}
+    void StartMusic(std::string_view, float) override {}
+    void StopMusic() override {}
+    void SetMasterVolumes(float, float) override {}
 };
 
 class QuietHaptics : public HapticsDevice {
@@ -38,8 +47,10 @@ TEST(EndlessPlay, MinutesOfPiecesAllocateNothingAfterTheFirstLevelsStart) {
     if (!kCountsAllocations) GTEST_SKIP() << "allocations are not counted under the sanitizer";
     World world;
     world.GetLog().SetSink(std::make_shared<NullSink>());
-    // the recorder of the haptics port keeps every pulse; a phone's device keeps nothing
+    // the recorders of the haptics and audio ports keep every call; a phone's devices keep
+    // nothing
     Haptics::Of(world).SetDevice(std::make_unique<QuietHaptics>());
+    Audio::Of(world).SetDevice(std::make_unique<QuietAudio>());
     GameSession::Options options;
     options.mode = GameSession::Mode::Endless;
     GameSession session(world, options);
