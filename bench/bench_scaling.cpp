@@ -3,9 +3,8 @@
 // event, each at 10,000 and 40,000. A linear cost takes 4 times as long at 40,000 as at 10,000; a
 // quadratic one 16 times. Each line prints both times and that ratio. Children sit in a list
 // ordered and indexed by position, so taking one from the middle shifts the siblings after it:
-// that line is quadratic, and stays here so that it is seen. The last two lines are what a pool
-// pays for the copies it takes back: killing the tweens of each copy's tree, and telling its
-// own copies.
+// that line is quadratic, and stays here so that it is seen. The last line is what a pool pays
+// for the copies it takes back: killing the tweens of each copy's tree.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "host/content/object_pool.h"
 #include "host/core/behaviour.h"
 #include "host/core/event.h"
 #include "host/core/game_object.h"
@@ -151,9 +149,9 @@ int main() {
         });
     });
     // What a pool pays as it takes back n copies in flight at once, in scattered order (the
-    // reward icons of many pick-ups): the tweens of each copy's tree are killed, and its owner
-    // looked up. At 40k and 160k, where both sizes are beyond the caches: between 10k and 40k
-    // the step from cache to memory alone doubles or triples the time of each one.
+    // reward icons of many pick-ups): the tweens of each copy's tree are killed. At 40k and 160k,
+    // where both sizes are beyond the caches: between 10k and 40k the step from cache to memory
+    // alone doubles or triples the time of each one.
     Report(
         "kill the tweens of n trees one by one",
         [](World& world, int n) {
@@ -168,22 +166,6 @@ int main() {
                 const std::size_t count = roots.size();
                 for (std::size_t i = 0; i < count; ++i)
                     tweens.KillTweensOfTree(*roots[(i * 7919) % count]);
-            });
-        },
-        40000);
-    Report(
-        "tell n pooled copies from others",
-        [](World& world, int n) {
-            auto pool = std::make_shared<ObjectPool>();
-            GameObject& original = world.CreateObject("icon", &world.TemplateScene());
-            pool->SetTemplate(original, world.CreateObject("keeper").GetTransform());
-            pool->Prepare(n);
-            std::vector<GameObject*> copies;
-            for (int i = 0; i < n; ++i) copies.push_back(pool->Take(nullptr));
-            return std::function<void()>([pool, copies] {
-                int owned = 0;
-                for (GameObject* copy : copies) owned += pool->Owns(*copy) ? 1 : 0;
-                if (owned != static_cast<int>(copies.size())) std::printf("a copy went astray\n");
             });
         },
         40000);
