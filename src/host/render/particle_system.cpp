@@ -1,11 +1,34 @@
 #include "host/render/particle_system.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "host/content/type_registry.h"
+#include "host/core/game_object.h"
 #include "host/core/reflect.h"
+#include "host/core/transform.h"
+#include "host/core/world.h"
 
 namespace duorun {
 
 DUORUN_REGISTER_COMPONENT(ParticleSystem)
+
+namespace {
+
+// A cycle shorter than this counts as this long, so a looping system never spins in place.
+constexpr float kShortestCycle = 0.05f;
+
+Color Multiply(const Color& a, const Color& b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+// A value drawn from value - spread to value + spread, never below 0.
+float Spread(Random& random, float value, float spread) {
+    if (spread == 0.0f) return std::max(value, 0.0f);
+    return std::max(random.Range(value - spread, value + spread), 0.0f);
+}
+
+}  // namespace
 
 void ParticleColorOverLifetime::Reflect(Fields& f) {
     f("enabled", enabled);
@@ -18,6 +41,11 @@ void ParticleColorBySpeed::Reflect(Fields& f) {
     f("range", range);
 }
 
+void ParticleBurst::Reflect(Fields& f) {
+    f("time", time);
+    f("count", count);
+}
+
 void ParticleSystem::Reflect(Fields& f) {
     Component::Reflect(f);
     f("startColor", startColor_);
@@ -27,6 +55,162 @@ void ParticleSystem::Reflect(Fields& f) {
     f("emissionRate", emissionRate_);
     f("colorOverLifetime", colorOverLifetime_);
     f("colorBySpeed", colorBySpeed_);
+    f("duration", duration_);
+    f("looping", looping_);
+    f("playOnAwake", playOnAwake_);
+    f("maxParticles", maxParticles_);
+    f("seed", seed_);
+    f("startLifetimeSpread", startLifetimeSpread_);
+    f("startSpeedSpread", startSpeedSpread_);
+    f("startSizeSpread", startSizeSpread_);
+    f("bursts", bursts_);
+    f("shape", shape_);
+    f("coneAngle", coneAngle_);
+    f("shapeRadius", shapeRadius_);
+    f("gravityModifier", gravityModifier_);
+    f("drag", drag_);
+    f("angularSpeed", angularSpeed_);
+    f("randomRotation", randomRotation_);
+    f("stopAction", stopAction_);
+}
+
+ParticleSystem::~ParticleSystem() {
+    if (hooked_) GetWorld().RemoveFrameHooks(this);
+}
+
+void ParticleSystem::OnEnable() {
+    if (!hooked_) {
+        hooked_ = true;
+        GetWorld().AddFrameHook(FramePhase::FrameEnd, this, [this] { Step(); });
+    }
+    if (playOnAwake_) Play();
+}
+
+void ParticleSystem::OnDisable() {
+    if (hooked_) {
+        hooked_ = false;
+        GetWorld().RemoveFrameHooks(this);
+    }
+    // A disabled system shows nothing; enabled again it starts afresh.
+    Stop(true);
+}
+
+void ParticleSystem::Play() {
+    const std::size_t capacity = static_cast<std::size_t>(std::max(maxParticles_, 0));
+    if (particles_.capacity() < capacity) particles_.reserve(capacity);
+    random_.InitState(seed_);
+    playing_ = true;
+    playTime_ = 0.0f;
+    emissionDue_ = 0.0f;
+    playFrame_ = GetWorld().GetTime().FrameCount();
+}
+
+void ParticleSystem::Stop(bool clear) {
+    playing_ = false;
+    if (clear) particles_.clear();
+}
+
+void ParticleSystem::Step() {
+    World& world = GetWorld();
+    // Started this frame: the object's start hooks come first, next frame.
+    if (world.GetTime().FrameCount() <= playFrame_) return;
+    Simulate(world.GetTime().DeltaTime());
+    if (!IsAlive() && stopAction_ != ParticleStopAction::None) Finish();
+}
+
+void ParticleSystem::Finish() {
+    GameObject& object = GetGameObject();
+    if (stopAction_ == ParticleStopAction::Destroy) {
+        if (!object.IsDestroyRequested()) GetWorld().Destroy(object);
+    } else {
+        object.SetActive(false);
+    }
+}
+
+void ParticleSystem::Simulate(float seconds) {
+    if (!(seconds > 0.0f)) return;
+    const Vector3 gravity(0.0f, kGravity * gravityModifier_ * seconds, 0.0f);
+    const float keep = std::max(0.0f, 1.0f - drag_ * seconds);
+    // Ages and moves the live ones; the dead leave, the others keep their order.
+    std::size_t alive = 0;
+    for (std::size_t i = 0; i < particles_.size(); ++i) {
+        Particle p = particles_[i];
+        p.age += seconds;
+        if (p.age >= p.lifetime) continue;
+        p.velocity = (p.velocity + gravity) * keep;
+        p.position += p.velocity * seconds;
+        p.rotation += p.angularSpeed * seconds;
+        particles_[alive++] = p;
+    }
+    particles_.resize(alive);
+    if (playing_) AdvanceCycle(seconds);
+}
+
+void ParticleSystem::AdvanceCycle(float seconds) {
+    const float cycle = std::max(duration_, kShortestCycle);
+    while (seconds > 0.0f && playing_) {
+        const float end = std::min(playTime_ + seconds, cycle);
+        const float stretch = end - playTime_;
+        emissionDue_ += emissionRate_ * stretch;
+        if (emissionDue_ >= 1.0f) {
+            const float whole = std::floor(emissionDue_);
+            emissionDue_ -= whole;
+            Emit(static_cast<int>(whole));
+        }
+        for (const ParticleBurst& burst : bursts_)
+            if (burst.time >= playTime_ && burst.time < end) Emit(burst.count);
+        seconds -= stretch;
+        playTime_ = end;
+        if (playTime_ >= cycle) {
+            playTime_ = 0.0f;
+            if (!looping_) playing_ = false;
+        }
+        // A stretch that rounding leaves empty ends the walk.
+        if (stretch <= 0.0f) break;
+    }
+}
+
+void ParticleSystem::Emit(int count) {
+    const std::size_t capacity = static_cast<std::size_t>(std::max(maxParticles_, 0));
+    const Transform& transform = GetTransform();
+    const Vector3 origin = transform.Position();
+    const Quaternion rotation = transform.Rotation();
+    const float coneCos = std::cos(std::clamp(coneAngle_, 0.0f, 180.0f) * math::kDeg2Rad);
+    for (int n = 0;
+         n < count && particles_.size() < capacity && particles_.size() < particles_.capacity();
+         ++n) {
+        Particle p;
+        p.color = startColor_;
+        p.lifetime = Spread(random_, startLifetime_, startLifetimeSpread_);
+        const float speed = Spread(random_, startSpeed_, startSpeedSpread_);
+        p.size = Spread(random_, startSize_, startSizeSpread_);
+        // A direction spread evenly over the sphere, or over the cone's cap about up.
+        const float lowest = shape_ == ParticleShape::Cone ? coneCos : -1.0f;
+        const float up = random_.Range(lowest, 1.0f);
+        const float around = random_.Range(0.0f, 2.0f * math::kPi);
+        const float side = std::sqrt(std::max(0.0f, 1.0f - up * up));
+        const Vector3 direction(side * std::cos(around), up, side * std::sin(around));
+        p.velocity = rotation * direction * speed;
+        p.position = origin;
+        if (shapeRadius_ > 0.0f)
+            p.position += rotation * (random_.InsideUnitSphere() * shapeRadius_);
+        if (randomRotation_) p.rotation = random_.Range(0.0f, 360.0f);
+        if (angularSpeed_ != 0.0f) p.angularSpeed = random_.Range(-angularSpeed_, angularSpeed_);
+        if (p.lifetime > 0.0f) particles_.push_back(p);
+    }
+}
+
+Color ParticleSystem::ColorOf(const Particle& particle) const {
+    Color c = particle.color;
+    if (colorOverLifetime_.enabled)
+        c = Multiply(c, colorOverLifetime_.color.Evaluate(particle.age / particle.lifetime));
+    if (colorBySpeed_.enabled) {
+        const float speed = glm::length(particle.velocity);
+        const float span = colorBySpeed_.range.y - colorBySpeed_.range.x;
+        const float t = span != 0.0f ? (speed - colorBySpeed_.range.x) / span : 0.0f;
+        c = Multiply(c, colorBySpeed_.color.Evaluate(t));
+    }
+    return c;
 }
 
 }  // namespace duorun
