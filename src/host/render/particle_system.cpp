@@ -17,6 +17,9 @@ namespace {
 
 // A cycle shorter than this counts as this long, so a looping system never spins in place.
 constexpr float kShortestCycle = 0.05f;
+// Births counted within this of a whole number are due: float sums of frame times fall a hair
+// short of the exact time.
+constexpr float kBirthTolerance = 1e-4f;
 
 Color Multiply(const Color& a, const Color& b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
@@ -101,7 +104,6 @@ void ParticleSystem::Play() {
     random_.InitState(seed_);
     playing_ = true;
     playTime_ = 0.0f;
-    emissionDue_ = 0.0f;
     playFrame_ = GetWorld().GetTime().FrameCount();
 }
 
@@ -149,24 +151,27 @@ void ParticleSystem::Simulate(float seconds) {
 void ParticleSystem::AdvanceCycle(float seconds) {
     const float cycle = std::max(duration_, kShortestCycle);
     while (seconds > 0.0f && playing_) {
-        const float end = std::min(playTime_ + seconds, cycle);
-        const float stretch = end - playTime_;
-        emissionDue_ += emissionRate_ * stretch;
-        if (emissionDue_ >= 1.0f) {
-            const float whole = std::floor(emissionDue_);
-            emissionDue_ -= whole;
-            Emit(static_cast<int>(whole));
+        // The whole of what is left, or up to the cycle's end: exact, so that a steady rate
+        // births exactly its count.
+        const bool ends = playTime_ + seconds >= cycle;
+        const float stretch = ends ? cycle - playTime_ : seconds;
+        const float end = ends ? cycle : playTime_ + seconds;
+        // The births due by the end of the stretch less those due by its start, counted from
+        // the cycle's start, so rounding never loses one (a rate of 20 over 0.5 s births 10).
+        if (emissionRate_ > 0.0f) {
+            const auto due = [&](float t) {
+                return static_cast<int>(std::floor(emissionRate_ * t + kBirthTolerance));
+            };
+            Emit(due(end) - due(playTime_));
         }
         for (const ParticleBurst& burst : bursts_)
             if (burst.time >= playTime_ && burst.time < end) Emit(burst.count);
-        seconds -= stretch;
+        seconds = ends ? seconds - stretch : 0.0f;
         playTime_ = end;
-        if (playTime_ >= cycle) {
+        if (ends) {
             playTime_ = 0.0f;
             if (!looping_) playing_ = false;
         }
-        // A stretch that rounding leaves empty ends the walk.
-        if (stretch <= 0.0f) break;
     }
 }
 

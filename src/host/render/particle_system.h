@@ -242,9 +242,8 @@ private:
     // the live particles, oldest first; capacity maxParticles from the first play on
     std::vector<Particle> particles_;
     bool playing_ = false;
-    // seconds into the cycle, and the particles of the emission rate not yet born
+    // seconds into the cycle
     float playTime_ = 0.0f;
-    float emissionDue_ = 0.0f;
     // the world frame in which play started: the first step is in a later frame
     std::int64_t playFrame_ = -1;
     // whether the end-of-frame step is hooked into the world

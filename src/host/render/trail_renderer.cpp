@@ -50,10 +50,12 @@ void TrailRenderer::Record(const Vector3& position, double now) {
     // The oldest points are at the end of the list.
     while (count_ > 0 && now - Point(count_ - 1).time > static_cast<double>(time_)) --count_;
     if (!emitting_) return;
-    if (count_ > 0) {
-        const Vector3 step = position - Point(0).position;
+    if (hasLast_) {
+        const Vector3 step = position - last_;
         if (glm::dot(step, step) < minVertexDistance_ * minVertexDistance_) return;
     }
+    last_ = position;
+    hasLast_ = true;
     newest_ = (newest_ + 1) % kMaxPoints;
     points_[static_cast<std::size_t>(newest_)] = {position, now};
     count_ = std::min(count_ + 1, kMaxPoints);

@@ -55,10 +55,14 @@ public:
     // Point `i`, 0 the newest, PointCount() - 1 the oldest.
     const TrailPoint& Point(int i) const;
     // Lets go of every point.
-    void Clear() { count_ = 0; }
+    void Clear() {
+        count_ = 0;
+        hasLast_ = false;
+    }
     // What the end of a frame does: lets the points older than `time` go, then adds `position`
-    // as the newest point when it is far enough from the last one (and the trail emits). Tests
-    // may call it directly.
+    // as the newest point when it lies far enough from the last point made (and the trail
+    // emits), so an object at rest leaves no points once its old ones are gone. Tests may call
+    // it directly.
     void Record(const Vector3& position, double now);
     // Where along the trail a point of that age lies: 0 at the object, 1 at the end.
     float Fraction(double age) const;
@@ -86,6 +90,9 @@ private:
     std::vector<TrailPoint> points_;
     int newest_ = 0;
     int count_ = 0;
+    // where the last point was made, even once it has gone / unset after Clear()
+    Vector3 last_{0, 0, 0};
+    bool hasLast_ = false;
     bool hooked_ = false;
 };
 
