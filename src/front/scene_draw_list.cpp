@@ -79,9 +79,12 @@ void SceneDrawList::AddParticles(const GameObject& object, const Eye& eye) {
     const ParticleSystem* system = object.GetComponent<ParticleSystem>();
     if (!renderer || !renderer->IsVisible() || !system) return;
     const Color tint = MaterialColor(*renderer);
-    for (const Particle& p : system->Particles()) {
-        const Color color = Multiply(system->ColorOf(p), tint);
+    const Matrix4 toWorld = system->SimulationToWorld();
+    for (const Particle& particle : system->Particles()) {
+        const Color color = Multiply(system->ColorOf(particle), tint);
         if (color.a <= 0.0f) continue;
+        Particle p = particle;
+        p.position = Vector3(toWorld * Vector4(p.position, 1.0f));
         const float angle = p.rotation * math::kDeg2Rad;
         const float half = p.size * 0.5f;
         const Vector3 across = (std::cos(angle) * eye.right + std::sin(angle) * eye.up) * half;

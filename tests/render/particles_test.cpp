@@ -127,6 +127,32 @@ TEST(ParticleSystem, FallsWithGravityAndSlowsWithDrag) {
     EXPECT_LT(glm::length(slow.Particles()[0].velocity), 4.0f) << "drag takes most of the speed";
 }
 
+TEST(ParticleSystem, LocalParticlesMoveWithTheObjectAndWorldOnesStay) {
+    for (ParticleSpace space : {ParticleSpace::World, ParticleSpace::Local}) {
+        World world;
+        ParticleSystem& system = MakeSystem(world);
+        system.SetBursts({{0.0f, 1}});
+        system.SetStartSpeed(0.0f);
+        system.SetGravityModifier(1.0f);
+        system.SetSimulationSpace(space);
+        Transform& t = system.GetTransform();
+        t.SetPosition({5, 0, 0});
+        // Turned on its side: in Local space gravity must still pull down the world's y.
+        t.SetRotation(math::Euler(0, 0, 90));
+        system.GetGameObject().SetActive(true);
+        world.Step(kFrame);
+        Play(world, 0.5f);
+        t.SetPosition({5, 0, 10});
+        ASSERT_EQ(system.Particles().size(), 1u);
+        const Vector3 at =
+            Vector3(system.SimulationToWorld() * Vector4(system.Particles()[0].position, 1.0f));
+        EXPECT_NEAR(at.x, 5.0f, 1e-4f);
+        EXPECT_NEAR(at.y, -0.5f * 9.81f * 0.25f, 0.1f) << "fell along the world's y";
+        EXPECT_NEAR(at.z, space == ParticleSpace::Local ? 10.0f : 0.0f, 1e-4f)
+            << (space == ParticleSpace::Local ? "carried along" : "left where it was born");
+    }
+}
+
 // Every particle of a system, as bytes, to compare two runs exactly.
 std::vector<unsigned char> Snapshot(const ParticleSystem& system) {
     std::vector<unsigned char> bytes(system.Particles().size() * sizeof(Particle));

@@ -74,6 +74,7 @@ void ParticleSystem::Reflect(Fields& f) {
     f("drag", drag_);
     f("angularSpeed", angularSpeed_);
     f("randomRotation", randomRotation_);
+    f("simulationSpace", simulationSpace_);
     f("stopAction", stopAction_);
 }
 
@@ -131,7 +132,9 @@ void ParticleSystem::Finish() {
 
 void ParticleSystem::Simulate(float seconds) {
     if (!(seconds > 0.0f)) return;
-    const Vector3 gravity(0.0f, kGravity * gravityModifier_ * seconds, 0.0f);
+    Vector3 gravity(0.0f, kGravity * gravityModifier_ * seconds, 0.0f);
+    if (simulationSpace_ == ParticleSpace::Local)
+        gravity = glm::inverse(GetTransform().Rotation()) * gravity;
     const float keep = std::max(0.0f, 1.0f - drag_ * seconds);
     // Ages and moves the live ones; the dead leave, the others keep their order.
     std::size_t alive = 0;
@@ -177,9 +180,12 @@ void ParticleSystem::AdvanceCycle(float seconds) {
 
 void ParticleSystem::Emit(int count) {
     const std::size_t capacity = static_cast<std::size_t>(std::max(maxParticles_, 0));
+    // Born at the object, heading along its axes: in its own space, or its placement in the
+    // world's.
+    const bool local = simulationSpace_ == ParticleSpace::Local;
     const Transform& transform = GetTransform();
-    const Vector3 origin = transform.Position();
-    const Quaternion rotation = transform.Rotation();
+    const Vector3 origin = local ? Vector3(0, 0, 0) : transform.Position();
+    const Quaternion rotation = local ? Quaternion(1, 0, 0, 0) : transform.Rotation();
     const float coneCos = std::cos(std::clamp(coneAngle_, 0.0f, 180.0f) * math::kDeg2Rad);
     for (int n = 0;
          n < count && particles_.size() < capacity && particles_.size() < particles_.capacity();
@@ -203,6 +209,11 @@ void ParticleSystem::Emit(int count) {
         if (angularSpeed_ != 0.0f) p.angularSpeed = random_.Range(-angularSpeed_, angularSpeed_);
         if (p.lifetime > 0.0f) particles_.push_back(p);
     }
+}
+
+Matrix4 ParticleSystem::SimulationToWorld() const {
+    if (simulationSpace_ == ParticleSpace::World) return Matrix4(1.0f);
+    return GetTransform().LocalToWorldMatrix();
 }
 
 Color ParticleSystem::ColorOf(const Particle& particle) const {

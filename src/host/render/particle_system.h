@@ -13,9 +13,10 @@
 // `seed` whenever it starts playing, and the simulation advances by the world's scaled frame
 // time at the end of each frame (FramePhase::FrameEnd), after everything has moved. A system
 // started during a frame first steps in the next one, after its object's start hooks (a skin
-// setter) have given it its colours. Particles live in world space: moving the object later
-// does not carry the ones already born. The particles are kept in a pool of `maxParticles`
-// made when the system starts playing, so stepping it allocates nothing.
+// setter) have given it its colours. In `World` space (the default) particles stay where they
+// were born when the object moves on; in `Local` space they live in the object's own space and
+// move with it (gravity still pulls them down the world's y axis). The particles are kept in a
+// pool of `maxParticles` made when the system starts playing, so stepping it allocates nothing.
 #pragma once
 
 #include <cstdint>
@@ -80,7 +81,15 @@ constexpr auto EnumNames(ParticleStopAction) {
                                                          {"Destroy", ParticleStopAction::Destroy}});
 }
 
-// One live particle, in world space.
+// The space particles live in.
+enum class ParticleSpace : std::int32_t { Local = 0, World = 1 };
+
+constexpr auto EnumNames(ParticleSpace) {
+    return std::to_array<EnumEntry<ParticleSpace>>(
+        {{"Local", ParticleSpace::Local}, {"World", ParticleSpace::World}});
+}
+
+// One live particle, in the system's simulation space.
 struct Particle {
     Vector3 position{0, 0, 0};
     // world units per second
@@ -160,6 +169,8 @@ public:
     void SetAngularSpeed(float degreesPerSecond) { angularSpeed_ = degreesPerSecond; }
     bool RandomRotation() const { return randomRotation_; }
     void SetRandomRotation(bool random) { randomRotation_ = random; }
+    ParticleSpace SimulationSpace() const { return simulationSpace_; }
+    void SetSimulationSpace(ParticleSpace space) { simulationSpace_ = space; }
     ParticleStopAction StopAction() const { return stopAction_; }
     void SetStopAction(ParticleStopAction action) { stopAction_ = action; }
 
@@ -191,15 +202,18 @@ public:
     // may call it directly. Allocates nothing.
     void Simulate(float seconds);
 
-    // The live particles, oldest first.
+    // The live particles, oldest first, in the simulation space.
     std::span<const Particle> Particles() const { return particles_; }
+    // From the simulation space to the world: the object's placement in Local space, else none.
+    Matrix4 SimulationToWorld() const;
     // The colour a particle shows now.
     Color ColorOf(const Particle& particle) const;
 
     // Fields: startColor, startLifetime, startSpeed, startSize, emissionRate,
     // colorOverLifetime, colorBySpeed, then duration, looping, playOnAwake, maxParticles, seed,
     // startLifetimeSpread, startSpeedSpread, startSizeSpread, bursts, shape, coneAngle,
-    // shapeRadius, gravityModifier, drag, angularSpeed, randomRotation, stopAction.
+    // shapeRadius, gravityModifier, drag, angularSpeed, randomRotation, simulationSpace,
+    // stopAction.
     void Reflect(Fields& fields) override;
 
 protected:
@@ -235,6 +249,7 @@ private:
     float drag_ = 0.0f;
     float angularSpeed_ = 0.0f;
     bool randomRotation_ = false;
+    ParticleSpace simulationSpace_ = ParticleSpace::World;
     ParticleStopAction stopAction_ = ParticleStopAction::None;
 
     // ---- the simulation; not content: a copy starts afresh
