@@ -71,6 +71,8 @@ void SceneDrawList::AddEffect(EffectQuad quad, const Eye& eye) {
     const Vector3 middle =
         (quad.corners[0] + quad.corners[1] + quad.corners[2] + quad.corners[3]) * 0.25f;
     quad.depth = glm::dot(middle - eye.position, eye.forward);
+    // The sort needs an order: a place that is not a number sorts as the camera's own.
+    if (!std::isfinite(quad.depth)) quad.depth = 0.0f;
     effects_.push_back(quad);
 }
 

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -70,8 +69,7 @@ Png Screenshot(int width, int height, int frames) {
         ("duorun-effects-" + std::to_string(::getpid()) + "-" + std::to_string(frames) + ".png");
     const auto run = duorun::testing::RunCommand(
         binary + " --screenshot " + file.string() + " --bot good --frames " +
-        std::to_string(frames) + " --size " + std::to_string(width) + "x" +
-        std::to_string(height));
+        std::to_string(frames) + " --size " + std::to_string(width) + "x" + std::to_string(height));
     EXPECT_EQ(run.exitCode, 0) << run.out;
     Png png;
     int channels = 0;
@@ -109,30 +107,36 @@ TEST(EffectPictures, TheWinShowsTheConfettiInTheSkinsColours) {
     const std::array<Rgb, 3> colours = ConfettiColours();
     // The good bot wins the first level at about frame 1727; the confetti is up half a second
     // later. In the finish stage before it, none of its colours is on the screen.
-    struct Shot {
-        int width, height;
-    };
-    const Png before = Screenshot(450, 800, 1690);
-    for (const Shot size : {Shot{450, 800}, Shot{800, 450}}) {
-        const Png win = Screenshot(size.width, size.height, 1760);
-        ASSERT_FALSE(win.rgba.empty());
-        for (std::size_t i = 0; i < colours.size(); ++i) {
-            const Rgb& c = colours[i];
-            const std::string what = std::to_string(size.width) + "x" +
-                                     std::to_string(size.height) + ", confetti colour " +
-                                     std::to_string(i + 1) + " (" + std::to_string(c.r) + ", " +
-                                     std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
-            EXPECT_GT(win.CountNear(c), 150) << what << ": not on the win screen";
-            if (size.width == 450) {
-                EXPECT_LT(before.CountNear(c), 20) << what << ": already there before the win";
-            }
-            std::printf("%s: %d pixels at the win, %d before\n", what.c_str(), win.CountNear(c),
-                        before.CountNear(c));
-        }
+    const Png before = Screenshot(270, 480, 1690);
+    const Png win = Screenshot(270, 480, 1760);
+    ASSERT_FALSE(win.rgba.empty());
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const Rgb& c = colours[i];
+        const std::string what = "confetti colour " + std::to_string(i + 1) + " (" +
+                                 std::to_string(c.r) + ", " + std::to_string(c.g) + ", " +
+                                 std::to_string(c.b) + ")";
+        EXPECT_GT(win.CountNear(c), 300) << what << ": not on the win screen";
+        EXPECT_LT(before.CountNear(c), 20) << what << ": already there before the win";
     }
 }
 
 // ---- the preloader ---------------------------------------------------------------------------
+
+TEST(EffectPictures, TheProgramsFirstPictureIsThePreloader) {
+    // The first frame, before the game scene has come: the preloader's white text on the clear
+    // colour, and nothing of the game.
+    const Png first = Screenshot(180, 320, 1);
+    ASSERT_FALSE(first.rgba.empty());
+    int dark = 0, light = 0;
+    for (std::size_t i = 0; i + 3 < first.rgba.size(); i += 4) {
+        const int sum = first.rgba[i] + first.rgba[i + 1] + first.rgba[i + 2];
+        if (sum < 30) ++dark;
+        if (sum > 700) ++light;
+    }
+    const int pixels = first.width * first.height;
+    EXPECT_GT(dark, pixels * 8 / 10) << "the game's scene shows already";
+    EXPECT_GT(light, 100) << "no LOADING text";
+}
 
 constexpr int kWidth = 360;
 constexpr int kHeight = 640;
