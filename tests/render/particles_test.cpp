@@ -73,6 +73,19 @@ TEST(ParticleSystem, EmitsItsRateAndBurstsOverEachCycle) {
     }
 }
 
+TEST(ParticleSystem, AHugeRateOrAHugeStepOnlyFillsThePool) {
+    World world;
+    ParticleSystem& system = MakeSystem(world);
+    system.SetEmissionRate(1e12f);
+    system.SetDuration(0.0f);
+    system.SetMaxParticles(50);
+    system.SetStartLifetime(1e30f);
+    system.GetGameObject().SetActive(true);
+    system.Simulate(1e30f);
+    EXPECT_EQ(system.Particles().size(), 50u);
+    EXPECT_TRUE(system.IsPlaying()) << "a looping system plays on";
+}
+
 TEST(ParticleSystem, ParticlesLiveTheirLifetimeWithinItsSpread) {
     World world;
     ParticleSystem& system = MakeSystem(world);

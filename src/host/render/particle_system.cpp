@@ -20,6 +20,8 @@ constexpr float kShortestCycle = 0.05f;
 // Births counted within this of a whole number are due: float sums of frame times fall a hair
 // short of the exact time.
 constexpr float kBirthTolerance = 1e-4f;
+constexpr float kMostBirths = 1e9f;
+constexpr int kMostCyclesAStep = 10000;
 
 Color Multiply(const Color& a, const Color& b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
@@ -153,7 +155,9 @@ void ParticleSystem::Simulate(float seconds) {
 
 void ParticleSystem::AdvanceCycle(float seconds) {
     const float cycle = std::max(duration_, kShortestCycle);
-    while (seconds > 0.0f && playing_) {
+    // A frame is at most a few seconds long (the world clamps it); a call asked to run longer
+    // than this many cycles ends there rather than spin.
+    for (int cycles = 0; seconds > 0.0f && playing_ && cycles < kMostCyclesAStep;) {
         // The whole of what is left, or up to the cycle's end: exact, so that a steady rate
         // births exactly its count.
         const bool ends = playTime_ + seconds >= cycle;
@@ -162,8 +166,10 @@ void ParticleSystem::AdvanceCycle(float seconds) {
         // The births due by the end of the stretch less those due by its start, counted from
         // the cycle's start, so rounding never loses one (a rate of 20 over 0.5 s births 10).
         if (emissionRate_ > 0.0f) {
+            // held below what an int holds: a huge rate in content only fills the pool
             const auto due = [&](float t) {
-                return static_cast<int>(std::floor(emissionRate_ * t + kBirthTolerance));
+                return static_cast<int>(
+                    std::min(std::floor(emissionRate_ * t + kBirthTolerance), kMostBirths));
             };
             Emit(due(end) - due(playTime_));
         }
@@ -173,6 +179,7 @@ void ParticleSystem::AdvanceCycle(float seconds) {
         playTime_ = end;
         if (ends) {
             playTime_ = 0.0f;
+            ++cycles;
             if (!looping_) playing_ = false;
         }
     }
