@@ -379,8 +379,8 @@ int Run(const Options& given) {
         writeRecording();
         return 1;
     }
-    summary->Stop();
     // an endless run plays its time and is done; the others must finish their levels
+    summary->Stop(endless ? "played" : "unfinished");
     if (endless) {
         if (!options.json)
             std::printf("endless run: %d obstacles passed, %d pick-ups in %.0f s\n",

@@ -69,7 +69,10 @@ struct Game {
         // it is enabled and keeps that factor.
         live.session.screenWidth = options.width;
         live.session.screenHeight = options.height;
-        live.session.startAtPreloader = replay && replay->atPreloader;
+        CheckContent(live.session);
+        // As on a phone, the game starts at the preloader's scene, which is drawn while it
+        // brings in the game scene; a replay starts where its run started.
+        live.session.startAtPreloader = replay ? replay->atPreloader : true;
         live.bot = options.bot;
         if (options.stayOnEndScreen) live.botEndScreenSeconds = -1.0f;
         live.watch = options.watch;
@@ -98,6 +101,15 @@ struct Game {
     GameSession& Session() const { return game->Session(); }
     // One frame; true when changed content was loaded into a new world.
     bool Step(float frame) { return game->Step(frame); }
+
+    // The preloader reads the game scene's files once the window is open; they are read here
+    // first, in a world of their own, so that a broken one is named before any window opens.
+    static void CheckContent(const GameSession::Options& options) {
+        World check;
+        check.GetLog().SetSink(std::make_shared<QuietSink>());
+        check.SetPreferences(std::make_unique<MemoryPreferences>());
+        const GameSession session(check, options);
+    }
 
     void LoadSound() {
         if (withSound_)
@@ -172,7 +184,7 @@ int RunWindow(const DrawOptions& given) {
         header.width = options.width;
         header.height = options.height;
         header.dpi = game.world().Get<InputState>().ReportedDpi();
-        header.atPreloader = false;
+        header.atPreloader = true;
         header.prefs = game.startPrefs;
         game.recorder.emplace(std::move(header));
     }
@@ -199,7 +211,7 @@ int RunWindow(const DrawOptions& given) {
         std::printf(
             "duorun: starting at level %d (progress kept in %s); Escape or P pauses, Escape on "
             "the pause screen quits\n",
-            game.Session().Levels().Level(), game.prefsPath.c_str());
+            game.world().Prefs().GetInt(LevelTracker::LEVEL_KEY, 1), game.prefsPath.c_str());
 
     front::FixedStepClock clock(1.0f / static_cast<float>(options.framesPerSecond));
     double last = front::SdlWindow::Seconds();
@@ -255,9 +267,12 @@ int RunWindow(const DrawOptions& given) {
         window.Present();
     }
     game.world().Quit();
-    std::printf("score: %d, best score: %d, stored level: %d\n", game.Session().Score().Score(),
-                game.Session().Score().BestScore(),
-                game.world().Prefs().GetInt(LevelTracker::LEVEL_KEY, 1));
+    // Closed while the preloader still brought the game in, there is no score yet.
+    const ScoreManager* score = ScoreManager::Instance();
+    std::printf(
+        "score: %d, best score: %d, stored level: %d\n", score ? score->Score() : 0,
+        score ? score->BestScore() : game.world().Prefs().GetInt(ScoreManager::BEST_SCORE_KEY, 0),
+        game.world().Prefs().GetInt(LevelTracker::LEVEL_KEY, 1));
     if (game.recorder) {
         game.recorder->Recorded().Write(options.record);
         std::printf("duorun: recorded %zu frames into %s\n",

@@ -111,7 +111,10 @@ bool LiveContent::Reload(const std::vector<std::filesystem::path>& changed) {
     try {
         World scratch;
         scratch.GetLog().SetSink(std::make_shared<NullSink>());
-        GameSession session(scratch, options_.session);
+        // Loaded at once, not through the preloader, so that every file is read here.
+        GameSession::Options direct = options_.session;
+        direct.startAtPreloader = false;
+        GameSession session(scratch, direct);
         scratch.Step(1.0f / 60.0f);
         scratch.Quit();
     } catch (const GameContentError& e) {

@@ -330,6 +330,9 @@ struct WebGame {
         live.session.screenWidth = canvas.width;
         live.session.screenHeight = canvas.height;
         live.session.screenDpi = canvas.dpi;
+        // As on a phone, the page starts at the preloader's scene, drawn while it brings in the
+        // game scene.
+        live.session.startAtPreloader = true;
         live.bot = options.bot;
         live.makeWorld = [this] {
             auto made = std::make_unique<World>();
@@ -352,7 +355,7 @@ struct WebGame {
         header.width = live.session.screenWidth;
         header.height = live.session.screenHeight;
         header.dpi = live.session.screenDpi;
-        header.atPreloader = false;
+        header.atPreloader = true;
         header.prefs = startPrefs;
         recorder.emplace(std::move(header));
     }
@@ -558,7 +561,7 @@ int Start() {
     game.input = std::make_unique<PointerInput>(game.world());
     FitCanvas(game);
     std::printf("duorun: starting at level %d (progress kept in the page's storage)\n",
-                game.game->Session().Levels().Level());
+                game.world().Prefs().GetInt(LevelTracker::LEVEL_KEY, 1));
 
     emscripten_set_mousedown_callback(kCanvas, &game, EM_TRUE, OnMouse);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, &game, EM_TRUE, OnMouse);
