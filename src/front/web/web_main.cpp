@@ -4,7 +4,9 @@
 // pixel ratio; the game pauses while the tab is hidden. The frame loop is the browser's
 // animation frame, stepping the world at the fixed rate as the desktop loop does. Progress is
 // kept in the page's local storage (storage_preferences.h), written soon after it changes and
-// at once when the tab is hidden or left.
+// at once when the tab is hidden or left. One tab plays at a time: the page (web/index.html)
+// starts the game only while it holds the browser's lock for it, and a second tab says that
+// the game is open in another tab until the first one is closed.
 //
 // The page's address may carry two options, as the desktop program's --bot does:
 //   ?bot=good|late|poor   a bot plays instead of the person
@@ -40,6 +42,7 @@
 #include "host/ui/screen_input.h"
 #include "level_flow/level_manager.h"
 #include "level_flow/level_tracker.h"
+#include "level_flow/score_manager.h"
 #include "runner/player_behaviour.h"
 
 // The page's local storage, and the page's address; in JavaScript.
@@ -122,8 +125,11 @@ PageOptions ReadPageOptions() {
 
 struct WebGame {
     WebGame(TextAtlas font, const PageOptions& page) : atlas(std::move(font)), options(page) {
-        world.SetPreferences(
-            std::make_unique<StoragePreferences>(storage, kPreferencesKey, world.GetLog()));
+        auto prefs = std::make_unique<StoragePreferences>(storage, kPreferencesKey, world.GetLog());
+        // The page plays in one tab at a time (index.html holds a lock for it); where the
+        // browser has no locks, a second tab's write still never takes the progress back.
+        prefs->KeepHighest({LevelTracker::LEVEL_KEY, ScoreManager::BEST_SCORE_KEY});
+        world.SetPreferences(std::move(prefs));
         GameSession::Options sessionOptions;
         sessionOptions.screenWidth = 720;
         sessionOptions.screenHeight = 1280;
