@@ -315,6 +315,8 @@ def two_tab_checks(browser, page):
     checks.append(("a second tab says the game is open in another tab and does not start",
                    "open in another tab" in text and not waiting.get("frames")))
 
+    # The first tab in front again, so that it plays on.
+    browser.call("Page.bringToFront")
     # Another page stores newer progress (as two pages would where the browser has no locks);
     # the first tab's next write meets it and keeps the higher values.
     newer = (level + 5, 99999)
