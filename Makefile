@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: run test test-asan test-long fuzz bench build-debug build-release format bootstrap clean \
+.PHONY: run test test-asan test-long fuzz bench mutate build-debug build-release format bootstrap clean \
         web serve-web test-web
 
 bootstrap:
@@ -49,6 +49,15 @@ fuzz:
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS) --target fuzzers
 	FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run
+
+# Mutation testing of one folder: `make mutate ROOM=src/host/core [LIMIT=60] [SEED=1]`
+# (scripts/mutate.py; its own build in build/mutate, linked with lld where installed).
+ROOM ?= src/host/core
+LIMIT ?= 60
+SEED ?= 1
+mutate:
+	@bash scripts/bootstrap mutate
+	python3 scripts/mutate.py $(ROOM) --limit $(LIMIT) --seed $(SEED) --jobs $(JOBS)
 
 # Every benchmark, then one table: measure, goal, figure (scripts/bench_table.sh).
 bench: build-release

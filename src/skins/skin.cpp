@@ -1,6 +1,7 @@
 #include "skins/skin.h"
 
 #include <algorithm>
+#include <array>
 
 #include "host/content/type_registry.h"
 #include "host/core/world.h"
@@ -110,6 +111,55 @@ std::vector<AssetRef<Sprite>> Skin::GetSprites(const SkinTag& skinTag) const {
     return out;
 }
 
+namespace {
+
+// A blended gradient's six colour keys: key 0 at 0, key k at (k + 1) / 6 (the second key
+// stands at 2/6), each the blend of the two inputs evaluated there; two alpha keys of 1.
+std::array<GradientColorKey, 6> BlendedKeys(const Gradient& a, const Gradient& b, float t) {
+    std::array<GradientColorKey, 6> keys;
+    for (int k = 0; k < 6; ++k) {
+        const float time = k == 0 ? 0.0f : static_cast<float>(k + 1) / 6.0f;
+        keys[static_cast<std::size_t>(k)] =
+            GradientColorKey(Blend(a.Evaluate(time), b.Evaluate(time), t), time);
+    }
+    return keys;
+}
+
+constexpr std::array<GradientAlphaKey, 2> kBlendedAlphaKeys{
+    {GradientAlphaKey{1.0f, 0.0f}, GradientAlphaKey{1.0f, 1.0f}}};
+
+}  // namespace
+
+bool Skin::LerpInto(Skin& out, const Skin& left, const Skin& right, float t) {
+    // A new blend is as long as the shorter input (all skins of a game are built against one tag
+    // manager, so a skin made for it is no longer).
+    if (std::min(left.Colors.size(), right.Colors.size()) != out.Colors.size() ||
+        std::min(left.Gradients.size(), right.Gradients.size()) != out.Gradients.size())
+        return false;
+    t = math::Clamp01(t);
+    for (std::size_t i = 0; i < out.Colors.size(); ++i) {
+        SkinColor& e = out.Colors[i];
+        e.SkinTag = left.Colors[i].SkinTag;
+        e.Color = Blend(left.Colors[i].Color, right.Colors[i].Color, t);
+    }
+    for (std::size_t i = 0; i < out.Gradients.size(); ++i) {
+        SkinGradient& e = out.Gradients[i];
+        const std::array<GradientColorKey, 6> keys =
+            BlendedKeys(GradientOf(left.Gradients[i]), GradientOf(right.Gradients[i]), t);
+        e.SkinTag = left.Gradients[i].SkinTag;
+        // A gradient someone else took stays as they saw it; this entry gets a new one.
+        if (e.Gradient && e.Gradient.use_count() == 1) {
+            e.Gradient->AssignKeys(keys, kBlendedAlphaKeys, GradientMode::Blend);
+        } else {
+            e.Gradient = std::make_shared<Gradient>(
+                std::vector<GradientColorKey>(keys.begin(), keys.end()),
+                std::vector<GradientAlphaKey>(kBlendedAlphaKeys.begin(), kBlendedAlphaKeys.end()));
+        }
+    }
+    for (SkinSprite& e : out.Sprites) e.Sprite = nullptr;
+    return true;
+}
+
 std::shared_ptr<Skin> Skin::Lerp(const Skin& left, const Skin& right, float t) {
     t = math::Clamp01(t);
     auto skin = std::make_shared<Skin>();
@@ -121,19 +171,13 @@ std::shared_ptr<Skin> Skin::Lerp(const Skin& left, const Skin& right, float t) {
 
     const std::size_t gradients = std::min(left.Gradients.size(), right.Gradients.size());
     for (std::size_t i = 0; i < gradients; ++i) {
-        const Gradient& a = GradientOf(left.Gradients[i]);
-        const Gradient& b = GradientOf(right.Gradients[i]);
-        std::vector<GradientColorKey> colorKeys(6);
-        for (int k = 0; k < 6; ++k) {
-            // key 0 at 0, key k at (k + 1) / 6: the second key stands at 2/6
-            const float time = k == 0 ? 0.0f : static_cast<float>(k + 1) / 6.0f;
-            colorKeys[static_cast<std::size_t>(k)] =
-                GradientColorKey(Blend(a.Evaluate(time), b.Evaluate(time), t), time);
-        }
-        std::vector<GradientAlphaKey> alphaKeys{{1.0f, 0.0f}, {1.0f, 1.0f}};
-        At(skin->Gradients, i) =
-            SkinGradient(left.Gradients[i].SkinTag,
-                         std::make_shared<Gradient>(std::move(colorKeys), std::move(alphaKeys)));
+        const std::array<GradientColorKey, 6> keys =
+            BlendedKeys(GradientOf(left.Gradients[i]), GradientOf(right.Gradients[i]), t);
+        At(skin->Gradients, i) = SkinGradient(
+            left.Gradients[i].SkinTag,
+            std::make_shared<Gradient>(
+                std::vector<GradientColorKey>(keys.begin(), keys.end()),
+                std::vector<GradientAlphaKey>(kBlendedAlphaKeys.begin(), kBlendedAlphaKeys.end())));
     }
     return skin;
 }

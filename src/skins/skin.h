@@ -57,6 +57,12 @@ public:
     // pair by position, as far as both inputs have them, and take `left`'s tags. Neither input
     // changes.
     static std::shared_ptr<Skin> Lerp(const Skin& left, const Skin& right, float t);
+    // The same blend written into `out`, which must be a skin Lerp made and nobody else holds:
+    // `out` then reads as a new Lerp's result would, and no allocation is made where its lists
+    // and its gradients (when `out` alone holds them) are reused. False, changing nothing, when
+    // the inputs' entries do not pair one to one with those of `out` (then only a new skin is
+    // right).
+    static bool LerpInto(Skin& out, const Skin& left, const Skin& right, float t);
 
     // Realigns the lists with the tag manager, keeping the values of the tags that remain and
     // giving new tags white, a new default gradient or no sprite.

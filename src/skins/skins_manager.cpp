@@ -106,7 +106,11 @@ Routine SkinsManager::SkinLerpProcess(SkinRef previousSkin, float fadeTime) {
 void SkinsManager::BlendAt(const SkinRef& previousSkin, float progress) {
     // the active skin is read anew at every step; a change to none leaves nothing to blend to
     if (!activeSkin) return;
-    lerpingSkin = Skin::Lerp(*previousSkin, *activeSkin, progress);
+    // The last blend is written over when nobody but this manager holds it: it reads as a
+    // new one would, and a fade allocates nothing from its second level on.
+    if (!lerpingSkin || lerpingSkin.use_count() != 1 ||
+        !Skin::LerpInto(*lerpingSkin, *previousSkin, *activeSkin, progress))
+        lerpingSkin = Skin::Lerp(*previousSkin, *activeSkin, progress);
     OnLerpingSkinChange.Raise(lerpingSkin);
 }
 

@@ -196,6 +196,22 @@ TEST_F(InstantiateTest, PlacesTheCopyAsAsked) {
                 1e-4f);
 }
 
+// With the world placement kept, an inner object's copy keeps the size it had in the world,
+// its original's scaled parent included, under a parent scaled otherwise.
+TEST_F(InstantiateTest, AWorldPlacedCopyOfAnInnerObjectKeepsItsWorldScale) {
+    GameObject& original = Template("Original");
+    original.GetTransform().SetLocalScale({2, 2, 2});
+    GameObject& inner = original.CreateChild("Inner");
+    inner.GetTransform().SetLocalScale({1, 3, 1});
+    GameObject& holder = world.CreateObject("Holder");
+    holder.GetTransform().SetLocalScale({4, 4, 4});
+    GameObject* copy = Instantiate(inner, &holder.GetTransform(), true);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NEAR(glm::distance(copy->GetTransform().LossyScale(), Vector3(2, 6, 2)), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::distance(copy->GetTransform().LocalScale(), Vector3(0.5f, 1.5f, 0.5f)), 0.0f,
+                1e-4f);
+}
+
 TEST_F(InstantiateTest, CopyingAComponentReturnsItsCounterpart) {
     GameObject& root = Template("Root");
     auto& linker = root.AddComponent<Linker>();

@@ -152,3 +152,24 @@ TEST_F(ObjectPoolTest, CopiesThePoolCannotReuseAreDestroyed) {
 
 }  // namespace
 }  // namespace duorun::testing
+
+namespace duorun::testing {
+namespace {
+
+TEST_F(ObjectPoolTest, AnIdleCopyMarkedForDestructionIsNeverHandedOut) {
+    ASSERT_TRUE(pool.Prepare(2));
+    GameObject* first = pool.Take(&user.GetTransform());
+    GameObject* second = pool.Take(&user.GetTransform());
+    ASSERT_TRUE(first && second);
+    pool.Release(*first);
+    pool.Release(*second);
+    // Destroyed while idle; it stays readable until the frame ends.
+    world.Destroy(*second);
+    GameObject* taken = pool.Take(&user.GetTransform());
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken, first);
+    EXPECT_FALSE(taken->IsDestroyRequested());
+}
+
+}  // namespace
+}  // namespace duorun::testing

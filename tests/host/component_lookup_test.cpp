@@ -57,3 +57,30 @@ TEST(ComponentLookup, FindsClassesBasesAndInterfacesAndNothingElse) {
 
 }  // namespace
 }  // namespace duorun
+
+namespace duorun {
+namespace {
+
+// A template's tree never runs hooks, yet a lookup below it sees its active objects, as one
+// below a live object does; an inactive object's tree is searched only when asked to.
+TEST(ComponentLookup, BelowATemplateActiveObjectsAreFoundAndBelowAnInactiveOneNone) {
+    World world;
+    GameObject& original = world.CreateObject("template", &world.TemplateScene());
+    original.CreateChild("child").AddComponent<Other>();
+    GameObject& hidden = original.CreateChild("hidden");
+    hidden.SetActive(false);
+    hidden.AddComponent<Base>();
+    EXPECT_NE(original.GetComponentInChildren<Other>(), nullptr);
+    EXPECT_EQ(original.GetComponentInChildren<Base>(), nullptr);
+    EXPECT_EQ(original.GetComponentsInChildren<Other>().size(), 1u);
+
+    GameObject& live = world.CreateObject("live");
+    live.CreateChild("child").AddComponent<Other>();
+    live.SetActive(false);
+    EXPECT_EQ(live.GetComponentInChildren<Other>(), nullptr);
+    EXPECT_TRUE(live.GetComponentsInChildren<Other>().empty());
+    EXPECT_NE(live.GetComponentInChildren<Other>(true), nullptr);
+}
+
+}  // namespace
+}  // namespace duorun

@@ -385,28 +385,32 @@ TEST(Transform, ReadsAfterAChangeAboveSeeTheChange) {
              t.Reflect(writer);
          }},
     };
-    for (const Case& c : cases) {
-        World world;
-        Transform& other = world.CreateObject("other").GetTransform();
-        other.SetLocalPosition({0, 100, 0});
-        Transform& top = world.CreateObject("top").GetTransform();
-        Transform& middle = top.GetGameObject().CreateChild("middle").GetTransform();
-        middle.SetLocalPosition({1, 0, 0});
-        middle.SetLocalEulerAngles({0, 90, 0});
-        Transform& leaf = middle.GetGameObject().CreateChild("leaf").GetTransform();
-        leaf.SetLocalPosition({0, 0, 2});
-        (void)leaf.Position();
-        (void)leaf.Rotation();
-        c.apply(top, other);
-        const Matrix4 m = leaf.LocalToWorldMatrix();
-        const Vector3 expected(m[3]);
-        const Vector3 p = leaf.Position();
-        for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(p[axis], expected[axis], 1e-4) << c.change;
-        const Quaternion r = leaf.Rotation();
-        const Quaternion fromParents =
-            glm::normalize(top.Rotation() * middle.LocalRotation() * leaf.LocalRotation());
-        EXPECT_NEAR(std::fabs(glm::dot(r, fromParents)), 1.0f, 1e-5) << c.change;
-    }
+    // A reader that kept only a rotation must hear of a turn above as well as one that kept both.
+    for (const Case& c : cases)
+        for (bool readPositionFirst : {true, false}) {
+            SCOPED_TRACE(readPositionFirst ? "position and rotation read" : "only rotation read");
+            World world;
+            Transform& other = world.CreateObject("other").GetTransform();
+            other.SetLocalPosition({0, 100, 0});
+            Transform& top = world.CreateObject("top").GetTransform();
+            Transform& middle = top.GetGameObject().CreateChild("middle").GetTransform();
+            middle.SetLocalPosition({1, 0, 0});
+            middle.SetLocalEulerAngles({0, 90, 0});
+            Transform& leaf = middle.GetGameObject().CreateChild("leaf").GetTransform();
+            leaf.SetLocalPosition({0, 0, 2});
+            if (readPositionFirst) (void)leaf.Position();
+            (void)leaf.Rotation();
+            c.apply(top, other);
+            const Quaternion r = leaf.Rotation();
+            const Quaternion fromParents =
+                glm::normalize(top.Rotation() * middle.LocalRotation() * leaf.LocalRotation());
+            EXPECT_NEAR(std::fabs(glm::dot(r, fromParents)), 1.0f, 1e-5) << c.change;
+            const Matrix4 m = leaf.LocalToWorldMatrix();
+            const Vector3 expected(m[3]);
+            const Vector3 p = leaf.Position();
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_NEAR(p[axis], expected[axis], 1e-4) << c.change;
+        }
 }
 
 TEST(Transform, SiblingOrderHoldsThroughRemovalsAtEitherEndAndInTheMiddle) {
@@ -591,9 +595,99 @@ TEST(Lifecycle, InsideItsOwnDisableHookABehaviourReadsAsNoLongerActiveAndEnabled
 
     b.SetEnabled(true);
     seen = {};
+    bool foundItself = true;
+    b.onDisable = [&] {
+        seen = {b.IsActiveAndEnabled(), b.Enabled(), b.GetGameObject().ActiveSelf()};
+        foundItself =
+            world.FindObjectByName("b") && world.FindObjectByName("b")->ActiveInHierarchy();
+    };
     b.GetGameObject().SetActive(false);
     EXPECT_FALSE(seen.activeAndEnabled);
     EXPECT_TRUE(seen.enabled) << "the component's own switch stays on";
+    EXPECT_FALSE(seen.objectActive) << "the object's switch is thrown before its disable hooks";
+    EXPECT_FALSE(foundItself);
+}
+
+TEST(Lifecycle, DestroyingAComponentDisablesItBeforeItsDestroyHook) {
+    World world;
+    Journal j;
+    Recorder& r = world.CreateObject("o").AddComponent<Recorder>(j, "r");
+    world.Step(0.1f);
+    j.clear();
+    world.Destroy(r);
+    world.Step(0.1f);
+    ASSERT_GE(j.size(), 2u);
+    EXPECT_EQ(Journal(j.end() - 2, j.end()), (Journal{"r.disable", "r.destroy"}));
+}
+
+TEST(Lifecycle, AChildCreatedUnderADyingParentIsNeverEnabled) {
+    World world;
+    Journal j;
+    GameObject& parent = world.CreateObject("parent");
+    Recorder& hooks = parent.AddComponent<Recorder>(j, "parent");
+    world.Step(0.1f);
+    hooks.onDestroy = [&] { parent.CreateChild("late").AddComponent<Recorder>(j, "late"); };
+    world.Destroy(parent);
+    world.Step(0.1f);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "late.enable"), 0);
+    EXPECT_EQ(world.LiveObjectCount(), 0u);
+}
+
+TEST(Unloading, WhatADestroyHookAddsToTheUnloadedSceneIsDestroyedToo) {
+    World world;
+    Journal j;
+    Scene& level = world.CreateScene("Level");
+    world.SetActiveScene(level);
+    Recorder& hooks = world.CreateObject("first", &level).AddComponent<Recorder>(j, "first");
+    hooks.onDestroy = [&] {
+        world.CreateObject("added", &level).AddComponent<Recorder>(j, "added");
+    };
+    world.Step(0.1f);
+    world.UnloadSceneNow(level);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "added.destroy"),
+              std::count(j.begin(), j.end(), "added.create"));
+    EXPECT_EQ(world.FindObjectByName("added"), nullptr);
+}
+
+// Switching a behaviour off mid-walk leaves the ones after it in their turn, whichever side of
+// the walk the switched one stands.
+TEST(Lifecycle, BehavioursSwitchedOffMidWalkLeaveTheOthersTheirUpdate) {
+    for (int victim : {0, 1, 3}) {
+        SCOPED_TRACE(victim);
+        World world;
+        Journal j;
+        std::vector<Recorder*> rs;
+        for (int i = 0; i < 4; ++i)
+            rs.push_back(
+                &world.CreateObject("o").AddComponent<Recorder>(j, "r" + std::to_string(i)));
+        world.Step(0.1f);
+        rs[2]->onUpdate = [&, victim] { rs[static_cast<std::size_t>(victim)]->SetEnabled(false); };
+        j.clear();
+        world.Step(0.1f);
+        Journal updates;
+        for (const auto& e : j)
+            if (e.ends_with(".update")) updates.push_back(e);
+        // One already walked has had its update; one still to come loses it, and only it.
+        Journal expected{"r0.update", "r1.update", "r2.update", "r3.update"};
+        if (victim > 2) expected.erase(expected.begin() + victim);
+        EXPECT_EQ(updates, expected);
+    }
+}
+
+TEST(Lifecycle, AFrameHookRemovedDuringItsPhaseLeavesTheNextOneToRun) {
+    World world;
+    Journal j;
+    int first = 0, second = 0, third = 0;
+    world.AddFrameHook(FramePhase::AfterUpdate, &first, [&] {
+        j.push_back("first");
+        world.RemoveFrameHooks(&first);
+        world.RemoveFrameHooks(&second);
+    });
+    world.AddFrameHook(FramePhase::AfterUpdate, &second, [&] { j.push_back("second"); });
+    world.AddFrameHook(FramePhase::AfterUpdate, &third, [&] { j.push_back("third"); });
+    world.Step(0.1f);
+    world.Step(0.1f);
+    EXPECT_EQ(j, (Journal{"first", "third", "third"}));
 }
 
 TEST(Quit, QuitWritesThePreferences) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 #include "host/core/behaviour.h"
 #include "host/core/log.h"
@@ -335,6 +336,46 @@ TEST_F(Routines, AnEndedRoutinesFrameServesTheNextOne) {
     EXPECT_EQ(second, first);
     world.Step(0.1f);
     EXPECT_EQ(ended, 2);
+}
+
+}  // namespace
+}  // namespace duorun
+
+namespace duorun {
+namespace {
+
+Routine Thrower(Journal& j) {
+    j.push_back("thrower.begin");
+    co_await NextFrame();
+    throw std::runtime_error("broken routine");
+}
+
+// A fault inside a routine is not swallowed: it reaches whoever stepped the frame, and the
+// routine is over.
+TEST_F(Routines, AnExceptionInARoutineReachesTheFramesCaller) {
+    const RoutineHandle h = host.StartRoutine(Thrower(j));
+    EXPECT_THROW(world.Step(0.1f), std::runtime_error);
+    EXPECT_FALSE(h.IsRunning());
+    EXPECT_NO_THROW(world.Step(0.1f));
+}
+
+// Every listener hears every line in the order added, the first as well as the last, and
+// removing one by its key leaves the others.
+TEST(Log, ListenersHearInTheOrderAddedUntilRemovedByTheirKey) {
+    Log log;
+    log.SetSink(std::make_shared<CapturingLogSink>());
+    Journal heard;
+    const int a = 0, b = 0, c = 0;
+    log.AddListener(&a,
+                    [&](LogLevel, std::string_view m) { heard.push_back("a:" + std::string(m)); });
+    log.AddListener(&b,
+                    [&](LogLevel, std::string_view m) { heard.push_back("b:" + std::string(m)); });
+    log.AddListener(&c,
+                    [&](LogLevel, std::string_view m) { heard.push_back("c:" + std::string(m)); });
+    log.Info("one");
+    log.RemoveListener(&b);
+    log.Warning("two");
+    EXPECT_EQ(heard, (Journal{"a:one", "b:one", "c:one", "a:two", "c:two"}));
 }
 
 }  // namespace

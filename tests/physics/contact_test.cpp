@@ -314,3 +314,45 @@ TEST_F(Contacts, SameSceneSameOrderOfContacts) {
 
 }  // namespace
 }  // namespace duorun::testing
+
+namespace duorun::testing {
+namespace {
+
+using Contacts2 = PhysicsWorld;
+
+// Of a pair, the collider that entered the simulation first hears first, whichever of the two
+// is the body; a switched-off behaviour hears nothing while its neighbour still does.
+TEST_F(Contacts2, TheEarlierColliderHearsFirstAndASwitchedOffBehaviourNothing) {
+    for (bool bodyFirst : {true, false}) {
+        SCOPED_TRACE(bodyFirst ? "body entered first" : "gate entered first");
+        World w;
+        std::vector<std::string> order;
+        const auto make = [&](const char* name, bool body) -> GameObject& {
+            GameObject& o = w.CreateObject(name);
+            o.AddComponent<BoxCollider>();
+            if (body) o.AddComponent<Body>();
+            o.AddComponent<ContactRecorder>().then = [&order, name](GameObject&) {
+                order.push_back(name);
+            };
+            return o;
+        };
+        GameObject& first = make("first", bodyFirst);
+        make("second", !bodyFirst);
+        w.Step(w.GetTime().FixedDeltaTime());
+        EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
+
+        // Apart, then together again with the first one's listener switched off.
+        first.GetTransform().SetPosition({50, 0, 0});
+        w.Step(w.GetTime().FixedDeltaTime());
+        auto* deaf = first.GetComponent<ContactRecorder>();
+        deaf->SetEnabled(false);
+        first.GetTransform().SetPosition({0, 0, 0});
+        order.clear();
+        w.Step(w.GetTime().FixedDeltaTime());
+        EXPECT_EQ(order, (std::vector<std::string>{"second"}));
+        EXPECT_EQ(deaf->others.size(), 1u);
+    }
+}
+
+}  // namespace
+}  // namespace duorun::testing

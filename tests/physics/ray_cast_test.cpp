@@ -253,3 +253,26 @@ TEST_F(RayCasts, KeptPlacementsFollowEveryChangeBelowAndAbove) {
 
 }  // namespace
 }  // namespace duorun::testing
+
+namespace duorun::testing {
+namespace {
+
+using RayCasts2 = PhysicsWorld;
+
+// Hits at one distance come in the order their colliders entered, not in the order of the
+// slots they happen to fill after others were freed.
+TEST_F(RayCasts2, HitsAtEqualDistanceComeInTheOrderTheirCollidersEntered) {
+    world.Destroy(Box("gone0", {20, 0, 0}));
+    world.Destroy(Box("gone1", {30, 0, 0}));
+    StepOnce();
+    Box("older", {0, 0, 0}, {2, 1, 2});
+    Box("newer", {0, 0, 0}, {2, 1, 2});
+    std::vector<RayHit> hits;
+    physics().CastRay({0, 10, 0}, {0, -1, 0}, hits);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_THAT(Names(hits), ::testing::ElementsAre("older", "newer"));
+    EXPECT_EQ(hits[0].distance, hits[1].distance);
+}
+
+}  // namespace
+}  // namespace duorun::testing

@@ -154,5 +154,12 @@ TEST_F(Splines, DegenerateNodesGiveFiniteSamples) {
     EXPECT_FLOAT_EQ(repeated.Length(), 10.0f);
 }
 
+// On a bend, a stretch of coincident nodes takes the direction of the nearest segment that has
+// one, the one ahead before the one behind when both are as near.
+TEST_F(Splines, CoincidentNodesOnABendTakeTheDirectionAhead) {
+    Spline& bent = Make({{0, 0, 0}, {0, 0, 4}, {0, 0, 4}, {0, 0, 4}, {0, 0, 4}, {4, 0, 4}});
+    ExpectNear(bent.SampleAtNodeRate(2.5f).tangent, {1, 0, 0});
+}
+
 }  // namespace
 }  // namespace duorun

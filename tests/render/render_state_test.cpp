@@ -73,6 +73,19 @@ TEST(Gradient, KeysInAnyOrderOutsideTheirSpanAndFixedMode) {
     ExpectColor({1, 1, 1, 0.25f}, g.Evaluate(0.6f), "no colour keys: white");
 }
 
+// Two keys at one time make a step: up to it the blend runs towards the first of them in the
+// list, from it on the second one holds.
+TEST(Gradient, OfTwoKeysAtOneTimeTheLaterInTheListHoldsFromThatTime) {
+    const Gradient g({{Color::Red(), 0.0f},
+                      {Color(0, 1, 0), 0.5f},
+                      {Color(0, 0, 1), 0.5f},
+                      {Color::White(), 1.0f}},
+                     {{1.0f, 0.0f}, {0.0f, 0.5f}, {1.0f, 0.5f}});
+    ExpectColor({0.5f, 0.5f, 0, 0.5f}, g.Evaluate(0.25f), "towards the first key of the pair");
+    ExpectColor({0, 0, 1, 1}, g.Evaluate(0.5f), "at the time: the second key");
+    ExpectColor({0.5f, 0.5f, 1, 1}, g.Evaluate(0.75f), "from the second key on");
+}
+
 TEST(Gradient, SetKeysReplacesAllKeys) {
     Gradient g;
     g.SetKeys({{Color::Red(), 0.5f}}, {{0.5f, 0.0f}});

@@ -130,6 +130,11 @@ TEST_F(Services, AStartReportsTheLevelAndAFinishTheSameFourKeysWinOrLose) {
     EXPECT_EQ(file->Reports()[1].parameters, analytics->eventParameters);
     // Kept in memory only: the preferences are in memory too.
     EXPECT_TRUE(file->Path().empty());
+    // The next start reports the level alone: nothing of the finish stays behind.
+    levels->CompleteLevel();
+    levels->StartLevel();
+    ASSERT_EQ(analytics->eventParameters.size(), 1u);
+    EXPECT_EQ(analytics->eventParameters[0].key, "level");
 }
 
 TEST_F(Services, ThePublisherHearsStartedThenCompletedOrFailedWithOneLevelNumber) {

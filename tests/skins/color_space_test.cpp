@@ -48,6 +48,28 @@ TEST(ColorSpaces, KnownColoursConvert) {
     EXPECT_EQ(fromColor.Alpha, 0.25f);
 }
 
+// Chromatic colours, whose three channels and three ratios to the white differ: a mix-up of
+// channels, matrix rows or axes shows here and not on greys. The dark blue takes the linear
+// branch of both the decoding and the companding.
+TEST(ColorSpaces, ChromaticColoursConvertToTheirLab) {
+    struct Case {
+        float r, g, b;
+        float l, a, bb;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 53.2329f, 80.1053f, 67.2228f},
+        {0.2f, 0.6f, 0.3f, 56.1029f, -46.2405f, 31.6762f},
+        {0, 0, 0.02f, 0.1010f, 0.7094f, -1.9302f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.r << ", " << c.g << ", " << c.b);
+        const ColorLAB lab = ColorLAB::RGBtoLab(c.r, c.g, c.b);
+        EXPECT_NEAR(lab.L, c.l, 0.01f);
+        EXPECT_NEAR(lab.A, c.a, 0.01f);
+        EXPECT_NEAR(lab.B, c.bb, 0.01f);
+    }
+}
+
 TEST(ColorSpaces, XyzIsKeptWithinTheWhitePoint) {
     const ColorXYZ c(2, -1, 5);
     EXPECT_EQ(c.X(), 0.9505f);

@@ -2,6 +2,7 @@
 #include <any>
 #include <string>
 
+#include "skins/skin_record.h"
 #include "skins/skins_tags_container.h"
 #include "skins_fixture.h"
 
@@ -235,6 +236,32 @@ TEST(Skin, LerpOfAShorterLeftSkinLeavesTheRestWhite) {
     EXPECT_EQ(blend->Colors[0].Color, Color::Red());
     EXPECT_EQ(blend->Colors[1].Color, Color::Red());
     EXPECT_EQ(blend->Colors[2].Color, Color::White());
+}
+
+// A blend written over an older one reads as a new blend, and leaves alone a gradient that
+// somebody took from the older one; entries that do not pair one to one refuse it.
+TEST(Skin, LerpIntoReadsAsANewLerpAndSparesAGradientHeldElsewhere) {
+    SkinsWorld w;
+    SkinRef left = w.MakeSkin(Color::Black());
+    SkinRef right = w.MakeSkin(Color(1, 0.5f, 0.25f, 1));
+    left->SetGradient(
+        kFog, std::make_shared<Gradient>(std::vector<GradientColorKey>{{Color::Red(), 0.0f}},
+                                         std::vector<GradientAlphaKey>{{0.2f, 0.0f}}));
+    SkinRef out = Skin::Lerp(*right, *left, 0.9f);
+    out->SetSprite(kBadge, std::make_shared<Sprite>());
+    const std::shared_ptr<Gradient> taken = out->GetGradient(kFog);
+    const Gradient before = *taken;
+    ASSERT_TRUE(Skin::LerpInto(*out, *left, *right, 0.25f));
+    const SkinRef fresh = Skin::Lerp(*left, *right, 0.25f);
+    EXPECT_EQ(SkinRecord::Write(*out), SkinRecord::Write(*fresh));
+    EXPECT_EQ(*taken, before) << "the gradient someone holds is not written over";
+    EXPECT_NE(out->GetGradient(kFog), taken);
+    EXPECT_EQ(out->GetSprite(kBadge), nullptr);
+
+    left->Colors.pop_back();
+    const std::string kept = SkinRecord::Write(*out);
+    EXPECT_FALSE(Skin::LerpInto(*out, *left, *right, 0.5f));
+    EXPECT_EQ(SkinRecord::Write(*out), kept);
 }
 
 TEST(Skin, UpdateSkinFollowsTheTagManagerAndKeepsRemainingValues) {

@@ -1,4 +1,5 @@
 // Skins in the preferences store: keys, counts, round trips and records that do not read.
+#include <limits>
 #include <string>
 
 #include "host/content/asset_store.h"
@@ -104,6 +105,27 @@ TEST(SkinPersistence, AStoredIdIsKeptWhenTheNameWasEditedByHand) {
     EXPECT_EQ(back.Colors[0].SkinTag.Name(), "Road");
     EXPECT_EQ(back.Colors[0].SkinTag.Id(), kTrack.Id());
     EXPECT_EQ(back.GetColor(kTrack), Color::Red()) << "found by the stored id";
+}
+
+TEST(SkinPersistence, StoredIdsAtTheEndsOfTheirRangeReadBack) {
+    for (const std::int32_t id :
+         {std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min()}) {
+        SCOPED_TRACE(id);
+        Store s;
+        s.manager->SkinsList() = {s.MakeSkin(Color::Red())};
+        s.serializer->SaveCurrentSkins();
+        std::string record = s.prefs().GetString("Skin 0");
+        const std::string stored = std::to_string(kTrack.Id());
+        const std::size_t at = record.find(stored);
+        ASSERT_NE(at, std::string::npos);
+        record.replace(at, stored.size(), std::to_string(id));
+        s.prefs().SetString("Skin 0", record);
+        s.serializer->LoadSkins(false);
+        ASSERT_EQ(s.manager->Skins().size(), 1u);
+        const Skin& back = *s.manager->Skins()[0];
+        EXPECT_EQ(back.Colors[0].SkinTag.Id(), id);
+        EXPECT_EQ(back.Colors[0].Color, Color::Red());
+    }
 }
 
 TEST(SkinPersistence, BrokenRecordsLeaveTheirSkinAsCreatedAndTheOthersLoad) {

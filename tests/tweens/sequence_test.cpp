@@ -145,6 +145,23 @@ TEST_F(SequenceTest, ItsOwnEaseBendsTheWholeTimelineAndTheLaterItemWritesLast) {
     EXPECT_NEAR(shared, 5.0f + EaseValue(kDefaultEase, 0.25f), 1e-5f);
 }
 
+// Items move only when their sequence moves them: not while it is paused, and a later item
+// not before the sequence reaches it, even in the frame the items were made.
+TEST_F(SequenceTest, ItemsAreSteppedByTheirSequenceAlone) {
+    Sequence s = runner.MakeSequence();
+    s.Append(Item(0, 1.0f)).Append(Item(1, 1.0f));
+    s.Pause();
+    Steps(4, 0.25f);
+    EXPECT_EQ(values[0], -1.0f);
+    EXPECT_EQ(values[1], -1.0f);
+    s.Play();
+    Steps(3, 0.25f);
+    EXPECT_NEAR(values[0], 0.75f, 1e-5f);
+    EXPECT_EQ(values[1], -1.0f);
+    Steps(2, 0.25f);
+    EXPECT_NEAR(values[1], 0.25f, 1e-5f);
+}
+
 TEST_F(SequenceTest, ASequenceIsOneTweenForKillCompleteTimeScaleAndCounts) {
     Sequence s = runner.MakeSequence();
     s.Append(Item(0, 1.0f)).Append(Item(1, 1.0f));

@@ -72,6 +72,18 @@ TEST_F(ScoreLabels, WithoutTweensEveryChangeRewritesBothLabels) {
     EXPECT_EQ(best.Text(), "Best: 7");
 }
 
+TEST_F(ScoreLabels, ADisabledPanelStopsFollowingTheScoreAndCatchesUpWhenEnabled) {
+    ScorePanel& panel = Panel(/*tween=*/false);
+    scores->SetScore(5);
+    panel.SetEnabled(false);
+    scores->SetScore(9);
+    EXPECT_EQ(score.Text(), "5");
+    EXPECT_EQ(best.Text(), "Best: 5");
+    panel.SetEnabled(true);
+    EXPECT_EQ(score.Text(), "9");
+    EXPECT_EQ(best.Text(), "Best: 9");
+}
+
 TEST_F(ScoreLabels, EditorFormatsGoThroughTheFormatterAndAMalformedOneShowsItsText) {
     Make<ScorePanel>("Score", [&](ScorePanel& p) {
         p.ScoreText = &score;

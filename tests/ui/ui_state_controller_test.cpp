@@ -28,7 +28,7 @@ protected:
         g.GetGameObject().SetActive(active);
         return g;
     }
-    void Build(bool winActive = true) {
+    void Build(bool winActive = true, State loseState = State::Lost) {
         ready = &Group("Ready");
         playing = &Group("Playing");
         shared = &Group("Shared");
@@ -42,7 +42,7 @@ protected:
             c.UIStateReadyToPlay = {State::NotPlaying, {ready}};
             c.UIStatePlaying = {State::Playing, {playing, shared}};
             c.UIStateWin = {State::Won, {win, shared}};
-            c.UIStateLose = {State::Lost, {lose}};
+            c.UIStateLose = {loseState, {lose}};
             c.levelText = levelText;
             c.levelStatusText = statusText;
             c.amountCompleteText = percentText;
@@ -128,6 +128,25 @@ TEST_F(Screens, SameStateAgainEntersOnlyAndAnUnnamedStateKeepsTheReadyGroups) {
     EXPECT_TRUE(Hidden(*playing));
     EXPECT_TRUE(Hidden(*shared));
     EXPECT_TRUE(Hidden(*ready));
+}
+
+// Two screens for one state both come up, and the same state announced again takes neither
+// down (only a change of state exits the old one).
+TEST_F(Screens, TheSameStateAgainExitsNothingEvenWhenTwoScreensShareIt) {
+    Build(true, State::Won);
+    world.Step(kFrame);
+    Seconds(0.6f);
+    levels->StartLevel();
+    Seconds(0.6f);
+    levels->WinLevel();
+    Seconds(0.6f);
+    ASSERT_TRUE(Shown(*win));
+    ASSERT_TRUE(Shown(*lose));
+    levels->OnLevelStateChanged.Raise(State::Won);
+    Seconds(0.6f);
+    EXPECT_TRUE(Shown(*win));
+    EXPECT_TRUE(Shown(*shared));
+    EXPECT_TRUE(Shown(*lose));
 }
 
 TEST_F(Screens, InactiveGroupIsActivatedOnFadeInWithPointerOffUntilTheEnd) {

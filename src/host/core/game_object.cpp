@@ -29,9 +29,16 @@ void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     const bool parentActive =
         parent_ ? parent_->ActiveInHierarchy() : (scene_->RunsHooks() && scene_->IsLoaded());
-    if (!active && parentActive) GetWorld().OnDeactivating(*this);
+    // The switch is thrown before any hook runs: as an activated tree reads as active in its
+    // creation and enable hooks, a deactivated one reads as inactive in its disable hooks, so a
+    // lookup made from one finds none of the objects going out.
     activeSelf_ = active;
-    if (active && parentActive) GetWorld().OnActivated(*this);
+    if (!parentActive) return;
+    if (active) {
+        GetWorld().OnActivated(*this);
+    } else {
+        GetWorld().OnDeactivating(*this);
+    }
 }
 
 GameObject& GameObject::CreateChild(std::string name) {

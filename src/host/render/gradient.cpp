@@ -51,6 +51,13 @@ void Gradient::SetKeys(std::vector<GradientColorKey> colorKeys,
     alphaKeys_ = std::move(alphaKeys);
 }
 
+void Gradient::AssignKeys(std::span<const GradientColorKey> colorKeys,
+                          std::span<const GradientAlphaKey> alphaKeys, GradientMode mode) {
+    colorKeys_.assign(colorKeys.begin(), colorKeys.end());
+    alphaKeys_.assign(alphaKeys.begin(), alphaKeys.end());
+    mode_ = mode;
+}
+
 Color Gradient::Evaluate(float time) const {
     time = std::isnan(time) ? 0.0f : math::Clamp01(time);
     Color out = Color::White();

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "host/core/math.h"
@@ -66,6 +67,9 @@ public:
     void SetAlphaKeys(std::vector<GradientAlphaKey> keys) { alphaKeys_ = std::move(keys); }
     // Replaces all keys at once.
     void SetKeys(std::vector<GradientColorKey> colorKeys, std::vector<GradientAlphaKey> alphaKeys);
+    // The same, copying into the lists this gradient has: no allocation once they are as long.
+    void AssignKeys(std::span<const GradientColorKey> colorKeys,
+                    std::span<const GradientAlphaKey> alphaKeys, GradientMode mode);
     GradientMode Mode() const { return mode_; }
     void SetMode(GradientMode mode) { mode_ = mode; }
 
