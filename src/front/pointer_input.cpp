@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
+#include "front/screen_resize.h"
+#include "host/core/world.h"
 #include "host/ui/screen_input.h"
 
 namespace duorun::front {
 
+PointerInput::PointerInput(World& world) : world_(world), state_(world.Get<InputState>()) {}
+
 void PointerInput::SetScreen(int width, int height, float dpi) {
-    state_.SetScreen(width, height, dpi);
+    ResizeScreen(world_, width, height, dpi);
 }
 
 Vector2 PointerInput::ToScreen(float x, float y) const {

@@ -16,15 +16,19 @@
 
 namespace duorun {
 class InputState;
-}
+class World;
+}  // namespace duorun
 
 namespace duorun::front {
 
 class PointerInput {
 public:
-    explicit PointerInput(InputState& state) : state_(state) {}
+    explicit PointerInput(World& world);
 
-    // The drawable size in pixels and the density; the UI lays out against it.
+    // The drawable size in pixels and the density; the UI lays out against it. Resizes through
+    // ResizeScreen (screen_resize.h), so the screens are laid out anew at once, before any
+    // later pointer position is flipped against the new height. The window and the page both
+    // report their size here, before the game's first frame and on every change.
     void SetScreen(int width, int height, float dpi);
 
     // ---- the mouse, in window pixels from the top-left corner
@@ -44,6 +48,7 @@ private:
     // The touch id of a platform finger / -1 when it is not down.
     int TouchId(std::int64_t finger) const;
 
+    World& world_;
     InputState& state_;
     // platform finger id for each touch id in use
     struct Finger {

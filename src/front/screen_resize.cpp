@@ -6,6 +6,7 @@
 #include "host/core/game_object.h"
 #include "host/core/scene.h"
 #include "host/core/world.h"
+#include "host/ui/canvas_scaler.h"
 #include "host/ui/rect_transform.h"
 #include "host/ui/screen_input.h"
 
@@ -22,10 +23,9 @@ void Collect(GameObject& object, std::vector<std::pair<RectTransform*, Vector2>>
 
 void ResizeScreen(World& world, int width, int height, float dpi) {
     InputState& input = world.Get<InputState>();
-    if (input.ScreenWidth() == width && input.ScreenHeight() == height) {
-        input.SetDpi(dpi);
+    if (input.ScreenWidth() == width && input.ScreenHeight() == height &&
+        input.ReportedDpi() == dpi)
         return;
-    }
     // Parents come before their children, so each element is placed in its parent's new
     // rectangle.
     std::vector<std::pair<RectTransform*, Vector2>> elements;
@@ -33,6 +33,8 @@ void ResizeScreen(World& world, int width, int height, float dpi) {
         for (const auto& root : scene->Roots()) Collect(*root, elements);
     for (const auto& root : world.KeepAliveScene().Roots()) Collect(*root, elements);
     input.SetScreen(width, height, dpi);
+    // The scalers' new factors first: the anchored positions are in their units.
+    CanvasScaler::RescaleAll(world);
     for (auto& [rect, anchored] : elements) rect->SetAnchoredPosition(anchored);
 }
 

@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
+#include "front/front_error.h"
 #include "front/text_atlas.h"
 #include "host/core/game_object.h"
 #include "host/core/transform.h"
 #include "host/core/world.h"
 #include "host/render/camera.h"
+#include "host/ui/button.h"
 #include "host/ui/canvas_group.h"
 #include "host/ui/image.h"
 #include "host/ui/immediate_gui.h"
@@ -49,12 +54,26 @@ BuiltInSprite SpriteFor(const std::string& sprite) {
 // transform's scale (punch and scale tweens), which layout itself ignores.
 Rect DrawnRect(const RectTransform& rect) {
     const Rect r = rect.ScreenRect();
-    const Vector3 scale = rect.GetTransform().LossyScale();
+    // The canvas scaler's factor is in the layout already.
+    const Vector3 scale = rect.GetTransform().LossyScale() / rect.CanvasScale();
     if (scale.x == 1.0f && scale.y == 1.0f) return r;
     const Vector2 size = r.Size();
     const Vector2 pivot = r.min + size * rect.Pivot();
     return {pivot + (r.min - pivot) * Vector2(scale.x, scale.y),
             pivot + (r.max - pivot) * Vector2(scale.x, scale.y)};
+}
+
+// The text of the first label with text at or below `object`, depth first.
+std::string FirstText(const GameObject& object) {
+    if (const TextLabel* label = object.GetComponent<TextLabel>();
+        label && label->Enabled() && !label->Text().empty())
+        return label->Text();
+    for (const auto& child : object.Children()) {
+        if (!child->ActiveSelf()) continue;
+        std::string text = FirstText(*child);
+        if (!text.empty()) return text;
+    }
+    return {};
 }
 
 }  // namespace
@@ -88,8 +107,9 @@ void UiDrawList::AddText(std::string_view text, Vector2 center, float pixelSize,
     });
 }
 
-void UiDrawList::Build(World& world) {
+void UiDrawList::Build(World& world, std::vector<LayoutItem>* layout) {
     vertices_.clear();
+    if (layout) layout->clear();
 
     // Labels in the world, seen through the main camera.
     const Camera* camera = Camera::Main();
@@ -123,10 +143,14 @@ void UiDrawList::Build(World& world) {
         const bool drawImage = image && image->Enabled();
         const bool drawRing = ring && ring->Enabled();
         const bool drawLabel = label && label->Enabled() && !label->Text().empty();
-        if (!drawImage && !drawRing && !drawLabel) return false;
+        const Button* button = layout ? object.GetComponent<Button>() : nullptr;
+        const bool listButton = button && button->Enabled();
+        if (!drawImage && !drawRing && !drawLabel && !listButton) return false;
         const float alpha = CanvasGroup::EffectiveAlpha(object);
         if (alpha <= 0.0f) return false;
         const Rect r = DrawnRect(*rect);
+        if (listButton)
+            layout->push_back({LayoutItem::Kind::Button, FirstText(object), object.Name(), r});
         if (drawImage) {
             const BuiltInSprite sprite = SpriteFor(image->SpriteName());
             Color color = WithAlpha(image->GetColor(), alpha);
@@ -154,6 +178,18 @@ void UiDrawList::Build(World& world) {
             float pixelSize = size.y * kTextHeightShare / static_cast<float>(lines);
             if (unitWidth > 0.0f) pixelSize = std::min(pixelSize, size.x * 0.95f / unitWidth);
             if (color.a > 0.0f) AddText(label->Text(), r.Center(), pixelSize, color, outline);
+            if (layout && color.a > 0.0f && pixelSize >= 1.0f) {
+                // The block LayoutCentered fills.
+                const float ascent = atlas_.Ascent(pixelSize);
+                const float descent = atlas_.Descent(pixelSize);
+                const float lineHeight = atlas_.LineHeight(pixelSize);
+                const Vector2 half(
+                    unitWidth * pixelSize * 0.5f,
+                    ((ascent - descent) + lineHeight * static_cast<float>(lines - 1)) * 0.5f);
+                const Vector2 c = r.Center();
+                layout->push_back(
+                    {LayoutItem::Kind::Label, label->Text(), object.Name(), {c - half, c + half}});
+            }
         }
         return false;
     });
@@ -175,6 +211,28 @@ void UiDrawList::Build(World& world) {
             AddText(button.label, (min + max) * 0.5f, pixelSize, Color::White(), Color::Clear());
         }
     }
+}
+
+void WriteLayoutJson(const std::string& path, const std::vector<LayoutItem>& layout,
+                     int screenHeight) {
+    // Hundredths of a pixel: enough to tell layouts apart, and the same text for the same floats.
+    const auto round = [](float v) { return std::round(static_cast<double>(v) * 100.0) / 100.0; };
+    nlohmann::ordered_json items = nlohmann::ordered_json::array();
+    for (const LayoutItem& item : layout) {
+        nlohmann::ordered_json o;
+        o["kind"] = item.kind == LayoutItem::Kind::Label ? "label" : "button";
+        o["text"] = item.text;
+        o["x"] = round(item.rect.min.x);
+        o["y"] = round(static_cast<float>(screenHeight) - item.rect.max.y);
+        o["width"] = round(item.rect.max.x - item.rect.min.x);
+        o["height"] = round(item.rect.max.y - item.rect.min.y);
+        o["name"] = item.name;
+        items.push_back(std::move(o));
+    }
+    std::ofstream out(path, std::ios::trunc);
+    out << items.dump(1) << "\n";
+    out.close();
+    if (!out) throw FrontError("cannot write the layout file " + path);
 }
 
 }  // namespace duorun::front

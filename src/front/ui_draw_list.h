@@ -14,10 +14,12 @@
 // It knows no GL: the GL pass (ui_pass.h) draws the vertices, and tests read them.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/core/math.h"
+#include "host/ui/rect_transform.h"
 
 namespace duorun {
 class World;
@@ -43,11 +45,28 @@ struct UiVertex {
     Vector4 params{0, 0, 0, 0};
 };
 
+// What a person sees of the screens: every text label of the screen's UI as drawn (the box its
+// text fills: the widest line's width, the lines' height from the top of the first to the
+// bottom of the last) and every button with its rectangle, both while shown (active, enabled,
+// not faded out). A picture's layout file (WriteLayoutJson) lists them.
+struct LayoutItem {
+    enum class Kind { Label, Button };
+    Kind kind = Kind::Label;
+    // a label's text; a button's first label below it, or empty
+    std::string text;
+    // the name of the element's object
+    std::string name;
+    // pixels from the bottom-left corner of the screen
+    Rect rect;
+};
+
 class UiDrawList {
 public:
     explicit UiDrawList(const TextAtlas& atlas) : atlas_(atlas) {}
 
-    void Build(World& world);
+    // With `layout`, also lists what is seen there, in drawing order (off the per-frame path:
+    // the list copies the texts).
+    void Build(World& world, std::vector<LayoutItem>* layout = nullptr);
     // Six vertices (two triangles) per quad.
     const std::vector<UiVertex>& Vertices() const { return vertices_; }
     std::size_t QuadCount() const { return vertices_.size() / 6; }
@@ -61,5 +80,11 @@ private:
     const TextAtlas& atlas_;
     std::vector<UiVertex> vertices_;
 };
+
+// Writes `layout` as a JSON array of {"kind": "label" | "button", "text", "x", "y", "width",
+// "height", "name"}, in pixels from the top-left corner of a screen `screenHeight` pixels high, to
+// `path`. Throws FrontError naming the file when it cannot be written.
+void WriteLayoutJson(const std::string& path, const std::vector<LayoutItem>& layout,
+                     int screenHeight);
 
 }  // namespace duorun::front

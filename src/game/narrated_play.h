@@ -22,6 +22,8 @@ public:
     GameSession& Session() { return *session_; }
     // A bot plays: the player's own input is not listened to.
     bool BotPlays() const { return bot_ != nullptr; }
+    // The bot / null when the person plays.
+    RunnerBot* Bot() const { return bot_.get(); }
 
     void Step(float frame);
 

@@ -47,6 +47,10 @@ void LevelProgressPanel::OnCreate() {
             Show(raceProgressSlider.Get(), progressSliderType == ProgressSliderType::Race);
             break;
     }
+    // The debug buttons act only in a debug build, and only there are they shown.
+    const bool debug = BuildInfo::IsDebugBuild();
+    Show(previousLevelButtonDEBUG.Get(), debug);
+    Show(nextLevelButtonDEBUG.Get(), debug);
 }
 
 void LevelProgressPanel::OnEnable() {

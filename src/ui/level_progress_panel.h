@@ -2,7 +2,8 @@
 // and drives one of three progress displays, chosen in the editor (a row of stage marks, a
 // fill bar or a race track), from the level tracker: every progress change refills the
 // display, every level change or level init rewrites the numbers. Two debug buttons jump to
-// the previous or the next level, in debug builds only.
+// the previous or the next level, in debug builds only, and are shown only there (hidden when
+// the panel is created in any other build).
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include "effects/haptic_manager.h"
 #include "host/core/world.h"
 #include "host/ports/haptics.h"
+#include "support/allocation_counter.h"
 
 namespace duorun {
 namespace {
@@ -167,6 +168,42 @@ TEST_F(Haptic, AReplacedDeviceGetsTheCallsAndNullRestoresARecorder) {
     Haptics::Of(world).SetDevice(nullptr);
     ASSERT_NE(Haptics::Of(world).Recorder(), nullptr);
     EXPECT_TRUE(Haptics::Of(world).Recorder()->Calls().empty());
+}
+
+// Long play: the recorder keeps a ring of the recent calls and counts every one, and once the ring
+// is full a call allocates nothing.
+TEST(HapticsRecorder, LongPlayKeepsTheRecentCallsAndCountsThemAllInTheSameMemory) {
+    class NullSink final : public LogSink {
+    public:
+        void Write(LogLevel, std::string_view) override {}
+    };
+    World world;
+    world.GetLog().SetSink(std::make_shared<NullSink>());
+    RecordingHapticsDevice device(world);
+    constexpr long kCalls = 20000;
+    long allocationsAfterFull = -1;
+    for (long i = 0; i < kCalls; ++i) {
+        if (i == static_cast<long>(RecordingHapticsDevice::kMaxRecords))
+            allocationsAfterFull = testing::AllocationCount();
+        device.Haptic(static_cast<int>(i % 3), i % 2 == 0);
+    }
+    device.Vibrate();
+    if (testing::kCountsAllocations) {
+        EXPECT_EQ(testing::AllocationCount(), allocationsAfterFull) << "a call allocated";
+    }
+    EXPECT_EQ(device.Count(HapticsCall::Haptic), kCalls);
+    EXPECT_EQ(device.Count(HapticsCall::Vibrate), 1);
+    EXPECT_EQ(device.CountHaptics(0) + device.CountHaptics(1) + device.CountHaptics(2), kCalls);
+    EXPECT_EQ(device.CountHaptics(2), kCalls / 3);
+    const std::vector<HapticsRecord> kept = device.Calls();
+    ASSERT_EQ(kept.size(), RecordingHapticsDevice::kMaxRecords);
+    EXPECT_EQ(kept.back().call, HapticsCall::Vibrate);
+    EXPECT_EQ(device.Last().call, HapticsCall::Vibrate);
+    // the oldest kept is the pulse kMaxRecords - 1 calls before the last
+    EXPECT_EQ(kept.front().kind, static_cast<int>((kCalls - kept.size() + 1) % 3));
+    device.Clear();
+    EXPECT_EQ(device.Count(HapticsCall::Haptic), 0);
+    EXPECT_TRUE(device.Calls().empty());
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST(PointerInput, AMouseDragGivesTheGameTheSameDragsAsTheBotsFinger) {
     // The same finger, as a mouse seen by a window: y from the top.
     DragRecorder byMouse;
     Game game;
-    front::PointerInput mouse(game.world.Get<InputState>());
+    front::PointerInput mouse(game.world);
     for (int i = 0; i < kFrames; ++i) {
         if (script[static_cast<std::size_t>(i)].playing &&
             LevelManager::Instance()->LevelState() != LevelManager::LevelStateType::Playing)
@@ -106,7 +106,7 @@ TEST(PointerInput, AMouseDragGivesTheGameTheSameDragsAsTheBotsFinger) {
 TEST(PointerInput, FingersTakeTheSmallestFreeIdsAndFlipToTheBottomLeft) {
     World world;
     InputState& state = world.Get<InputState>();
-    front::PointerInput input(state);
+    front::PointerInput input(world);
     input.SetScreen(400, 800, 0);
     input.FingerDown(9001, 10, 100);
     input.FingerDown(77, 20, 200);

@@ -320,7 +320,22 @@ TEST_F(RaceTrack, PanelRegistersOnlyForTheRaceTypeButAlwaysMoves) {
     EXPECT_EQ(log->Count(LogLevel::Warning), 1);
 }
 
+TEST_F(LevelProgress, DebugButtonsAreShownOnlyWhereTheDebugFlagIsSet) {
+    for (const bool debug : {false, true}) {
+        world.Get<BuildInfo>().isDebugBuild = debug;
+        Button& previous = Make<Button>("Previous");
+        Button& next = Make<Button>("Next");
+        Make<LevelProgressPanel>("Panel", [&](LevelProgressPanel& p) {
+            p.previousLevelButtonDEBUG = &previous;
+            p.nextLevelButtonDEBUG = &next;
+        });
+        EXPECT_EQ(previous.GetGameObject().ActiveSelf(), debug);
+        EXPECT_EQ(next.GetGameObject().ActiveSelf(), debug);
+    }
+}
+
 TEST_F(LevelProgress, DebugButtonsActOnlyInADebugBuild) {
+    world.Get<BuildInfo>().isDebugBuild = true;
     world.Step(kFrame);
     Button& previous = Make<Button>("Previous");
     Button& next = Make<Button>("Next");

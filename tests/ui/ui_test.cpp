@@ -317,6 +317,46 @@ TEST_F(UiTest, TheMouseIsAPointerToo) {
     EXPECT_EQ(r.data.front().pointerId, kMousePointerId);
 }
 
+TEST_F(UiTest, APressAndAMoveInOneFrameKeepTheMove) {
+    // A fast flick: the finger (or the mouse) goes down and moves 300 pixels before the next
+    // frame. The press is where it went down, and the whole move is dragged.
+    RectTransform& panel = Element("panel", {0, 0}, {1000, 2000});
+    Recorder& r = Listen(panel);
+    const auto drags = [&] {
+        float sum = 0;
+        for (std::size_t i = 0; i < log.size(); ++i)
+            if (log[i].rfind("panel drag", 0) == 0) sum += r.data[i].delta.x;
+        return sum;
+    };
+    input.BeginTouch(3, {100, 100});
+    input.MoveTouch(3, {400, 100});
+    world.Step(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"panel down", "panel begin", "panel drag 300,0"}));
+    EXPECT_EQ(r.data.front().pressPosition, Vector2(100, 100));
+    input.EndTouch(3);
+    world.Step(kFrame);
+    EXPECT_EQ(drags(), 300.0f);
+
+    log.clear();
+    r.data.clear();
+    input.SetMousePosition({100, 100});
+    input.SetMouseButton(0, true);
+    input.SetMousePosition({400, 100});
+    world.Step(kFrame);
+    input.SetMouseButton(0, false);
+    world.Step(kFrame);
+    EXPECT_EQ(drags(), 300.0f);
+    EXPECT_EQ(r.data.front().pressPosition, Vector2(100, 100));
+    // Down, moved and up within one frame: still a drag, not a click.
+    log.clear();
+    r.data.clear();
+    input.BeginTouch(4, {100, 100});
+    input.EndTouch(4, {400, 100});
+    world.Step(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"panel down", "panel begin", "panel drag 300,0",
+                                             "panel up", "panel end"}));
+}
+
 TEST_F(UiTest, AVanishedOrCanceledTouchReleasesWithoutAClick) {
     RectTransform& rect = Element("panel", {0, 0}, {1000, 2000});
     Listen(rect);

@@ -1,7 +1,9 @@
 // The browser platform layer: the game in a page's canvas through WebGL 2, with the same
 // engine, content and renderer as the desktop window. Mouse and touch become the engine's
 // input through PointerInput; the canvas fills the page and follows resizes and the device
-// pixel ratio; the game pauses while the tab is hidden. The frame loop is the browser's
+// pixel ratio; a hidden tab pauses the level (the pause screen shows when it comes back). Sound
+// is Web Audio, started on the first tap; haptic pulses are vibration patterns where the
+// browser offers vibration. The frame loop is the browser's
 // animation frame, stepping the world at the fixed rate as the desktop loop does. Progress is
 // kept in the page's local storage (storage_preferences.h), written soon after it changes and
 // at once when the tab is hidden or left. One tab plays at a time: the page (web/index.html)
@@ -19,16 +21,18 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "effects/feedback_settings.h"
 #include "front/fixed_step_clock.h"
 #include "front/frame_renderer.h"
 #include "front/front_error.h"
 #include "front/gl.h"
 #include "front/pointer_input.h"
-#include "front/screen_resize.h"
 #include "front/text_atlas.h"
 #include "front/web/storage_preferences.h"
 #include "game/game_session.h"
@@ -39,11 +43,18 @@
 #include "host/core/preferences.h"
 #include "host/core/transform.h"
 #include "host/core/world.h"
+#include "host/ports/audio.h"
+#include "host/ports/haptics.h"
+#include "host/ui/canvas_group.h"
 #include "host/ui/screen_input.h"
 #include "level_flow/level_manager.h"
 #include "level_flow/level_tracker.h"
+#include "level_flow/pause_controller.h"
 #include "level_flow/score_manager.h"
 #include "runner/player_behaviour.h"
+#include "ui/drag_hint.h"
+#include "ui/pause_screen.h"
+#include "ui/settings_screen.h"
 
 // The page's local storage, and the page's address; in JavaScript.
 // clang-format off
@@ -68,7 +79,16 @@ EM_JS(char*, duorun_page_option, (const char* name), {
     stringToUTF8(value, copy, size);
     return copy;
 });
-EM_JS(void, duorun_status, (int frames, int steps, int state, int storedLevel, double turn), {
+// The canvas' top-left corner in CSS pixels of the page: it may sit off the page's corner (the
+// safe-area insets, the landscape pillars), and mouse moves are listened to on the document.
+EM_JS(double, duorun_canvas_left, (), {
+    return Module.canvas.getBoundingClientRect().left;
+});
+EM_JS(double, duorun_canvas_top, (), {
+    return Module.canvas.getBoundingClientRect().top;
+});
+EM_JS(void, duorun_status, (int frames, int steps, int state, int storedLevel, double turn,
+                            int screens), {
     var status = Module.duorunStatus || (Module.duorunStatus = {});
     if (frames === 1) status.firstFrameMs = performance.now();
     status.frames = frames;
@@ -76,6 +96,104 @@ EM_JS(void, duorun_status, (int frames, int steps, int state, int storedLevel, d
     status.state = ["Playing", "Paused", "Won", "Lost", "NotPlaying"][state] || "";
     status.storedLevel = storedLevel;
     status.turn = turn;
+    status.pauseScreen = (screens & 1) !== 0;
+    status.settingsOpen = (screens & 2) !== 0;
+    status.hint = (screens & 4) !== 0;
+    status.soundOn = (screens & 8) !== 0;
+    status.musicOn = (screens & 16) !== 0;
+    status.vibrationOn = (screens & 32) !== 0;
+});
+// Web Audio. Browsers let a page make sound only after a gesture: the context is made (or
+// resumed) on the first tap, click or key, and sounds asked for before then are dropped; the
+// music asked for starts once the context and its sound are there. The sounds are the
+// preloaded data/sounds/*.wav, decoded once the context exists.
+EM_JS(void, duorun_audio_setup, (), {
+    var audio = Module.duorunAudio = {
+        context: null, buffers: {}, soundVolume: 1, musicVolume: 1,
+        music: null, musicSource: null, musicGain: null, hidden: false
+    };
+    audio.startMusic = function () {
+        if (!audio.context || !audio.music || audio.musicSource) return;
+        var buffer = audio.buffers[audio.music.name];
+        if (!buffer) return;
+        var source = audio.context.createBufferSource();
+        source.buffer = buffer;
+        source.loop = true;
+        var gain = audio.context.createGain();
+        gain.gain.value = audio.music.volume * audio.musicVolume;
+        source.connect(gain);
+        gain.connect(audio.context.destination);
+        source.start();
+        audio.musicSource = source;
+        audio.musicGain = gain;
+    };
+    audio.unlock = function () {
+        var Context = window.AudioContext || window.webkitAudioContext;
+        if (!Context) return;
+        if (!audio.context) {
+            try { audio.context = new Context(); } catch (e) { return; }
+            var names = [];
+            try { names = FS.readdir("/data/sounds"); } catch (e) {}
+            names.forEach(function (file) {
+                if (file.slice(-4) !== ".wav") return;
+                var name = file.slice(0, -4);
+                var bytes = FS.readFile("/data/sounds/" + file);
+                var copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
+                Promise.resolve(audio.context.decodeAudioData(copy)).then(function (buffer) {
+                    buffer.duorunName = name;
+                    audio.buffers[name] = buffer;
+                    audio.startMusic();
+                }, function () { console.error("duorun: cannot decode sound " + file); });
+            });
+        }
+        if (!audio.hidden && audio.context.state === "suspended") audio.context.resume();
+    };
+    ["pointerdown", "touchstart", "mousedown", "keydown"].forEach(function (kind) {
+        document.addEventListener(kind, audio.unlock, true);
+    });
+});
+EM_JS(void, duorun_audio_play, (const char* name, float volume, float pitch), {
+    var audio = Module.duorunAudio;
+    var buffer = audio && audio.context && audio.buffers[UTF8ToString(name)];
+    if (!buffer || audio.hidden) return;
+    var source = audio.context.createBufferSource();
+    source.buffer = buffer;
+    source.playbackRate.value = pitch;
+    var gain = audio.context.createGain();
+    gain.gain.value = volume * audio.soundVolume;
+    source.connect(gain);
+    gain.connect(audio.context.destination);
+    source.start();
+});
+EM_JS(void, duorun_audio_music, (const char* name, float volume), {
+    var audio = Module.duorunAudio;
+    if (audio.musicSource) { audio.musicSource.stop(); audio.musicSource = null; }
+    audio.music = {name: UTF8ToString(name), volume: volume};
+    audio.startMusic();
+});
+EM_JS(void, duorun_audio_stop_music, (), {
+    var audio = Module.duorunAudio;
+    audio.music = null;
+    if (audio.musicSource) { audio.musicSource.stop(); audio.musicSource = null; }
+});
+EM_JS(void, duorun_audio_volumes, (float sound, float music), {
+    var audio = Module.duorunAudio;
+    audio.soundVolume = sound;
+    audio.musicVolume = music;
+    if (audio.musicGain && audio.music) audio.musicGain.gain.value = audio.music.volume * music;
+});
+EM_JS(void, duorun_audio_hidden, (int hidden), {
+    var audio = Module.duorunAudio;
+    audio.hidden = !!hidden;
+    if (!audio.context) return;
+    if (hidden) audio.context.suspend(); else audio.context.resume();
+});
+// A vibration pattern (milliseconds on, off, on, ...) where the browser offers vibration.
+EM_JS(void, duorun_vibrate, (const int* pattern, int count), {
+    if (!navigator.vibrate) return;
+    var ms = [];
+    for (var i = 0; i < count; ++i) ms.push(HEAP32[(pattern >> 2) + i]);
+    try { navigator.vibrate(ms.length === 1 ? ms[0] : ms); } catch (e) {}
 });
 // clang-format on
 
@@ -93,6 +211,51 @@ std::optional<std::string> Take(char* text) {
     std::free(text);
     return out;
 }
+
+// The page's sound: Web Audio, through the JavaScript above.
+class WebAudioDevice final : public AudioDevice {
+public:
+    WebAudioDevice() { duorun_audio_setup(); }
+    void PlaySound(std::string_view name, float volume, float pitch) override {
+        duorun_audio_play(std::string(name).c_str(), volume, pitch);
+    }
+    void StartMusic(std::string_view name, float volume) override {
+        duorun_audio_music(std::string(name).c_str(), volume);
+    }
+    void StopMusic() override { duorun_audio_stop_music(); }
+    void SetMasterVolumes(float sound, float music) override { duorun_audio_volumes(sound, music); }
+};
+
+// The page's haptics: each pulse kind a vibration pattern, where the browser offers vibration.
+// The haptic manager keeps its minimum interval before a pulse gets here.
+class WebVibration final : public HapticsDevice {
+public:
+    void Initialize() override {}
+    void Release() override {}
+    void Haptic(int kind, bool fallbackToVibrate) override {
+        (void)fallbackToVibrate;
+        // milliseconds on, off, on, ... for each HapticKind; 0 ends a pattern
+        static constexpr int kPatterns[][4] = {
+            {8, 0, 0, 0},      // Selection
+            {30, 60, 40, 0},   // Success
+            {40, 80, 40, 0},   // Warning
+            {70, 50, 120, 0},  // Failure
+            {15, 0, 0, 0},     // LightImpact
+            {30, 0, 0, 0},     // MediumImpact
+            {60, 0, 0, 0},     // HeavyImpact
+        };
+        if (kind < 0 || kind >= static_cast<int>(std::size(kPatterns))) return;
+        const int* pattern = kPatterns[kind];
+        int count = 0;
+        while (count < 4 && pattern[count] > 0) ++count;
+        duorun_vibrate(pattern, count);
+    }
+    void Vibrate() override {
+        static constexpr int kPlain[] = {200};
+        duorun_vibrate(kPlain, 1);
+    }
+    void DefaultVibration() override { Vibrate(); }
+};
 
 class LocalStorage : public TextStorage {
 public:
@@ -123,16 +286,43 @@ PageOptions ReadPageOptions() {
     return options;
 }
 
+// The canvas' size in device pixels and the density the engine is told.
+struct CanvasSize {
+    int width = 1;
+    int height = 1;
+    float dpi = 96.0f;
+};
+
+CanvasSize MeasureCanvas() {
+    double cssWidth = 0, cssHeight = 0;
+    emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
+    const double ratio = emscripten_get_device_pixel_ratio();
+    CanvasSize size;
+    size.width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
+    size.height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
+    // A CSS inch is 96 CSS pixels.
+    size.dpi = static_cast<float>(96.0 * ratio);
+    return size;
+}
+
 struct WebGame {
-    WebGame(TextAtlas font, const PageOptions& page) : atlas(std::move(font)), options(page) {
+    // The game starts on the canvas' real size: the drag panel reads the screen when it is
+    // enabled, while the game scene loads, and keeps that factor.
+    WebGame(TextAtlas font, const PageOptions& page, const CanvasSize& canvas)
+        : atlas(std::move(font)), options(page) {
         auto prefs = std::make_unique<StoragePreferences>(storage, kPreferencesKey, world.GetLog());
         // The page plays in one tab at a time (index.html holds a lock for it); where the
         // browser has no locks, a second tab's write still never takes the progress back.
         prefs->KeepHighest({LevelTracker::LEVEL_KEY, ScoreManager::BEST_SCORE_KEY});
         world.SetPreferences(std::move(prefs));
+        Audio::Of(world).SetDevice(std::make_unique<WebAudioDevice>());
+        Haptics::Of(world).SetDevice(std::make_unique<WebVibration>());
+        // A page is left by its tab, not by the game.
+        PauseScreen::SetQuitOffered(world, false);
         GameSession::Options sessionOptions;
-        sessionOptions.screenWidth = 720;
-        sessionOptions.screenHeight = 1280;
+        sessionOptions.screenWidth = canvas.width;
+        sessionOptions.screenHeight = canvas.height;
+        sessionOptions.screenDpi = canvas.dpi;
         play = std::make_unique<NarratedPlay>(world, sessionOptions, options.bot);
     }
 
@@ -149,7 +339,21 @@ struct WebGame {
             if (Transform* parts = player->PartsParent()) turn = parts->LocalEulerAngles().y;
         const LevelManager* levels = LevelManager::Instance();
         const int state = levels ? static_cast<int>(levels->LevelState()) : -1;
-        duorun_status(frames, steps, state, world.Prefs().GetInt(LevelTracker::LEVEL_KEY, 1), turn);
+        if (!pauseScreen) pauseScreen = world.FindFirstObjectOfType<PauseScreen>();
+        if (!settingsScreen) settingsScreen = world.FindFirstObjectOfType<SettingsScreen>();
+        if (!dragHint) dragHint = world.FindFirstObjectOfType<DragHint>();
+        int screens = 0;
+        if (const PauseScreen* pause = pauseScreen.Get())
+            if (const CanvasGroup* group = pause->group.Get())
+                screens |= group->Alpha() > 0.5f ? 1 : 0;
+        if (const SettingsScreen* settings = settingsScreen.Get())
+            screens |= settings->IsOpen() ? 2 : 0;
+        if (const DragHint* hint = dragHint.Get()) screens |= hint->Showing() ? 4 : 0;
+        screens |= FeedbackSettings::IsOn(world, FeedbackSettings::SOUND_KEY) ? 8 : 0;
+        screens |= FeedbackSettings::IsOn(world, FeedbackSettings::MUSIC_KEY) ? 16 : 0;
+        screens |= FeedbackSettings::IsOn(world, FeedbackSettings::VIBRATION_KEY) ? 32 : 0;
+        duorun_status(frames, steps, state, world.Prefs().GetInt(LevelTracker::LEVEL_KEY, 1), turn,
+                      screens);
     }
 
     // Writes what changed now: the tab may not come back.
@@ -169,6 +373,10 @@ struct WebGame {
     std::unique_ptr<FrameRenderer> renderer;
     std::unique_ptr<PointerInput> input;
     LevelContents contents;
+    // the screens a test asks about, found once they are there / absent until then
+    Ref<PauseScreen> pauseScreen;
+    Ref<SettingsScreen> settingsScreen;
+    Ref<DragHint> dragHint;
     FixedStepClock clock{kFrame};
     double lastMs = -1.0;
     bool hidden = false;
@@ -181,30 +389,35 @@ struct WebGame {
 // The page lives as long as the tab: the game is never torn down.
 WebGame* g_game = nullptr;
 
-// The canvas' size in device pixels, set as its drawing buffer's size.
+// The canvas' size in device pixels, set as its drawing buffer's size, and told to the game
+// through the same resize as the window's.
 void FitCanvas(WebGame& game) {
-    double cssWidth = 0, cssHeight = 0;
-    emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
-    const double ratio = emscripten_get_device_pixel_ratio();
-    const int w = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
-    const int h = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
-    if (w != game.width || h != game.height) {
-        emscripten_set_canvas_element_size(kCanvas, w, h);
-        game.width = w;
-        game.height = h;
+    const CanvasSize size = MeasureCanvas();
+    if (size.width != game.width || size.height != game.height) {
+        emscripten_set_canvas_element_size(kCanvas, size.width, size.height);
+        game.width = size.width;
+        game.height = size.height;
     }
-    ResizeScreen(game.world, w, h, static_cast<float>(96.0 * ratio));
+    game.input->SetScreen(size.width, size.height, size.dpi);
 }
 
 float Ratio() {
     return static_cast<float>(emscripten_get_device_pixel_ratio());
 }
 
+// A point of the page (CSS pixels from its top-left corner) in the canvas' device pixels from
+// its top-left corner.
+Vector2 OnCanvas(long clientX, long clientY) {
+    return {static_cast<float>((static_cast<double>(clientX) - duorun_canvas_left()) * Ratio()),
+            static_cast<float>((static_cast<double>(clientY) - duorun_canvas_top()) * Ratio())};
+}
+
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* data) {
     auto& game = *static_cast<WebGame*>(data);
     if (game.play->BotPlays()) return EM_TRUE;
-    const float x = static_cast<float>(e->targetX) * Ratio();
-    const float y = static_cast<float>(e->targetY) * Ratio();
+    const Vector2 at = OnCanvas(e->clientX, e->clientY);
+    const float x = at.x;
+    const float y = at.y;
     if (type == EMSCRIPTEN_EVENT_MOUSEMOVE)
         game.input->MouseMove(x, y);
     else if (e->button == 0)
@@ -218,8 +431,9 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* data) {
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
-        const float x = static_cast<float>(t.targetX) * Ratio();
-        const float y = static_cast<float>(t.targetY) * Ratio();
+        const Vector2 at = OnCanvas(t.clientX, t.clientY);
+        const float x = at.x;
+        const float y = at.y;
         if (type == EMSCRIPTEN_EVENT_TOUCHSTART)
             game.input->FingerDown(t.identifier, x, y);
         else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE)
@@ -235,8 +449,11 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) 
     game.hidden = e->hidden;
     // Coming back does not make up for the time away.
     game.lastMs = -1.0;
+    duorun_audio_hidden(e->hidden);
     if (e->hidden) {
         game.input->CancelFingers();
+        // Coming back shows the pause screen, not a level that ran on.
+        if (PauseController* pause = PauseController::Instance()) pause->Pause();
         game.Save();
     }
     return EM_TRUE;
@@ -277,10 +494,10 @@ int Start() {
     }
     emscripten_webgl_make_context_current(context);
 
-    g_game = new WebGame(TextAtlas::Load(DUORUN_FONT_FILE), ReadPageOptions());
+    g_game = new WebGame(TextAtlas::Load(DUORUN_FONT_FILE), ReadPageOptions(), MeasureCanvas());
     WebGame& game = *g_game;
     game.renderer = std::make_unique<FrameRenderer>(game.atlas);
-    game.input = std::make_unique<PointerInput>(game.world.Get<InputState>());
+    game.input = std::make_unique<PointerInput>(game.world);
     FitCanvas(game);
     std::printf("duorun: starting at level %d (progress kept in the page's storage)\n",
                 game.play->Session().Levels().Level());

@@ -117,7 +117,8 @@ void UiEventSystem::Process() {
     // By index and by copy: a handler may change the input state.
     for (std::size_t i = 0; i < input.Touches().size(); ++i) {
         const Touch t = input.Touches()[i];
-        Sample(t.fingerId, t.position, t.phase == TouchPhase::Ended,
+        // A new press went down where the finger was before this frame's movement.
+        Sample(t.fingerId, t.position - t.deltaPosition, t.position, t.phase == TouchPhase::Ended,
                t.phase == TouchPhase::Canceled);
     }
     const bool held = input.MouseButton(0);
@@ -125,11 +126,13 @@ void UiEventSystem::Process() {
     // A release seen since the last frame ends a tracked press, even if the button is down
     // again; a press seen since then starts one, even if the button is up again.
     if (FindPointer(kMousePointerId) != kNone && (input.MouseButtonUp(0) || !held))
-        Sample(kMousePointerId, mouse, true, false);
+        Sample(kMousePointerId, mouse, mouse, true, false);
     if (FindPointer(kMousePointerId) != kNone) {
-        Sample(kMousePointerId, mouse, false, false);
+        Sample(kMousePointerId, mouse, mouse, false, false);
     } else if (held || input.MouseButtonDown(0)) {
-        Sample(kMousePointerId, mouse, !held, false);
+        // A press made since the last frame went down where the button was pressed.
+        const Vector2 pressedAt = input.MouseButtonDown(0) ? input.MousePressPosition(0) : mouse;
+        Sample(kMousePointerId, pressedAt, mouse, !held, false);
     }
     for (std::size_t i = 0; i < pointers_.size();) {
         if (pointers_[i].seen) {
@@ -140,11 +143,15 @@ void UiEventSystem::Process() {
     }
 }
 
-void UiEventSystem::Sample(int id, Vector2 position, bool ended, bool canceled) {
+void UiEventSystem::Sample(int id, Vector2 pressPosition, Vector2 position, bool ended,
+                           bool canceled) {
     std::size_t index = FindPointer(id);
     if (index == kNone) {
         if (canceled) return;
-        Press(id, position);
+        Press(id, pressPosition);
+        // A press and a move in the same frame: the move counts, as if it came a frame later.
+        index = FindPointer(id);
+        if (index != kNone && position != pressPosition) Move(index, position);
         if (ended) {
             index = FindPointer(id);
             if (index != kNone) Release(index, position, false);

@@ -22,7 +22,9 @@
 // the target hears the event, in component order.
 //
 // A press:
-// 1. pointer down on the press target;
+// 1. pointer down on the press target, where the pointer went down (a touch's position less
+//    this frame's movement; the mouse's press position); a pointer that went down and moved
+//    within one frame then moves at once, as in step 2, so the movement is not lost;
 // 2. every later frame: once the pointer is EffectiveDragThreshold() pixels or more from where
 //    the press began, begin drag and then drag on the drag target; from then on a drag event in
 //    every frame that the pointer moved, `delta` being the movement since the previous drag event;
@@ -78,7 +80,8 @@ private:
     };
 
     std::size_t FindPointer(int id) const;
-    void Sample(int id, Vector2 position, bool ended, bool canceled);
+    // `pressPosition`: where a pointer not tracked yet went down (before this frame's movement).
+    void Sample(int id, Vector2 pressPosition, Vector2 position, bool ended, bool canceled);
     void Press(int id, Vector2 position);
     void Move(std::size_t index, Vector2 position);
     void Release(std::size_t index, Vector2 position, bool canceled);

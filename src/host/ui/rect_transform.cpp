@@ -37,14 +37,32 @@ Rect RectTransform::PlacedParentRect() const {
             {static_cast<float>(screen.ScreenWidth()), static_cast<float>(screen.ScreenHeight())}};
 }
 
+Vector2 RectTransform::ScreenSize() const {
+    const InputState& screen = GetWorld().Get<InputState>();
+    return {static_cast<float>(screen.ScreenWidth()), static_cast<float>(screen.ScreenHeight())};
+}
+
 Vector2 RectTransform::Size() const {
-    const Vector2 parentSize = PlacedParentRect().Size();
-    return parentSize * (anchorMax_ - anchorMin_) + sizeDelta_;
+    if (const RectTransform* parent = ParentRectTransform())
+        return parent->Size() * (anchorMax_ - anchorMin_) + sizeDelta_;
+    // A root measures the screen in its own units.
+    return ScreenSize() * (anchorMax_ - anchorMin_) / canvasScale_ + sizeDelta_;
+}
+
+float RectTransform::CanvasScale() const {
+    const RectTransform* root = this;
+    for (const RectTransform* r = this; r; r = r->ParentRectTransform()) root = r;
+    return root->canvasScale_;
+}
+
+void RectTransform::SetCanvasScale(float scale) {
+    canvasScale_ = std::isfinite(scale) && scale > 0.0f ? scale : 1.0f;
 }
 
 Vector2 RectTransform::AnchorReferenceLocal() const {
-    const Rect parent = PlacedParentRect();
-    const Vector2 parentSize = parent.Size();
+    // In the parent's own units; the screen's pixels for a root.
+    const RectTransform* parentRect = ParentRectTransform();
+    const Vector2 parentSize = parentRect ? parentRect->Size() : ScreenSize();
     // The parent space's origin: the parent rectangle's pivot, or the screen's corner.
     Vector2 origin{0, 0};
     if (const RectTransform* p = ParentRectTransform()) origin = -p->pivot_ * parentSize;
@@ -168,7 +186,7 @@ Rect RectTransform::ScreenRect() const {
 
 Rect RectTransform::PlacedScreenRect() const {
     const Vector3 pivotWorld = GetTransform().Position();
-    const Vector2 size = Size();
+    const Vector2 size = Size() * CanvasScale();
     const Vector2 min = Vector2(pivotWorld.x, pivotWorld.y) - pivot_ * size;
     return {min, min + size};
 }

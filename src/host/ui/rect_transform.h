@@ -1,7 +1,7 @@
 // RectTransform: the rectangle of a UI element.
 //
-// Layout model (UI units are screen pixels; rotation and scale are ignored by layout and hit
-// tests):
+// Layout model (UI units are screen pixels, or units of a canvas scaler's factor under a root
+// that carries one, canvas_scaler.h; rotation and scale are ignored by layout and hit tests):
 // - The parent rectangle is the RectTransform of the object's direct parent or, for an
 //   element without one, the screen: (0, 0) to (width, height) with the origin at the
 //   bottom-left corner.
@@ -85,8 +85,16 @@ public:
     Vector2 OffsetMax() const;
     void SetOffsetMax(Vector2 v);
 
-    // The element's size in pixels.
+    // The element's size in its parent's units: pixels, unless a canvas scaler
+    // (canvas_scaler.h) set the tree's scale; then units of CanvasScale() pixels.
     Vector2 Size() const;
+    // Screen pixels per unit of this element's size and anchored position: the scale a canvas
+    // scaler set on the root of its tree (1 without one).
+    float CanvasScale() const;
+    // Set by the canvas scaler on the root element it sits on: the root then measures the screen
+    // in units of `scale` pixels (its Transform is scaled by it too). Not a number, 0 or less
+    // count as 1.
+    void SetCanvasScale(float scale);
     // The element's rectangle in screen pixels, for hit tests.
     Rect ScreenRect() const;
     // The rectangle this element is laid out in: its parent's ScreenRect, or the screen.
@@ -115,6 +123,8 @@ private:
     // when the size changed.
     void SetKeepingPosition(Vector2& field, Vector2 v);
 
+    Vector2 ScreenSize() const;
+
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};
     Vector2 pivot_{0.5f, 0.5f};
@@ -132,6 +142,8 @@ private:
     // Reflect declared on a new element, which only a copy reads into: anchoredPosition_ is
     // to be applied even if it equals declaredPosition_.
     mutable bool applyDeclared_ = false;
+    // Pixels per unit of a root element (see SetCanvasScale); not reflected.
+    float canvasScale_ = 1.0f;
 };
 
 }  // namespace duorun

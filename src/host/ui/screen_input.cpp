@@ -82,9 +82,17 @@ void InputState::CancelTouch(int fingerId) {
 void InputState::SetMouseButton(int button, bool held) {
     if (button < 0 || button >= kMouseButtons) return;
     const auto b = static_cast<std::size_t>(button);
-    if (held && !buttons_[b]) pressed_[b] = true;
+    if (held && !buttons_[b]) {
+        pressed_[b] = true;
+        pressPositions_[b] = mousePosition_;
+    }
     if (!held && buttons_[b]) released_[b] = true;
     buttons_[b] = held;
+}
+
+Vector2 InputState::MousePressPosition(int button) const {
+    if (button < 0 || button >= kMouseButtons) return {0, 0};
+    return pressPositions_[static_cast<std::size_t>(button)];
 }
 
 bool InputState::MouseButton(int button) const {

@@ -86,8 +86,12 @@ public:
     // Pixels from the bottom-left corner.
     void SetMousePosition(Vector2 position) { mousePosition_ = position; }
     Vector2 MousePosition() const { return mousePosition_; }
-    // Button 0 is the primary button; others out of range are ignored.
+    // Button 0 is the primary button; others out of range are ignored. A press keeps the mouse
+    // position it was made at (MousePressPosition), so that a move later in the same frame is
+    // seen as a move.
     void SetMouseButton(int button, bool held);
+    // Where the button last went down / (0, 0) before it ever did or out of range.
+    Vector2 MousePressPosition(int button) const;
     bool MouseButton(int button) const;
     // Went down (up) since the end of the previous frame, even if it went back since.
     bool MouseButtonDown(int button) const;
@@ -110,6 +114,7 @@ private:
     // went down / up since the end of the previous frame
     std::array<bool, kMouseButtons> pressed_{};
     std::array<bool, kMouseButtons> released_{};
+    std::array<Vector2, kMouseButtons> pressPositions_{};
 };
 
 // The current world's screen.
