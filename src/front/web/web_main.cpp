@@ -6,7 +6,9 @@
 // browser offers vibration. The frame loop is the browser's
 // animation frame, stepping the world at the fixed rate as the desktop loop does. Progress is
 // kept in the page's local storage (storage_preferences.h), written soon after it changes and
-// at once when the tab is hidden or left.
+// at once when the tab is hidden or left. One tab plays at a time: the page (web/index.html)
+// starts the game only while it holds the browser's lock for it, and a second tab says that
+// the game is open in another tab until the first one is closed.
 //
 // The page's address may carry two options, as the desktop program's --bot does:
 //   ?bot=good|late|poor   a bot plays instead of the person
@@ -55,6 +57,7 @@
 #include "level_flow/level_manager.h"
 #include "level_flow/level_tracker.h"
 #include "level_flow/pause_controller.h"
+#include "level_flow/score_manager.h"
 #include "runner/player_behaviour.h"
 #include "ui/drag_hint.h"
 #include "ui/pause_screen.h"
@@ -336,8 +339,12 @@ struct WebGame {
         live.bot = options.bot;
         live.makeWorld = [this] {
             auto made = std::make_unique<World>();
-            made->SetPreferences(
-                std::make_unique<StoragePreferences>(storage, kPreferencesKey, made->GetLog()));
+            auto prefs =
+                std::make_unique<StoragePreferences>(storage, kPreferencesKey, made->GetLog());
+            // The page plays in one tab at a time (index.html holds a lock for it); where the
+            // browser has no locks, a second tab's write still never takes the progress back.
+            prefs->KeepHighest({LevelTracker::LEVEL_KEY, ScoreManager::BEST_SCORE_KEY});
+            made->SetPreferences(std::move(prefs));
             Audio::Of(*made).SetDevice(std::make_unique<WebAudioDevice>());
             Haptics::Of(*made).SetDevice(std::make_unique<WebVibration>());
             // A page is left by its tab, not by the game.
