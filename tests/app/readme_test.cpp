@@ -44,6 +44,15 @@ TEST(Readme, TheOptionsTableNamesEveryOptionOfTheHelpAndNoOther) {
     EXPECT_EQ(table, listed);
 }
 
+TEST(Readme, TheHelpNamesEachOptionsValueOnce) {
+    const std::string binary = duorun::testing::DuorunBinary();
+    ASSERT_FALSE(binary.empty()) << "DUORUN_BINARY is not set";
+    const duorun::testing::CommandResult help = duorun::testing::RunCommand(binary + " --help");
+    ASSERT_EQ(help.exitCode, 0) << help.out;
+    EXPECT_EQ(help.out.find("TEXT:TEXT"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("--screenshot TEXT "), std::string::npos) << help.out;
+}
+
 TEST(Readme, ExampleCommandsNameTheProgramWhereTheBuildLeavesIt) {
     // Nothing puts duorun on the PATH: a command must name build/release/duorun, as make run
     // and make build-release leave it.
