@@ -6,7 +6,9 @@
 // browser offers vibration. The frame loop is the browser's
 // animation frame, stepping the world at the fixed rate as the desktop loop does. Progress is
 // kept in the page's local storage (storage_preferences.h), written soon after it changes and
-// at once when the tab is hidden or left.
+// at once when the tab is hidden or left. One tab plays at a time: the page (web/index.html)
+// starts the game only while it holds the browser's lock for it, and a second tab says that
+// the game is open in another tab until the first one is closed.
 //
 // The page's address may carry two options, as the desktop program's --bot does:
 //   ?bot=good|late|poor   a bot plays instead of the person
@@ -48,6 +50,7 @@
 #include "level_flow/level_manager.h"
 #include "level_flow/level_tracker.h"
 #include "level_flow/pause_controller.h"
+#include "level_flow/score_manager.h"
 #include "runner/player_behaviour.h"
 #include "ui/drag_hint.h"
 #include "ui/pause_screen.h"
@@ -307,8 +310,11 @@ struct WebGame {
     // enabled, while the game scene loads, and keeps that factor.
     WebGame(TextAtlas font, const PageOptions& page, const CanvasSize& canvas)
         : atlas(std::move(font)), options(page) {
-        world.SetPreferences(
-            std::make_unique<StoragePreferences>(storage, kPreferencesKey, world.GetLog()));
+        auto prefs = std::make_unique<StoragePreferences>(storage, kPreferencesKey, world.GetLog());
+        // The page plays in one tab at a time (index.html holds a lock for it); where the
+        // browser has no locks, a second tab's write still never takes the progress back.
+        prefs->KeepHighest({LevelTracker::LEVEL_KEY, ScoreManager::BEST_SCORE_KEY});
+        world.SetPreferences(std::move(prefs));
         Audio::Of(world).SetDevice(std::make_unique<WebAudioDevice>());
         Haptics::Of(world).SetDevice(std::make_unique<WebVibration>());
         // A page is left by its tab, not by the game.
