@@ -125,7 +125,8 @@ CLI::Validator WholeNumber(std::int64_t low, std::int64_t high) {
 CLI::Validator NotEmpty() {
     return CLI::Validator(
         [](std::string& text) -> std::string { return text.empty() ? "the value is empty" : ""; },
-        "TEXT");
+        // no description of its own: --help shows the option's type alone ("TEXT")
+        "");
 }
 
 // ---- --mode: where the levels come from ----------------------------------------------------
