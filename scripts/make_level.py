@@ -139,7 +139,11 @@ PIECES = [
     ("PieceRise", "5P18"),
     ("PieceCoins", "4z8  24Y>"),
 ]
-ENDLESS_TRACK = 100000.0   # the endless run's straight track; nobody reaches its end
+# The endless run's straight track: EndlessTrack keeps its end ENDLESS_AHEAD ahead of the runner
+# and moves the whole run back every ENDLESS_SHIFT units, so positions stay small.
+ENDLESS_TRACK = 400.0
+ENDLESS_AHEAD = 200
+ENDLESS_SHIFT = 1024
 
 
 # ---- the track ----------------------------------------------------------------------------
@@ -568,7 +572,11 @@ def endless_run(pieces):
         {"type": "Spline", "fields": {"nodes": [[0, 0, 0], [0, 0, ENDLESS_TRACK]]}},
         {"type": "SplineFollower", "fields": {
             "FollowOnEnable": True, "UseSpeedMode": True, "Speed": 0, "UseDistance": True,
-            "smoothRotation": False, "Follower": ref("player", "Transform")}}])
+            "smoothRotation": False, "Follower": ref("player", "Transform")}},
+        {"type": "EndlessTrack", "fields": {
+            "_pieces": ref("generation", "GenerationManager"),
+            "_carried": [ref("camera", "Transform")],
+            "_ahead": ENDLESS_AHEAD, "_shiftDistance": ENDLESS_SHIFT}}])
     generation = obj("PieceGeneration", id="generation", components=[
         {"type": "DefaultProvider", "fields": {
             "pieces": [{"template": p.name} for p in pieces], "KeepSameLevels": True}},
