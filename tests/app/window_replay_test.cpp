@@ -49,7 +49,7 @@ Stories RecordInTheWindow(const std::string& script) {
     std::ofstream(dir / "drive.sh") << script;
     const auto run = duorun::testing::RunCommand(
         "cd " + dir.string() + " && DUORUN=" + binary + " DIR=" + dir.string() +
-        " LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s '-screen 0 640x480x24' sh drive.sh");
+        " LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -n 220 -s '-screen 0 640x480x24' sh drive.sh");
     std::ifstream in(dir / "live.txt");
     stories.live.assign(std::istreambuf_iterator<char>(in), {});
     if (run.exitCode != 0 || stories.live.find("duorun: recorded ") == std::string::npos) {
@@ -111,7 +111,7 @@ TEST(WindowReplay, ARunRecordedInTheWindowPlaysBackHeadlessToTheSameStory) {
                                (dir / "prefs.json").string() + " --record " + replay + " > " +
                                live + " 2>&1 & pid=$!; sleep 5; kill -TERM $pid; wait $pid";
     const auto run = duorun::testing::RunCommand(
-        "LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s '-screen 0 640x480x24' sh -c '" + window + "'");
+        "LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -n 230 -s '-screen 0 640x480x24' sh -c '" + window + "'");
     std::ifstream in(live);
     const std::string told((std::istreambuf_iterator<char>(in)), {});
     ASSERT_EQ(run.exitCode, 0) << run.out << told;
