@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "front/fixed_step_clock.h"
@@ -301,8 +303,15 @@ int RunScreenshot(const DrawOptions& options) {
     const bool pause = options.show == "pause";
     const int frames = options.frames + (pause ? options.framesPerSecond / 2 : 0);
     for (int i = 0; i < frames; ++i) {
-        if (pause && i == options.frames)
-            if (PauseController* controller = PauseController::Instance()) controller->Pause();
+        if (pause && i == options.frames) {
+            // Only a level in play pauses: a picture of another screen is not the one asked for.
+            PauseController* controller = PauseController::Instance();
+            if (!controller || !controller->Pause())
+                throw std::runtime_error("--show pause: no level is in play after " +
+                                         std::to_string(options.frames) +
+                                         " frames, so there is nothing to pause (a bot starts "
+                                         "one: --bot good --frames 400)");
+        }
         if (options.show == "settings")
             if (SettingsScreen* settings = game.world().FindFirstObjectOfType<SettingsScreen>())
                 settings->Open();

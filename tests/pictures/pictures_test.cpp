@@ -236,6 +236,19 @@ TEST(ScreenshotCommand, WritesTheLastFrameAsAPicture) {
     EXPECT_GT(colours.size(), 50u);
 }
 
+// A pause asked for where no level is in play (the start screen) is refused in one line: a
+// picture of another screen is not the one asked for.
+TEST(ScreenshotCommand, APauseWithNoLevelInPlayIsAnError) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("duorun-nopause-" + std::to_string(::getpid()) + ".png");
+    const CommandResult run =
+        Duorun("--screenshot " + file.string() + " --frames 10 --show pause --size 180x320 2>&1");
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_NE(run.out.find("--show pause: no level is in play after 10 frames"), std::string::npos)
+        << run.out;
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
 TEST(WindowCommand, ClosingTheWindowQuitsWithTheProgressWritten) {
     // SDL turns the termination signal into the same quit event as the window's close button.
     const char* binary = std::getenv("DUORUN_BINARY");
