@@ -1,5 +1,7 @@
 #include "window_mode.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -285,6 +287,12 @@ int RunWindow(const DrawOptions& given) {
 }
 
 int RunScreenshot(const DrawOptions& options) {
+    // A picture that could never be written is told before the frames are played, not after.
+    const std::filesystem::path folder =
+        std::filesystem::absolute(options.screenshot).parent_path();
+    if (!std::filesystem::is_directory(folder) || ::access(folder.c_str(), W_OK) != 0)
+        throw std::runtime_error("cannot write the picture " + options.screenshot + ": " +
+                                 folder.string() + " is not a folder this program can write to");
     Game game(options, false, false);
     front::WindowOptions windowOptions;
     windowOptions.width = options.width;
@@ -301,6 +309,7 @@ int RunScreenshot(const DrawOptions& options) {
     // The pause screen comes after the frames: the level is paused, and half a second more is
     // drawn for the screen to fade in.
     const bool pause = options.show == "pause";
+    std::FILE* terminal = isatty(fileno(stderr)) ? stderr : nullptr;
     const int frames = options.frames + (pause ? options.framesPerSecond / 2 : 0);
     for (int i = 0; i < frames; ++i) {
         if (pause && i == options.frames) {
@@ -318,7 +327,11 @@ int RunScreenshot(const DrawOptions& options) {
         game.Step(frame);
         renderer.Draw(game.world(), options.width, options.height);
         renderer.EndFrame();
+        // Long pictures say how far they are, on a terminal.
+        if (terminal && frames >= 600 && (i + 1) % 60 == 0)
+            std::fprintf(terminal, "\rduorun: frame %d of %d", i + 1, frames);
     }
+    if (terminal && frames >= 600) std::fprintf(terminal, "\n");
     const double seconds = front::SdlWindow::Seconds() - start;
     std::vector<std::uint8_t> pixels;
     renderer.ReadPixels(options.width, options.height, pixels);
