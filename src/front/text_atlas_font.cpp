@@ -443,7 +443,7 @@ int CheckedFont::GlyphClass(std::size_t table, int glyph, std::size_t end) {
     if (format == 2) {
         long low = 0, high = static_cast<long>(U16(table + 2, end)) - 1;
         while (low <= high) {
-
+            Spend(1);
             const long mid = (low + high) / 2;
             const std::size_t range = table + 4 + 6 * static_cast<std::size_t>(mid);
             const int from = static_cast<int>(U16(range, end)),
