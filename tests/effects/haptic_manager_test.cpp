@@ -6,6 +6,7 @@
 #include "effects/haptic_manager.h"
 #include "host/core/world.h"
 #include "host/ports/haptics.h"
+#include "support/allocation_counter.h"
 
 namespace duorun {
 namespace {
@@ -32,6 +33,37 @@ TEST_F(Haptic, StartsUpOnCreationAndReleasesWhenDisabledWithoutRestarting) {
     haptics.SetEnabled(true);
     EXPECT_EQ(recorder.Count(HapticsCall::Initialize), 1);
     EXPECT_TRUE(log->Contains(LogLevel::Info, "Haptics: initialize"));
+}
+
+// Drops every line: what a run that prints no info lines does with them.
+class DroppingSink : public LogSink {
+public:
+    void Write(LogLevel, std::string_view) override {}
+};
+
+TEST(HapticsRecorder, KeepsTheLatestCallsOldestFirstAndRecordsWithoutAllocatingWhenFull) {
+    World world;
+    world.GetLog().SetSink(std::make_shared<DroppingSink>());
+    RecordingHapticsDevice recorder(world);
+    constexpr int kMax = static_cast<int>(RecordingHapticsDevice::kMaxRecords);
+    recorder.Haptic(0, false);
+    const long before = testing::AllocationCount();
+    for (int i = 1; i < 3 * kMax + 7; ++i) recorder.Haptic(i, i % 2 == 0);
+    EXPECT_EQ(testing::AllocationCount(), before);
+    ASSERT_EQ(recorder.Calls().size(), RecordingHapticsDevice::kMaxRecords);
+    int expected = 2 * kMax + 7;
+    for (const HapticsRecord& r : recorder.Calls()) {
+        ASSERT_EQ(r.kind, expected);
+        EXPECT_EQ(r.fallbackToVibrate, expected % 2 == 0);
+        ++expected;
+    }
+    EXPECT_EQ(recorder.Calls().front().kind, 2 * kMax + 7);
+    EXPECT_EQ(recorder.Calls().back().kind, 3 * kMax + 6);
+    recorder.Clear();
+    EXPECT_TRUE(recorder.Calls().empty());
+    recorder.Vibrate();
+    ASSERT_EQ(recorder.Calls().size(), 1u);
+    EXPECT_EQ(recorder.Calls().back().call, HapticsCall::Vibrate);
 }
 
 TEST_F(Haptic, SendsTheKindWithTheFallbackOff) {

@@ -44,7 +44,6 @@ int RecordingHapticsDevice::CountHaptics(int kind) const {
 
 void RecordingHapticsDevice::Record(HapticsCall call, int kind, bool fallbackToVibrate,
                                     const char* line) {
-    if (calls_.size() >= kMaxRecords) calls_.pop_front();
     calls_.push_back({call, kind, fallbackToVibrate, world_.GetTime().TimeSinceStart()});
     world_.GetLog().Info(line);
 }

@@ -4,10 +4,10 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <memory>
 #include <utility>
 
+#include "host/ports/record_ring.h"
 #include "host/ports/recording_port.h"
 
 namespace duorun {
@@ -55,7 +55,7 @@ public:
     void Vibrate() override;
     void DefaultVibration() override;
 
-    const std::deque<HapticsRecord>& Calls() const { return calls_; }
+    const RecordRing<HapticsRecord, kMaxRecords>& Calls() const { return calls_; }
     // How many of the kept calls were `call`.
     int Count(HapticsCall call) const;
     // How many of the kept calls were pulses of `kind`.
@@ -66,7 +66,7 @@ private:
     void Record(HapticsCall call, int kind, bool fallbackToVibrate, const char* line);
 
     World& world_;
-    std::deque<HapticsRecord> calls_;
+    RecordRing<HapticsRecord, kMaxRecords> calls_;
 };
 
 // The world's haptics port, kept in per-world storage: Haptics::Of(world).Device().
