@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs every benchmark of a release build and ends with one table: measure, goal, figure.
+# Runs every benchmark of a release build and ends with one table: measure, goal, figure, the
+# floor or peer it is held against, and the ratio to it.
 # Usage: scripts/bench_table.sh [build folder, default build/release]
-# Rows come from the "TABLE|measure|goal|figure|met" lines that benches print, and from the
-# summary lines of benches that print their own ("... : <figure> (goal ...)").
+# Rows come from the "TABLE|measure|goal|figure|floor|ratio|met" lines that benches print, and
+# from the summary lines of benches that print their own ("... : <figure> (goal ...)").
 set -u
 build="${1:-build/release}"
 out="$(mktemp)"
@@ -19,13 +20,13 @@ for b in "$build"/bench_*; do
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 done
 
-row() { printf '| %s | %s | %s |\n' "$1" "$2" "$3"; }
+row() { printf '| %s | %s | %s | %s | %s |\n' "$1" "$2" "$3" "${4:--}" "${5:--}"; }
 echo
-echo "| measure | goal | figure |"
-echo "| --- | --- | --- |"
-grep '^TABLE|' "$out" | while IFS='|' read -r _ measure goal figure met; do
-  [ "$met" = yes ] || figure="$figure (not met)"
-  row "$measure" "$goal" "$figure"
+echo "| measure | goal | figure | floor | ratio |"
+echo "| --- | --- | --- | --- | --- |"
+grep '^TABLE|' "$out" | while IFS='|' read -r _ measure goal figure floor ratio met; do
+  [ "$met" = yes ] || ratio="$ratio (not met)"
+  row "$measure" "$goal" "$figure" "$floor" "$ratio"
 done
 # Benches of other parts that print a summary line of their own.
 tween=$(grep -m1 'OutQuad float tweens per step' "$out" | sed 's/.*: //')
