@@ -33,12 +33,5 @@ tween=$(grep -m1 'OutQuad float tweens per step' "$out" | sed 's/.*: //')
 # (the default apart: bash 5.2 reads a quote inside "${x:-...}" as opening a quoted string)
 [ -n "$tween" ] || tween="not measured (the peer's headers are not installed)"
 row "10,000 OutQuad float tweens, per step, vs a header-only tween library" ">= 1.5x its speed" \
-  "$tween"
-for what in "load a 500-object content file|<= 1.5 ms" "destroy a 500-object copy|<= its instantiation"; do
-  measure="${what%%|*}"
-  goal="${what#*|}"
-  # (colour codes of the bench output that came before stripped, so the line starts with it)
-  line=$(sed 's/\x1b\[[0-9;]*m//g' "$out" | grep -m1 -i "^$measure" | sed 's/^[^:]*: //')
-  row "$measure" "$goal" "${line:-not measured here}"
-done
+  "$tween" "the peer library"
 exit $status
