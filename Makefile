@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
 .PHONY: run test test-asan test-long fuzz bench mutate build-debug build-release format bootstrap clean \
-        web serve-web test-web
+        web serve-web test-web install test-example
 
 bootstrap:
 	@bash scripts/bootstrap
@@ -79,6 +79,20 @@ serve-web: web
 test-web: web bootstrap build/release/build.ninja
 	cmake --build --preset release -j $(JOBS) --target duorun
 	python3 tests/web/test_web.py build/web --desktop build/release/duorun
+
+# The package a game builds on (docs/make-a-game.md): headers, static libraries, content and
+# the CMake package, from the release build (its libraries alone are built), under PREFIX.
+PREFIX ?= /usr/local
+install: bootstrap build/release/build.ninja
+	cmake --build --preset release -j $(JOBS) --target duorun_package
+	cmake --install build/release --prefix "$(PREFIX)"
+
+# The package installed into a temporary prefix and checked for paths of this machine, the
+# example game (examples/hopper) built on it alone with its tests, a headless run and a
+# picture, and the guide's commands run as they stand.
+test-example: bootstrap build/release/build.ninja
+	cmake --build --preset release -j $(JOBS) --target duorun_package
+	JOBS=$(JOBS) bash examples/test_example.sh build/release
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')

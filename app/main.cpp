@@ -185,9 +185,10 @@ private:
 
 // ---- the run's summary and progress ------------------------------------------------------
 
-void AddSummaryOptions(CLI::App& app, Options& options) {
-    app.add_flag("--json", options.json,
-                 "print the run's summary as JSON on standard output, and nothing else there");
+const CLI::Option* AddSummaryOptions(CLI::App& app, Options& options) {
+    return app.add_flag(
+        "--json", options.json,
+        "print the run's summary as JSON on standard output, and nothing else there");
 }
 
 // The progress bar goes to standard error, and only when that is a terminal.
@@ -286,6 +287,8 @@ int Run(const Options& options) {
 struct FaceOptions {
     // the options that only drawing reads, each when given (--frames, --size, --font)
     std::vector<const CLI::Option*> drawOnly;
+    // the options that only the headless run reads (--levels, --json, --show-ui, --show-skins)
+    std::vector<const CLI::Option*> headlessOnly;
     bool headless = false;
     bool window = false;
     std::string size;
@@ -305,6 +308,11 @@ void AddFaceOptions(CLI::App& app, FaceOptions& face) {
     face.drawOnly.push_back(app.add_flag("--stay-on-end-screen", face.draw.stayOnEndScreen,
                                          "the bot leaves the end screen up instead of pressing "
                                          "continue (a picture of the end screen)"));
+    face.drawOnly.push_back(
+        app.add_option("--show", face.draw.show,
+                       "pause: pause the level after the frames and draw the pause screen; "
+                       "settings: open the settings from the start screen (screenshot only)")
+            ->check(CLI::IsMember({"pause", "settings"})));
     face.drawOnly.push_back(
         app.add_option("--size", face.size,
                        "window or picture size in pixels, WIDTHxHEIGHT (default 450x800; 720x1280 "
@@ -338,15 +346,33 @@ int RunFace(FaceOptions& face, const Options& options, bool botGiven) {
                                             !duorun::front::SdlWindow::DisplayAvailable());
     // a headless run draws nothing, and a window plays on until the person quits
     for (const CLI::Option* option : face.drawOnly) {
-        const bool frames =
-            option->get_name() == "--frames" || option->get_name() == "--stay-on-end-screen";
+        const bool frames = option->get_name() == "--frames" ||
+                            option->get_name() == "--stay-on-end-screen" ||
+                            option->get_name() == "--show";
         if (option->count() == 0 || !(headless || (face.window && frames))) continue;
         std::cerr << "duorun: " << option->get_name() << " goes only with "
                   << (frames ? "--screenshot" : "--window or --screenshot")
                   << (headless ? "; this run is headless" : "") << '\n';
         return 2;
     }
-    if (headless) return -1;
+    if (headless) {
+        // the summary is the only thing on standard output with --json
+        for (const CLI::Option* option : face.headlessOnly) {
+            const std::string name = option->get_name();
+            if (option->count() == 0 || !options.json || name == "--json" || name == "--levels")
+                continue;
+            std::cerr << "duorun: --json cannot go with " << name
+                      << ": it prints lines that are not JSON on standard output\n";
+            return 2;
+        }
+        return -1;
+    }
+    for (const CLI::Option* option : face.headlessOnly) {
+        if (option->count() == 0) continue;
+        std::cerr << "duorun: " << option->get_name() << " goes only with a headless run; this "
+                  << (screenshot ? "one draws a picture" : "one opens a window") << '\n';
+        return 2;
+    }
     if (screenshot) {
         face.draw.width = 720;
         face.draw.height = 1280;
@@ -383,7 +409,8 @@ int main(int argc, char** argv) {
     CLI::Option* prefs = app.add_option("--prefs", options.prefs,
                                         "preferences file (default: the user's data folder)")
                              ->check(NotEmpty());
-    app.add_option("--levels", options.levels, "levels to play")->check(WholeNumber(1, 10000));
+    face.headlessOnly.push_back(
+        app.add_option("--levels", options.levels, "levels to play")->check(WholeNumber(1, 10000)));
     app.add_option("--seed", options.seed, "seed of the shared random generator")
         ->check(WholeNumber(INT32_MIN, INT32_MAX));
     CLI::Option* botOption =
@@ -394,11 +421,12 @@ int main(int argc, char** argv) {
     app.add_option("--frames-per-second", options.framesPerSecond, "simulated frame rate")
         ->check(WholeNumber(10, 1000));
     AddModeOption(app, options);
-    app.add_flag("--show-ui", options.showUi,
-                 "print every screen change and every label change of the screens");
-    app.add_flag("--show-skins", options.showSkins,
-                 "print every change of the colour theme (headless)");
-    AddSummaryOptions(app, options);
+    face.headlessOnly.push_back(
+        app.add_flag("--show-ui", options.showUi,
+                     "print every screen change and every label change of the screens"));
+    face.headlessOnly.push_back(app.add_flag("--show-skins", options.showSkins,
+                                             "print every change of the colour theme (headless)"));
+    face.headlessOnly.push_back(AddSummaryOptions(app, options));
     try {
         app.parse(argc, argv);
         options.prefsGiven = prefs->count() > 0;
@@ -417,6 +445,10 @@ int main(int argc, char** argv) {
         return 1;
     } catch (const duorun::GameContentError& e) {
         std::cerr << "duorun: cannot load the game: " << e.what() << '\n';
+        return 1;
+    } catch (const std::exception& e) {
+        // anything else that went wrong is still one line and a failure, never an abort
+        std::cerr << "duorun: " << e.what() << '\n';
         return 1;
     }
 }

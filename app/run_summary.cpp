@@ -13,6 +13,39 @@
 
 namespace duorun::app {
 
+RunRows::RunRows() {
+    first_.reserve(kFirstRows);
+    last_.reserve(kLastRows);
+}
+
+RunRow& RunRows::Add() {
+    ++count_;
+    if (first_.size() < kFirstRows) return first_.emplace_back();
+    if (last_.size() < kLastRows) return last_.emplace_back();
+    // the oldest of the last rows drops out into the sum
+    RunRow& oldest = last_[next_];
+    ++omitted_.levels;
+    omitted_.won += oldest.result == "won";
+    omitted_.lost += oldest.result == "lost";
+    omitted_.score += oldest.score;
+    omitted_.seconds += oldest.seconds;
+    oldest = RunRow();
+    next_ = (next_ + 1) % kLastRows;
+    return oldest;
+}
+
+RunRow* RunRows::Newest() {
+    if (!last_.empty()) return &last_[(next_ + last_.size() - 1) % last_.size()];
+    return first_.empty() ? nullptr : &first_.back();
+}
+
+std::vector<RunRow> RunRows::Kept() const {
+    std::vector<RunRow> rows = first_;
+    for (std::size_t i = 0; i < last_.size(); ++i)
+        rows.push_back(last_[(next_ + i) % last_.size()]);
+    return rows;
+}
+
 RunSummary::RunSummary(World& world, int levels) : world_(world), levels_(levels) {}
 
 RunSummary::~RunSummary() {
@@ -32,29 +65,28 @@ void RunSummary::Attach() {
 }
 
 void RunSummary::Started() {
-    Row row;
+    Row& row = rows_.Add();
     if (const LevelManager* levels = LevelManager::Instance()) row.level = levels->Level();
     contents_.Follow(world_);
     if (const GameObject* level = contents_.Level()) row.levelTemplate = level->Name();
     if (const SkinsManager* skins = SkinsManager::Instance(); skins && skins->ActiveSkin())
         row.skin = skins->ActiveSkin()->Name();
     startedAt_ = world_.GetTime().TimeSinceStart();
-    rows_.push_back(std::move(row));
-    open_ = static_cast<int>(rows_.size()) - 1;
+    open_ = true;
 }
 
 void RunSummary::Finished(bool won) {
-    if (open_ < 0) return;
-    rows_[static_cast<std::size_t>(open_)].result = won ? "won" : "lost";
+    if (!open_) return;
+    rows_.Newest()->result = won ? "won" : "lost";
     Stop();
 }
 
 void RunSummary::Stop() {
-    if (open_ < 0) return;
-    Row& row = rows_[static_cast<std::size_t>(open_)];
+    if (!open_) return;
+    Row& row = *rows_.Newest();
     if (const ScoreManager* score = ScoreManager::Instance()) row.score = score->Score();
     row.seconds = world_.GetTime().TimeSinceStart() - startedAt_;
-    open_ = -1;
+    open_ = false;
 }
 
 void RunSummary::DrawProgress(std::FILE* terminal, int levelsDone) {
@@ -82,9 +114,11 @@ void RunSummary::EndProgress(std::FILE* terminal) {
 }
 
 std::string RunSummary::Table(const std::filesystem::path& analytics) const {
+    const std::vector<Row> rows = rows_.Kept();
+    const RunRows::Omitted& between = rows_.Between();
     std::size_t templateWidth = 8;
     std::size_t skinWidth = 4;
-    for (const Row& r : rows_) {
+    for (const Row& r : rows) {
         templateWidth = std::max(templateWidth, r.levelTemplate.size());
         skinWidth = std::max(skinWidth, r.skin.size());
     }
@@ -94,7 +128,15 @@ std::string RunSummary::Table(const std::filesystem::path& analytics) const {
                   static_cast<int>(templateWidth), "template", "result", "score", "time",
                   static_cast<int>(skinWidth), "skin");
     out += line;
-    for (const Row& r : rows_) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& r = rows[i];
+        if (i == RunRows::kFirstRows && between.levels > 0) {
+            std::snprintf(line, sizeof line,
+                          "  ...  %ld levels between: %ld won, %ld lost, score %lld, %.1fs\n",
+                          between.levels, between.won, between.lost, between.score,
+                          between.seconds);
+            out += line;
+        }
         std::snprintf(line, sizeof line, "%5d  %-*s  %-10s  %5d  %6.1fs  %-*s\n", r.level,
                       static_cast<int>(templateWidth), r.levelTemplate.c_str(), r.result.c_str(),
                       r.score, r.seconds, static_cast<int>(skinWidth), r.skin.c_str());
@@ -107,7 +149,7 @@ std::string RunSummary::Table(const std::filesystem::path& analytics) const {
 
 std::string RunSummary::Json(const std::filesystem::path& analytics) const {
     nlohmann::ordered_json levels = nlohmann::ordered_json::array();
-    for (const Row& r : rows_) {
+    for (const Row& r : rows_.Kept()) {
         levels.push_back({{"level", r.level},
                           {"template", r.levelTemplate},
                           {"result", r.result},
@@ -115,10 +157,18 @@ std::string RunSummary::Json(const std::filesystem::path& analytics) const {
                           {"seconds", std::round(r.seconds * 1000.0) / 1000.0},
                           {"skin", r.skin}});
     }
+    const RunRows::Omitted& between = rows_.Between();
     nlohmann::ordered_json doc = {{"levels", levels}};
+    // the levels played between the first rows and the last ones, summed
+    doc["between"] = {{"levels", between.levels},
+                      {"won", between.won},
+                      {"lost", between.lost},
+                      {"score", between.score},
+                      {"seconds", std::round(between.seconds * 1000.0) / 1000.0}};
     doc["analytics"] = analytics.empty() ? nlohmann::ordered_json(nullptr)
                                          : nlohmann::ordered_json(analytics.string());
-    return doc.dump(2) + "\n";
+    // A path need not be UTF-8 (JSON text must be): a byte that is not shows as U+FFFD.
+    return doc.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace duorun::app

@@ -1,7 +1,10 @@
 // RunSummary: what the headless run tells at its end. It follows the level manager through the
-// run and keeps one row per level played (level, template, result, score, time, skin); at the
+// run and keeps a row per level played (level, template, result, score, time, skin); at the
 // end it prints them as a table, or as JSON, with the analytics file the run wrote. While the
 // run goes it can draw a progress bar on standard error.
+//
+// However long the run, what it keeps stays the same size: the first kFirstRows rows, the last
+// kLastRows rows, and one sum of the rows between them (RunRows).
 #pragma once
 
 #include <cstdio>
@@ -17,18 +20,55 @@ class World;
 
 namespace duorun::app {
 
+struct RunRow {
+    int level = 0;
+    std::string levelTemplate;
+    // "won", "lost", or "unfinished" when the run stopped first
+    std::string result = "unfinished";
+    int score = 0;
+    // game seconds from the level's start to its result (or to the end of the run)
+    double seconds = 0.0;
+    std::string skin;
+};
+
+// The rows of a run in a fixed room: the first kFirstRows, the last kLastRows, and the sum of
+// the ones between (counted as they drop out of the last rows).
+class RunRows {
+public:
+    static constexpr std::size_t kFirstRows = 20;
+    static constexpr std::size_t kLastRows = 20;
+
+    // The rows between the first and the last ones, summed.
+    struct Omitted {
+        long levels = 0;
+        long won = 0;
+        long lost = 0;
+        long long score = 0;
+        double seconds = 0.0;
+    };
+
+    RunRows();
+    // Starts a new row and returns it; it stays valid until the next Add.
+    RunRow& Add();
+    // The row added last / null before the first.
+    RunRow* Newest();
+    // The kept rows in the order they were added.
+    std::vector<RunRow> Kept() const;
+    const Omitted& Between() const { return omitted_; }
+    long Count() const { return count_; }
+
+private:
+    std::vector<RunRow> first_;
+    // a ring of the last rows: `next_` is where the next one goes once it is full
+    std::vector<RunRow> last_;
+    std::size_t next_ = 0;
+    Omitted omitted_;
+    long count_ = 0;
+};
+
 class RunSummary {
 public:
-    struct Row {
-        int level = 0;
-        std::string levelTemplate;
-        // "won", "lost", or "unfinished" when the run stopped first
-        std::string result = "unfinished";
-        int score = 0;
-        // game seconds from the level's start to its result (or to the end of the run)
-        double seconds = 0.0;
-        std::string skin;
-    };
+    using Row = RunRow;
 
     RunSummary(World& world, int levels);
     ~RunSummary();
@@ -47,7 +87,7 @@ public:
     // Ends the bar's line.
     void EndProgress(std::FILE* terminal);
 
-    const std::vector<Row>& Rows() const { return rows_; }
+    const RunRows& Rows() const { return rows_; }
     // The table, or the JSON document, with the analytics file (empty when none was written).
     std::string Table(const std::filesystem::path& analytics) const;
     std::string Json(const std::filesystem::path& analytics) const;
@@ -59,10 +99,10 @@ private:
     World& world_;
     int levels_;
     LevelContents contents_;
-    std::vector<Row> rows_;
+    RunRows rows_;
     double startedAt_ = 0.0;
-    // the row being played / -1 between levels
-    int open_ = -1;
+    // whether the newest row is being played
+    bool open_ = false;
     // characters of the bar drawn last, so it is redrawn only when it changes
     int drawn_ = -1;
 };

@@ -9,6 +9,7 @@
 #include "front/frame_renderer.h"
 #include "front/png_file.h"
 #include "front/pointer_input.h"
+#include "front/sdl_audio.h"
 #include "front/sdl_window.h"
 #include "front/text_atlas.h"
 #include "front/ui_draw_list.h"
@@ -17,10 +18,13 @@
 #include "host/core/log.h"
 #include "host/core/preferences.h"
 #include "host/core/world.h"
+#include "host/ports/audio.h"
 #include "host/ui/screen_input.h"
 #include "level_flow/level_manager.h"
 #include "level_flow/level_tracker.h"
+#include "level_flow/pause_controller.h"
 #include "level_flow/score_manager.h"
+#include "ui/settings_screen.h"
 
 namespace duorun::app {
 namespace {
@@ -44,9 +48,13 @@ std::filesystem::path FontPath(const DrawOptions& options) {
 // Everything that reads files, done before a window opens: the font, the preferences and the
 // game's content. A failure here throws with the file named, and no window has been made.
 struct Game {
-    Game(const DrawOptions& options, bool keepProgress)
+    Game(const DrawOptions& options, bool keepProgress, bool withSound)
         : atlas(front::TextAtlas::Load(FontPath(options))) {
         world.GetLog().SetSink(std::make_shared<QuietSink>());
+        // The sounds are read with the rest; the output opens once the window has.
+        if (withSound)
+            sounds =
+                front::SdlAudio::Load(GameSession::DefaultDataDir() / GameSession::kSoundsFolder);
         if (keepProgress || !options.prefs.empty()) {
             prefsPath = options.prefs.empty() ? FilePreferences::DefaultPath()
                                               : std::filesystem::path(options.prefs);
@@ -68,31 +76,58 @@ struct Game {
 
     void Step(float frame) { play->Step(frame); }
 
+    // Starts the sounds' output and makes it the game's audio device, or says why the game
+    // plays silent.
+    void StartSound() {
+        if (!sounds) return;
+        std::string why;
+        if (sounds->Start(why))
+            Audio::Of(world).SetDevice(std::move(sounds));
+        else
+            std::fprintf(stderr, "duorun: playing without sound (%s)\n", why.c_str());
+        sounds.reset();
+    }
+
     front::TextAtlas atlas;
     World world;
     std::filesystem::path prefsPath;
+    // the sounds read, until StartSound hands them to the world / null: silent
+    std::unique_ptr<front::SdlAudio> sounds;
     std::unique_ptr<NarratedPlay> play;
 };
 
 }  // namespace
 
 int RunWindow(const DrawOptions& options) {
-    Game game(options, true);
+    Game game(options, true, true);
     front::WindowOptions windowOptions;
     windowOptions.width = options.width;
     windowOptions.height = options.height;
     front::SdlWindow window(windowOptions);
+    game.StartSound();
     front::FrameRenderer renderer(game.atlas);
     front::PointerInput input(game.world);
     // The game was loaded for the size asked for; the drawable may differ (a display that
     // scales, a window manager that fits the window to the screen).
     input.SetScreen(window.DrawableWidth(), window.DrawableHeight(), window.Dpi());
-    std::printf("duorun: starting at level %d (progress kept in %s); Escape quits\n",
-                game.play->Session().Levels().Level(), game.prefsPath.c_str());
+    std::printf(
+        "duorun: starting at level %d (progress kept in %s); Escape or P pauses, Escape on the "
+        "pause screen quits\n",
+        game.play->Session().Levels().Level(), game.prefsPath.c_str());
 
     front::FixedStepClock clock(1.0f / static_cast<float>(options.framesPerSecond));
     double last = front::SdlWindow::Seconds();
-    while (!game.world.QuitRequested() && window.PumpEvents(input)) {
+    front::WindowSignals signals;
+    while (!game.world.QuitRequested() && window.PumpEvents(input, &signals)) {
+        if (PauseController* pause = PauseController::Instance()) {
+            // Escape pauses a running level; on any other screen it quits, as it always did.
+            if (signals.escape && !pause->Back()) break;
+            if (signals.pauseKey) pause->TogglePause();
+            if (signals.focusLost) pause->Pause();
+        } else if (signals.escape) {
+            break;
+        }
+        signals = {};
         const int width = window.DrawableWidth(), height = window.DrawableHeight();
         input.SetScreen(width, height, window.Dpi());
         const double now = front::SdlWindow::Seconds();
@@ -110,7 +145,7 @@ int RunWindow(const DrawOptions& options) {
 }
 
 int RunScreenshot(const DrawOptions& options) {
-    Game game(options, false);
+    Game game(options, false, false);
     front::WindowOptions windowOptions;
     windowOptions.width = options.width;
     windowOptions.height = options.height;
@@ -123,9 +158,19 @@ int RunScreenshot(const DrawOptions& options) {
 
     const float frame = 1.0f / static_cast<float>(options.framesPerSecond);
     const double start = front::SdlWindow::Seconds();
-    for (int i = 0; i < options.frames; ++i) {
+    // The pause screen comes after the frames: the level is paused, and half a second more is
+    // drawn for the screen to fade in.
+    const bool pause = options.show == "pause";
+    const int frames = options.frames + (pause ? options.framesPerSecond / 2 : 0);
+    for (int i = 0; i < frames; ++i) {
+        if (pause && i == options.frames)
+            if (PauseController* controller = PauseController::Instance()) controller->Pause();
+        if (options.show == "settings")
+            if (SettingsScreen* settings = game.world.FindFirstObjectOfType<SettingsScreen>())
+                settings->Open();
         game.Step(frame);
         renderer.Draw(game.world, options.width, options.height);
+        renderer.EndFrame();
     }
     const double seconds = front::SdlWindow::Seconds() - start;
     std::vector<std::uint8_t> pixels;
@@ -139,7 +184,7 @@ int RunScreenshot(const DrawOptions& options) {
     game.world.Quit();
     std::printf("duorun: wrote %s (%dx%d) and %s after %d frames, %.1f frames drawn per second\n",
                 options.screenshot.c_str(), options.width, options.height, layoutFile.c_str(),
-                options.frames, seconds > 0 ? options.frames / seconds : 0.0);
+                frames, seconds > 0 ? frames / seconds : 0.0);
     return 0;
 }
 

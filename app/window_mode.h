@@ -30,11 +30,16 @@ struct DrawOptions {
     int frames = 1;
     // the bot leaves the end screen up instead of pressing continue
     bool stayOnEndScreen = false;
+    // the screen to reach for the picture: "pause" (the level paused after the frames) or
+    // "settings" (opened from the start screen) / empty: the game as the frames leave it
+    std::string show;
 };
 
-// Opens a window and plays until the person quits (Escape or closing the window). Returns the
-// program's exit code; throws NoDisplayError (front/sdl_window.h) when there is no display,
-// and the errors of the font, the content and the preferences before any window opens.
+// Opens a window and plays until the person quits (Escape anywhere but in play, QUIT on the
+// pause screen, or closing the window); Escape, P and the loss of focus pause a running level.
+// Returns the program's exit code; throws NoDisplayError (front/sdl_window.h) when there is no
+// display, and the errors of the font, the content, the sounds and the preferences before any
+// window opens.
 int RunWindow(const DrawOptions& options);
 
 // Plays `frames` frames, drawing each one off-screen in a hidden window, and writes the last

@@ -36,6 +36,7 @@ target_compile_definitions(duorun_game PUBLIC DUORUN_DATA_DIR="/data")
 
 file(GLOB DUORUN_FRONT_SOURCES CONFIGURE_DEPENDS src/front/*.cpp src/front/web/*.cpp)
 list(REMOVE_ITEM DUORUN_FRONT_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/front/sdl_window.cpp
+     ${CMAKE_CURRENT_SOURCE_DIR}/src/front/sdl_audio.cpp
      ${CMAKE_CURRENT_SOURCE_DIR}/src/front/stb.cpp
      ${CMAKE_CURRENT_SOURCE_DIR}/src/front/web/node_faces.cpp)
 add_library(duorun_stb STATIC src/front/stb.cpp)

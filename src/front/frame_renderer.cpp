@@ -19,7 +19,9 @@ struct FrameRenderer::Passes {
 FrameRenderer::FrameRenderer(const TextAtlas& atlas)
     : uiList_(atlas), passes_(std::make_unique<Passes>(atlas)) {}
 
-FrameRenderer::~FrameRenderer() = default;
+FrameRenderer::~FrameRenderer() {
+    if (lastFrame_) glDeleteSync(static_cast<GLsync>(lastFrame_));
+}
 
 void FrameRenderer::Draw(World& world, int width, int height) {
     glViewport(0, 0, width, height);
@@ -31,6 +33,28 @@ void FrameRenderer::Draw(World& world, int width, int height) {
 
 void FrameRenderer::Finish() const {
     glFinish();
+}
+
+void FrameRenderer::EndFrame() {
+    const GLsync ended = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    if (lastFrame_) {
+        const auto before = static_cast<GLsync>(lastFrame_);
+        // a second at a time until it is drawn; the driver reports a lost context as a failure
+        constexpr GLuint64 kSecond = 1000000000;
+        GLenum state = GL_TIMEOUT_EXPIRED;
+        while (state == GL_TIMEOUT_EXPIRED)
+            state = glClientWaitSync(before, GL_SYNC_FLUSH_COMMANDS_BIT, kSecond);
+        glDeleteSync(before);
+    }
+    lastFrame_ = ended;
+}
+
+int FrameRenderer::FramesInFlight() const {
+    if (!lastFrame_) return 0;
+    GLint status = GL_SIGNALED;
+    glGetSynciv(static_cast<GLsync>(lastFrame_), GL_SYNC_STATUS, 1, nullptr, &status);
+    return status == GL_SIGNALED ? 0 : 1;
 }
 
 void FrameRenderer::ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) const {

@@ -35,6 +35,13 @@ public:
     // Waits until the GPU has drawn everything asked of it (for timing).
     void Finish() const;
 
+    // Ends a frame that no swap of a window ends (a picture drawn off-screen): sends it to the
+    // GPU and waits until the frame before it is drawn. Without it the driver keeps every
+    // frame's commands and buffers queued, and memory grows by each frame's worth.
+    void EndFrame();
+    // Frames ended and not yet known to be drawn (at most 1 after EndFrame).
+    int FramesInFlight() const;
+
     // The pixels of the framebuffer drawn last, RGBA, rows from the top.
     void ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) const;
 
@@ -47,6 +54,8 @@ private:
     SceneDrawList sceneList_;
     UiDrawList uiList_;
     std::unique_ptr<Passes> passes_;
+    // the fence after the frame ended last / null
+    void* lastFrame_ = nullptr;
 };
 
 // A framebuffer of its own to draw into instead of a window's: for pictures taken off-screen.

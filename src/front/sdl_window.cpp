@@ -109,7 +109,7 @@ SdlWindow::SdlWindow(const WindowOptions& options) : state_(std::make_unique<Sta
 
 SdlWindow::~SdlWindow() = default;
 
-bool SdlWindow::PumpEvents(PointerInput& input) {
+bool SdlWindow::PumpEvents(PointerInput& input, WindowSignals* signals) {
     int windowW = 1, windowH = 1;
     SDL_GetWindowSize(state_->window, &windowW, &windowH);
     // Window points to drawable pixels.
@@ -125,14 +125,22 @@ bool SdlWindow::PumpEvents(PointerInput& input) {
                 keepGoing = false;
                 break;
             case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
-                    keepGoing = false;
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+                    if (signals)
+                        signals->escape = true;
+                    else
+                        keepGoing = false;
+                } else if (e.key.keysym.sym == SDLK_p && signals && e.key.repeat == 0) {
+                    signals->pauseKey = true;
+                }
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     input.SetScreen(DrawableWidth(), DrawableHeight(), Dpi());
-                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     input.CancelFingers();
+                    if (signals) signals->focusLost = true;
+                }
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which != SDL_TOUCH_MOUSEID)

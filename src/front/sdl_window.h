@@ -29,6 +29,17 @@ struct WindowOptions {
     bool vsync = true;
 };
 
+// What the person asked of the game beyond pointer input, since the last PumpEvents that was
+// handed these signals: the caller reads them and sets them back.
+struct WindowSignals {
+    // Escape (or a phone's back key) was pressed
+    bool escape = false;
+    // P was pressed
+    bool pauseKey = false;
+    // the window lost the keyboard focus (another window came in front)
+    bool focusLost = false;
+};
+
 class SdlWindow {
 public:
     // Opens the window and makes its GL context current. Throws NoDisplayError when there is no
@@ -43,9 +54,10 @@ public:
     static bool DisplayAvailable();
 
     // Hands the pending events to `input` (the screen size too, when the window was resized)
-    // and returns false once the person asked to quit: the window was closed, or Escape (or a
-    // phone's back key) was pressed.
-    bool PumpEvents(PointerInput& input);
+    // and returns false once the person asked to quit: the window was closed, or, without
+    // `signals`, Escape (or a phone's back key) was pressed. With `signals`, Escape, P and the
+    // loss of focus are set there instead, for the caller to decide on.
+    bool PumpEvents(PointerInput& input, WindowSignals* signals = nullptr);
     // Shows what was drawn.
     void Present();
 

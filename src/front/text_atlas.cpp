@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 #include "front/front_error.h"
 #include "front/stb.h"
+#include "front/text_atlas_font.h"
+#include "host/core/input_file.h"
 
 namespace duorun::front {
 namespace {
@@ -16,60 +16,73 @@ namespace {
 constexpr int kPadding = 5;
 constexpr unsigned char kOnEdge = 128;
 constexpr float kPerTexel = 128.0f / static_cast<float>(kPadding);
-constexpr int kAtlasWidth = 512;
+constexpr int kAtlasWidth = CheckedFont::kMaxGlyphPixels;
 // Signs beyond ASCII that the game's texts use.
 constexpr std::uint32_t kExtra[] = {0x00D7 /* × */, 0x2022 /* • */, 0x2026 /* … */, 0x00B7 /* · */,
                                     0x2605 /* ★ */};
 
 }  // namespace
 
-struct TextAtlas::Font {
-    std::vector<unsigned char> bytes;
-    stbtt_fontinfo info{};
-};
-
 TextAtlas::TextAtlas(TextAtlas&&) noexcept = default;
 TextAtlas& TextAtlas::operator=(TextAtlas&&) noexcept = default;
 TextAtlas::~TextAtlas() = default;
 
 TextAtlas TextAtlas::Load(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw FrontError("cannot read the font file " + path.string());
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                     std::istreambuf_iterator<char>());
-    if (in.bad()) throw FrontError("cannot read the font file " + path.string());
-    return FromBytes(std::move(bytes), path.string());
+    // a regular file only, read without blocking on a FIFO and only up to the limit
+    const InputFile file = ReadInputFile(path, kMaxFontFileBytes);
+    if (!file.Ok())
+        throw FrontError("cannot read the font file " + path.string() + ": " + file.error);
+    return FromBytes(std::vector<unsigned char>(file.bytes.begin(), file.bytes.end()),
+                     path.string());
 }
 
 TextAtlas TextAtlas::FromBytes(std::vector<unsigned char> bytes, const std::string& name) {
     TextAtlas atlas;
-    atlas.font_ = std::make_unique<Font>();
-    Font& font = *atlas.font_;
-    font.bytes = std::move(bytes);
-    const auto bad = [&name] {
-        return FrontError("the font file " + name + " holds no usable TrueType font");
-    };
-    // The offset table is read before anything else; a file too short for it is no font.
-    if (font.bytes.size() < 12) throw bad();
-    const int offset = stbtt_GetFontOffsetForIndex(font.bytes.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&font.info, font.bytes.data(), offset)) throw bad();
-    if (stbtt_FindGlyphIndex(&font.info, 'A') == 0) throw bad();
+    // Everything the rasteriser reads is checked first: it trusts the file.
+    CheckedFont font(bytes, name);
+    stbtt_fontinfo info{};
+    if (!stbtt_InitFont(&info, bytes.data(), font.Offset()))
+        font.Fail("the rasteriser cannot read it");
+    if (font.GlyphIndex('A') == 0) font.Fail("it has no letter A");
 
     int ascent = 0, descent = 0, lineGap = 0;
-    stbtt_GetFontVMetrics(&font.info, &ascent, &descent, &lineGap);
-    const float unitScale = stbtt_ScaleForPixelHeight(&font.info, 1.0f);
+    stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
+    atlas.unitsHigh_ = static_cast<float>(ascent - descent);
+    const float unitScale = stbtt_ScaleForPixelHeight(&info, 1.0f);
     atlas.ascent_ = ascent * unitScale;
     atlas.descent_ = descent * unitScale;
     atlas.lineGap_ = lineGap * unitScale;
-    const float scale = stbtt_ScaleForPixelHeight(&font.info, kBakeSize);
+    const float scale = stbtt_ScaleForPixelHeight(&info, kBakeSize);
 
     std::vector<std::uint32_t> codepoints;
     for (std::uint32_t c = 32; c < 127; ++c) codepoints.push_back(c);
     for (std::uint32_t c : kExtra)
-        if (stbtt_FindGlyphIndex(&font.info, static_cast<int>(c)) != 0) {
+        if (font.GlyphIndex(c) != 0) {
             codepoints.push_back(c);
             atlas.extraCodepoints_.push_back(c);
         }
+    std::vector<int> glyphs;
+    for (std::uint32_t c : codepoints) glyphs.push_back(font.GlyphIndex(c));
+
+    // Each glyph's outline is checked, and its box held to a size the atlas can take, before the
+    // rasteriser draws it; the distances take work for every texel and every edge, so their sum
+    // is held too.
+    constexpr double kMostWork = 2.0e8;
+    double work = 0;
+    for (int glyph : glyphs) {
+        font.CheckGlyph(glyph);
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        stbtt_GetGlyphBitmapBox(&info, glyph, scale, scale, &x0, &y0, &x1, &y1);
+        // with its padding, a glyph fits a row of the atlas
+        if (x1 - x0 + 2 * kPadding > CheckedFont::kMaxGlyphPixels ||
+            y1 - y0 + 2 * kPadding > CheckedFont::kMaxGlyphPixels)
+            font.Fail("a glyph is too large to draw");
+        stbtt_vertex* vertices = nullptr;
+        const int count = stbtt_GetGlyphShape(&info, glyph, &vertices);
+        stbtt_FreeShape(&info, vertices);
+        work += static_cast<double>(x1 - x0 + 2 * kPadding) * (y1 - y0 + 2 * kPadding) * count;
+        if (work > kMostWork) font.Fail("its glyphs take too long to draw");
+    }
 
     // Rasterise every glyph, then pack them in rows.
     struct Bitmap {
@@ -81,11 +94,10 @@ TextAtlas TextAtlas::FromBytes(std::vector<unsigned char> bytes, const std::stri
     atlas.glyphs_.resize(codepoints.size());
     for (std::size_t i = 0; i < codepoints.size(); ++i) {
         Bitmap& b = bitmaps[i];
-        b.pixels =
-            stbtt_GetCodepointSDF(&font.info, scale, static_cast<int>(codepoints[i]), kPadding,
-                                  kOnEdge, kPerTexel, &b.w, &b.h, &b.xoff, &b.yoff);
+        b.pixels = stbtt_GetGlyphSDF(&info, scale, glyphs[i], kPadding, kOnEdge, kPerTexel, &b.w,
+                                     &b.h, &b.xoff, &b.yoff);
         int advance = 0, lsb = 0;
-        stbtt_GetCodepointHMetrics(&font.info, static_cast<int>(codepoints[i]), &advance, &lsb);
+        stbtt_GetGlyphHMetrics(&info, glyphs[i], &advance, &lsb);
         Glyph& g = atlas.glyphs_[i];
         g.advance = advance * scale;
         if (!b.pixels) continue;  // a blank glyph such as the space
@@ -117,7 +129,15 @@ TextAtlas TextAtlas::FromBytes(std::vector<unsigned char> bytes, const std::stri
                         atlas.pixels_.begin() + (g.y + row) * atlas.width_ + g.x);
         stbtt_FreeSDF(b.pixels, nullptr);
     }
-    if (atlas.glyphs_['?' - 32].width <= 0) throw bad();
+    if (atlas.glyphs_['?' - 32].width <= 0) font.Fail("it has no question mark to draw");
+
+    // The kerning of every pair of the atlas's glyphs, read once: layout reads the table only.
+    const std::size_t count = glyphs.size();
+    atlas.kerning_.resize(count * count);
+    for (std::size_t a = 0; a < count; ++a)
+        for (std::size_t b = 0; b < count; ++b)
+            atlas.kerning_[a * count + b] =
+                static_cast<std::int16_t>(font.Kerning(glyphs[a], glyphs[b]));
     return atlas;
 }
 
@@ -133,17 +153,20 @@ float TextAtlas::Descent(float pixelSize) const {
     return descent_ * pixelSize;
 }
 
-const TextAtlas::Glyph& TextAtlas::GlyphFor(std::uint32_t codepoint) const {
-    if (codepoint >= 32 && codepoint < 127) return glyphs_[codepoint - 32];
+std::size_t TextAtlas::SlotFor(std::uint32_t codepoint) const {
+    if (codepoint >= 32 && codepoint < 127) return codepoint - 32;
     for (std::size_t i = 0; i < extraCodepoints_.size(); ++i)
-        if (extraCodepoints_[i] == codepoint) return glyphs_[95 + i];
-    return glyphs_['?' - 32];
+        if (extraCodepoints_[i] == codepoint) return 95 + i;
+    return '?' - 32;
+}
+
+const TextAtlas::Glyph& TextAtlas::GlyphFor(std::uint32_t codepoint) const {
+    return glyphs_[SlotFor(codepoint)];
 }
 
 float TextAtlas::Kerning(std::uint32_t a, std::uint32_t b, float pixelSize) const {
-    const int k =
-        stbtt_GetCodepointKernAdvance(&font_->info, static_cast<int>(a), static_cast<int>(b));
-    return k == 0 ? 0.0f : k * stbtt_ScaleForPixelHeight(&font_->info, pixelSize);
+    const int k = kerning_[SlotFor(a) * glyphs_.size() + SlotFor(b)];
+    return k == 0 ? 0.0f : k * (pixelSize / unitsHigh_);
 }
 
 std::uint32_t TextAtlas::Next(std::string_view text, std::size_t& at) {

@@ -32,9 +32,13 @@ class TextAtlas {
 public:
     // Glyphs are rasterised at this pixel height.
     static constexpr float kBakeSize = 40.0f;
+    // The largest font file read.
+    static constexpr std::size_t kMaxFontFileBytes = 32u << 20;
 
     // Reads the font file and rasterises the atlas. Throws FrontError naming the file when it
-    // cannot be read or holds no usable font.
+    // cannot be read (a folder, a device, a FIFO, a file beyond kMaxFontFileBytes) or holds no
+    // usable font: the file is checked whole before the rasteriser reads it (CheckedFont in
+    // text_atlas_font.h), so a damaged or hostile font is refused, never read out of bounds.
     static TextAtlas Load(const std::filesystem::path& path);
     // The same from the file's bytes; `name` names the source in errors.
     static TextAtlas FromBytes(std::vector<unsigned char> bytes, const std::string& name);
@@ -72,9 +76,9 @@ private:
         // atlas texel rectangle
         int x = 0, y = 0;
     };
-    struct Font;
-
     TextAtlas() = default;
+    // The place in glyphs_ of a code point's glyph (the "?" glyph's for one not in the atlas).
+    std::size_t SlotFor(std::uint32_t codepoint) const;
     // The glyph for a code point (the "?" glyph for one not in the atlas).
     const Glyph& GlyphFor(std::uint32_t codepoint) const;
     float Kerning(std::uint32_t a, std::uint32_t b, float pixelSize) const;
@@ -87,13 +91,16 @@ private:
                     std::size_t* next) const;
     GlyphQuad Place(const Glyph& g, Vector2 pen, float scale) const;
 
-    std::unique_ptr<Font> font_;
     int width_ = 0;
     int height_ = 0;
     std::vector<std::uint8_t> pixels_;
     // glyphs of code points 32..126 at index cp - 32, then the extra signs
     std::vector<Glyph> glyphs_;
     std::vector<std::uint32_t> extraCodepoints_;
+    // kerning in font units of each pair of glyphs: [first * glyphs + second]
+    std::vector<std::int16_t> kerning_;
+    // font units from the descent to the ascent (the scale of a pixel size)
+    float unitsHigh_ = 1;
     float ascent_ = 0;
     float descent_ = 0;
     float lineGap_ = 0;

@@ -46,6 +46,8 @@ GameSession::GameSession(World& world, const Options& options) : world_(world) {
     files.push_back(options.dataDir / scene);
     files.push_back(options.dataDir / mode);
     files.push_back(options.dataDir / kScreensFile);
+    files.push_back(options.dataDir / kSoundsFile);
+    files.push_back(options.dataDir / kPlayerScreensFile);
 
     // The build list: the preloader, the game scene made of the files above, then the level
     // scenes (which the scene loader loads by name).

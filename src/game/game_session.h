@@ -84,6 +84,11 @@ public:
     // The screens, loaded into the game scene after it in every mode, and the preloader's scene.
     static constexpr const char* kScreensFile = "scenes/screens.json";
     static constexpr const char* kPreloaderSceneFile = "scenes/preloader.json";
+    // The sound manager with the cue of every moment of play, and the screens over the game
+    // (pause, settings, the first-time hint), loaded after the screens in every mode.
+    static constexpr const char* kSoundsFolder = "sounds";
+    static constexpr const char* kSoundsFile = "sounds/sounds.json";
+    static constexpr const char* kPlayerScreensFile = "scenes/player_screens.json";
 
     // The JSON files of a folder of the data folder, in name order / empty when it has none.
     static std::vector<std::filesystem::path> ContentFilesIn(const std::filesystem::path& folder);

@@ -4,8 +4,8 @@
 #include "effects/haptic_manager.h"
 #include "host/content/type_registry.h"
 #include "level_flow/game_settings_provider.h"
+#include "level_flow/i_end_path_receiver.h"
 #include "level_flow/level_manager.h"
-#include "runner/level_behaviour.h"
 
 namespace duorun {
 
@@ -23,8 +23,8 @@ void GameController::OnCreate() {
 void GameController::Win(bool endPath) {
     StartRoutine(WinRoutine());
     if (!endPath) return;
-    if (auto* level = GetWorld().FindFirstObjectOfType<LevelBehaviour>())
-        if (Animation* chest = level->ChestAnimation()) chest->Play();
+    if (auto* level = GetWorld().FindFirstObjectOfType<IEndPathReceiver>())
+        level->OnEndPathReached();
 }
 
 void GameController::Lose() {

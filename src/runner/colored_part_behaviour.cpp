@@ -1,6 +1,7 @@
 #include "runner/colored_part_behaviour.h"
 
 #include "effects/effects_manager.h"
+#include "effects/sound_manager.h"
 #include "host/content/type_registry.h"
 #include "host/core/game_object.h"
 #include "host/core/reflect.h"
@@ -36,12 +37,14 @@ void ColoredPartBehaviour::OnContact(GameObject& other) {
     if (!_gameSettings) return;
     if (other.CompareTag(_gameSettings->PickUpTag)) {
         if (ScoreManager* score = ScoreManager::Instance()) score->SetScore(score->Score() + 1);
+        if (SoundManager* sounds = SoundManager::Instance()) sounds->PlayPickUp();
         if (EffectsManager* effects = EffectsManager::Instance())
             effects->ShowRewardBurstWorldSpace(1, other.GetTransform().Position(), Vector2(0, 0),
                                                kPickUpRewardTemplate);
         other.SetActive(false);
     } else if (other.CompareTag(_gameSettings->TrampolineTag)) {
-        if (PlayerBehaviour* player = _playerBehaviour.Get()) player->Jump();
+        if (PlayerBehaviour* player = _playerBehaviour.Get(); player && player->Jump())
+            if (SoundManager* sounds = SoundManager::Instance()) sounds->Play(SoundEvent::Jump);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "runner/finish_player_behaviour.h"
 
 #include "effects/haptic_manager.h"
+#include "effects/sound_manager.h"
 #include "host/content/type_registry.h"
 #include "host/core/game_object.h"
 #include "host/core/reflect.h"
@@ -89,6 +90,8 @@ void FinishPlayerBehaviour::OnContact(GameObject& other) {
             follower->Speed += _gameSettings->AddSpeedByStepValue;
         if (HapticManager* haptics = HapticManager::Instance())
             haptics->Vibrate(HapticKind::LightImpact);
+        if (SoundManager* sounds = SoundManager::Instance())
+            sounds->PlayFinishBlock(block->Multiplier());
     } else if (other.CompareTag(_gameSettings->ObstacleTag)) {
         if (auto* obstacle = other.GetComponent<ObstacleBehaviour>()) obstacle->Disable();
         StartRoutine(CheckForWin());

@@ -18,6 +18,10 @@ void LevelBehaviour::FinishStage(const Vector3& yellowPartPosition,
     }
 }
 
+void LevelBehaviour::OnEndPathReached() {
+    if (Animation* chest = _chestAnimation.Get()) chest->Play();
+}
+
 void LevelBehaviour::Reflect(Fields& f) {
     f("_gameCamera", _gameCamera);
     f("_chestAnimation", _chestAnimation);

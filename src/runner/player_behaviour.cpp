@@ -1,6 +1,7 @@
 #include "runner/player_behaviour.h"
 
 #include "effects/haptic_manager.h"
+#include "effects/sound_manager.h"
 #include "host/content/type_registry.h"
 #include "host/core/reflect.h"
 #include "host/core/world.h"
@@ -136,9 +137,11 @@ void PlayerBehaviour::OnPartCollision(ColoredPartBehaviour& part, ColorPartType 
     if (obstacleType == part.Type()) {
         if (HapticManager* haptics = HapticManager::Instance())
             haptics->Vibrate(HapticKind::LightImpact);
+        if (SoundManager* sounds = SoundManager::Instance()) sounds->Play(SoundEvent::Shatter);
         return;
     }
     _inGame = false;
+    if (SoundManager* sounds = SoundManager::Instance()) sounds->Play(SoundEvent::Break);
     part.Destroy();
     if (GameController* controller = GameController::Instance()) controller->Lose();
     if (_changeSpeedTweener.IsSet()) _changeSpeedTweener.Kill(false);

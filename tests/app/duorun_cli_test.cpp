@@ -118,6 +118,61 @@ TEST_F(DuorunCli, BadInputGivesOneLineAndANonZeroExitAndKeepsTheStore) {
     EXPECT_EQ(fs::status("/dev/null").type(), fs::file_type::character);
 }
 
+// With --json standard output holds the JSON document alone: the options that print other lines
+// there are refused with it, and a path that is not UTF-8 still gives JSON (its odd bytes as
+// U+FFFD) rather than an abort after the run.
+TEST_F(DuorunCli, JsonIsAloneOnStandardOutputWhateverElseIsAsked) {
+    for (const char* other : {"--show-ui", "--show-skins"}) {
+        const Result r = RunDuorun("--prefs " + prefs + " --levels 1 --json " + other);
+        EXPECT_EQ(r.exitCode, 2) << other << "\n" << r.out;
+        EXPECT_EQ(r.out, std::string("duorun: --json cannot go with ") + other +
+                             ": it prints lines that are not JSON on standard output\n");
+    }
+    EXPECT_FALSE(fs::exists(prefs));
+
+    const fs::path odd = dir / "caf\xe9";
+    fs::create_directories(odd);
+    const Result r = RunDuorun("--prefs '" + (odd / "prefs.json").string() + "' --levels 1 --json");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const nlohmann::json doc = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(doc.is_discarded()) << r.out;
+    EXPECT_EQ(doc["analytics"], (dir / "caf\xef\xbf\xbd" / "analytics.jsonl").string());
+    EXPECT_EQ(doc["levels"].size(), 1u);
+}
+
+// A fixed-name file that is not a regular file (a FIFO nobody writes to, a link to /dev/zero)
+// is refused at once in one line, never waited on or read without end; an analytics file that
+// is a FIFO leaves the reports in memory, and the run plays on.
+TEST_F(DuorunCli, FilesThatAreNotRegularAreRefusedWithoutWaiting) {
+    const fs::path data = dir / "data";
+    fs::copy(DUORUN_SOURCE_DIR "/data", data, fs::copy_options::recursive);
+    const std::string env = "DUORUN_DATA=" + data.string();
+    for (const char* kind : {"fifo", "zero"}) {
+        fs::remove(data / "materials.json");
+        if (std::string(kind) == "fifo")
+            ASSERT_EQ(::mkfifo((data / "materials.json").c_str(), 0644), 0);
+        else
+            fs::create_symlink("/dev/zero", data / "materials.json");
+        const Result r = RunDuorun("--prefs " + prefs + " --levels 1", env + " timeout 60");
+        EXPECT_EQ(r.exitCode, 1) << kind << "\n" << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+        EXPECT_NE(r.out.find((data / "materials.json").string() +
+                             ": cannot read the file: it is not a regular file"),
+                  std::string::npos)
+            << r.out;
+    }
+    fs::remove(data / "materials.json");
+    fs::copy(DUORUN_SOURCE_DIR "/data/materials.json", data / "materials.json");
+
+    ASSERT_EQ(::mkfifo((dir / "analytics.jsonl").c_str(), 0644), 0);
+    const Result r = RunDuorun("--prefs " + prefs + " --levels 1", env + " timeout 60");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.out.find("it is not a regular file); reports are kept in memory only"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(StoredLevel(r.out), 2) << r.out;
+}
+
 }  // namespace
 
 TEST_F(DuorunCli, ShowSkinsPrintsEveryChangeOfTheTheme) {
@@ -156,6 +211,8 @@ TEST_F(DuorunCli, OddValuesNameTheOptionAndStoreNothing) {
         {"--font ''", "--font: the value is empty"},
         {"--size ''", "--size: the value is empty"},
         {"--frames 5", "--frames goes only with --screenshot; this run is headless"},
+        {"--show pause", "--show goes only with --screenshot; this run is headless"},
+        {"--show menu", "--show: menu not in {pause,settings}"},
         {"--size 300x400", "--size goes only with --window or --screenshot; this run is headless"},
         {"--font " + prefs, "--font goes only with --window or --screenshot"},
     };

@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "run_summary.h"
+
 namespace duorun {
 namespace {
 
@@ -82,6 +84,53 @@ TEST_F(RunSummaryCli, TheTableEndsTheRunAndNamesTheAnalyticsFile) {
     // Standard output is no terminal here: no progress bar anywhere.
     EXPECT_EQ(out.find("levels\r"), std::string::npos);
     EXPECT_EQ(out.find("] 0/1"), std::string::npos);
+}
+
+// However many levels a run plays, the summary keeps the first and the last rows and sums the
+// ones between: the same room after 100,000 levels as after 50, and nothing lost from the sums.
+TEST(RunRows, ALongRunKeepsTheFirstAndLastRowsAndSumsTheOnesBetween) {
+    using app::RunRows;
+    RunRows rows;
+    constexpr long kLevels = 100000;
+    long long totalScore = 0;
+    for (long i = 0; i < kLevels; ++i) {
+        app::RunRow& row = rows.Add();
+        row.level = static_cast<int>(i + 1);
+        row.result = i % 4 == 0 ? "lost" : "won";
+        row.score = static_cast<int>(i % 100);
+        row.seconds = 2.0;
+        totalScore += row.score;
+        ASSERT_EQ(rows.Newest(), &row);
+    }
+    const std::vector<app::RunRow> kept = rows.Kept();
+    ASSERT_EQ(kept.size(), RunRows::kFirstRows + RunRows::kLastRows);
+    EXPECT_EQ(rows.Count(), kLevels);
+    for (std::size_t i = 0; i < RunRows::kFirstRows; ++i) EXPECT_EQ(kept[i].level, i + 1);
+    for (std::size_t i = 0; i < RunRows::kLastRows; ++i)
+        EXPECT_EQ(kept[RunRows::kFirstRows + i].level, kLevels - RunRows::kLastRows + i + 1);
+    const RunRows::Omitted& between = rows.Between();
+    const long omitted = kLevels - static_cast<long>(kept.size());
+    EXPECT_EQ(between.levels, omitted);
+    EXPECT_EQ(between.won + between.lost, omitted);
+    long long keptScore = 0;
+    for (const app::RunRow& r : kept) keptScore += r.score;
+    EXPECT_EQ(between.score + keptScore, totalScore);
+    EXPECT_DOUBLE_EQ(between.seconds, 2.0 * static_cast<double>(omitted));
+}
+
+// A run of more levels than the table keeps shows the first and last ones and one line between.
+TEST_F(RunSummaryCli, ALongRunShowsTheFirstAndLastLevelsAndALineForTheOnesBetween) {
+    const int levels = static_cast<int>(app::RunRows::kFirstRows + app::RunRows::kLastRows) + 3;
+    const std::string out =
+        StandardOutput("--prefs " + Prefs() + " --levels " + std::to_string(levels) + " --json");
+    const nlohmann::json doc = nlohmann::json::parse(out, nullptr, false);
+    ASSERT_FALSE(doc.is_discarded()) << out;
+    ASSERT_EQ(doc["levels"].size(), app::RunRows::kFirstRows + app::RunRows::kLastRows);
+    EXPECT_EQ(doc["levels"].back()["level"], levels);
+    EXPECT_EQ(doc["between"]["levels"], 3);
+    EXPECT_EQ(doc["between"]["won"], 3);
+    const std::string table = StandardOutput("--prefs " + Prefs() + " --levels 45 --bot poor");
+    EXPECT_NE(table.find("  ...  5 levels between: 0 won, 5 lost"), std::string::npos) << table;
 }
 
 }  // namespace

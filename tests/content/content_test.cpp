@@ -316,7 +316,8 @@ TEST_F(ContentTest, BadFilesGiveOneErrorAndLeaveTheWorldUnchanged) {
 TEST_F(ContentTest, AMissingFileIsAnError) {
     const LoadResult result = LoadContentFile(world, "/no/such/dir/level.json");
     ASSERT_TRUE(result.error.has_value());
-    EXPECT_EQ(result.error->ToString(), "/no/such/dir/level.json: cannot read the file");
+    EXPECT_EQ(result.error->ToString(),
+              "/no/such/dir/level.json: cannot read the file: No such file or directory");
 }
 
 TEST_F(ContentTest, AStagedLoadCommitsOnce) {

@@ -35,37 +35,6 @@ TEST_F(Haptic, StartsUpOnCreationAndReleasesWhenDisabledWithoutRestarting) {
     EXPECT_TRUE(log->Contains(LogLevel::Info, "Haptics: initialize"));
 }
 
-// Drops every line: what a run that prints no info lines does with them.
-class DroppingSink : public LogSink {
-public:
-    void Write(LogLevel, std::string_view) override {}
-};
-
-TEST(HapticsRecorder, KeepsTheLatestCallsOldestFirstAndRecordsWithoutAllocatingWhenFull) {
-    World world;
-    world.GetLog().SetSink(std::make_shared<DroppingSink>());
-    RecordingHapticsDevice recorder(world);
-    constexpr int kMax = static_cast<int>(RecordingHapticsDevice::kMaxRecords);
-    recorder.Haptic(0, false);
-    const long before = testing::AllocationCount();
-    for (int i = 1; i < 3 * kMax + 7; ++i) recorder.Haptic(i, i % 2 == 0);
-    EXPECT_EQ(testing::AllocationCount(), before);
-    ASSERT_EQ(recorder.Calls().size(), RecordingHapticsDevice::kMaxRecords);
-    int expected = 2 * kMax + 7;
-    for (const HapticsRecord& r : recorder.Calls()) {
-        ASSERT_EQ(r.kind, expected);
-        EXPECT_EQ(r.fallbackToVibrate, expected % 2 == 0);
-        ++expected;
-    }
-    EXPECT_EQ(recorder.Calls().front().kind, 2 * kMax + 7);
-    EXPECT_EQ(recorder.Calls().back().kind, 3 * kMax + 6);
-    recorder.Clear();
-    EXPECT_TRUE(recorder.Calls().empty());
-    recorder.Vibrate();
-    ASSERT_EQ(recorder.Calls().size(), 1u);
-    EXPECT_EQ(recorder.Calls().back().call, HapticsCall::Vibrate);
-}
-
 TEST_F(Haptic, SendsTheKindWithTheFallbackOff) {
     haptics.TriggerLightImpact();
     ASSERT_EQ(Pulses(), 1);
@@ -199,6 +168,42 @@ TEST_F(Haptic, AReplacedDeviceGetsTheCallsAndNullRestoresARecorder) {
     Haptics::Of(world).SetDevice(nullptr);
     ASSERT_NE(Haptics::Of(world).Recorder(), nullptr);
     EXPECT_TRUE(Haptics::Of(world).Recorder()->Calls().empty());
+}
+
+// Long play: the recorder keeps a ring of the recent calls and counts every one, and once the ring
+// is full a call allocates nothing.
+TEST(HapticsRecorder, LongPlayKeepsTheRecentCallsAndCountsThemAllInTheSameMemory) {
+    class NullSink final : public LogSink {
+    public:
+        void Write(LogLevel, std::string_view) override {}
+    };
+    World world;
+    world.GetLog().SetSink(std::make_shared<NullSink>());
+    RecordingHapticsDevice device(world);
+    constexpr long kCalls = 20000;
+    long allocationsAfterFull = -1;
+    for (long i = 0; i < kCalls; ++i) {
+        if (i == static_cast<long>(RecordingHapticsDevice::kMaxRecords))
+            allocationsAfterFull = testing::AllocationCount();
+        device.Haptic(static_cast<int>(i % 3), i % 2 == 0);
+    }
+    device.Vibrate();
+    if (testing::kCountsAllocations) {
+        EXPECT_EQ(testing::AllocationCount(), allocationsAfterFull) << "a call allocated";
+    }
+    EXPECT_EQ(device.Count(HapticsCall::Haptic), kCalls);
+    EXPECT_EQ(device.Count(HapticsCall::Vibrate), 1);
+    EXPECT_EQ(device.CountHaptics(0) + device.CountHaptics(1) + device.CountHaptics(2), kCalls);
+    EXPECT_EQ(device.CountHaptics(2), kCalls / 3);
+    const std::vector<HapticsRecord> kept = device.Calls();
+    ASSERT_EQ(kept.size(), RecordingHapticsDevice::kMaxRecords);
+    EXPECT_EQ(kept.back().call, HapticsCall::Vibrate);
+    EXPECT_EQ(device.Last().call, HapticsCall::Vibrate);
+    // the oldest kept is the pulse kMaxRecords - 1 calls before the last
+    EXPECT_EQ(kept.front().kind, static_cast<int>((kCalls - kept.size() + 1) % 3));
+    device.Clear();
+    EXPECT_EQ(device.Count(HapticsCall::Haptic), 0);
+    EXPECT_TRUE(device.Calls().empty());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // before any window opens.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,7 +65,13 @@ TEST_F(WindowErrors, AMissingOrBrokenFontIsNamedBeforeAnyWindow) {
     const fs::path missing = dir / "missing.ttf";
     const fs::path broken = dir / "broken.ttf";
     std::ofstream(broken) << "not a font at all";
-    for (const fs::path& font : {missing, broken}) {
+    // a folder, a FIFO nobody writes to, a device, and the shipped font cut short
+    const fs::path folder = dir / "folder.ttf", fifo = dir / "fifo.ttf", cut = dir / "cut.ttf";
+    fs::create_directories(folder);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    fs::copy_file(DUORUN_FONT_FILE, cut);
+    fs::resize_file(cut, fs::file_size(cut) / 3);
+    for (const fs::path& font : {missing, broken, folder, fifo, fs::path("/dev/zero"), cut}) {
         for (const char* face : {"--window", "--screenshot x.png"}) {
             const CommandResult r =
                 DuorunWithoutDisplay(std::string(face) + " --font " + font.string() + " --prefs " +
@@ -75,6 +82,24 @@ TEST_F(WindowErrors, AMissingOrBrokenFontIsNamedBeforeAnyWindow) {
         }
     }
     EXPECT_FALSE(fs::exists("x.png"));
+}
+
+// The options only a headless run reads are refused where something is drawn, in one line,
+// before any window opens.
+TEST_F(WindowErrors, OptionsOfTheHeadlessRunAreRefusedWhereSomethingIsDrawn) {
+    const std::string prefs = " --prefs " + (dir / "p.json").string();
+    for (const char* face : {"--screenshot x.png", "--window"}) {
+        for (const char* option : {"--json", "--levels 3", "--show-skins", "--show-ui"}) {
+            const CommandResult r = DuorunWithoutDisplay(std::string(face) + " " + option + prefs);
+            EXPECT_EQ(r.exitCode, 2) << face << " " << option << ": " << r.out;
+            EXPECT_EQ(Lines(r.out), 1) << r.out;
+            const std::string name = std::string(option).substr(0, std::string(option).find(' '));
+            EXPECT_EQ(r.out.rfind("duorun: " + name + " goes only with a headless run", 0), 0u)
+                << r.out;
+        }
+    }
+    EXPECT_FALSE(fs::exists("x.png"));
+    EXPECT_FALSE(fs::exists(dir / "p.json"));
 }
 
 TEST_F(WindowErrors, BrokenContentIsNamedBeforeAnyWindow) {

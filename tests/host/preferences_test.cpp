@@ -316,6 +316,15 @@ TEST(DefaultPrefsPath, FollowsTheDataFolderOfTheUser) {
         set("HOME", c.home);
         EXPECT_EQ(FilePreferences::DefaultPath(), fs::path(c.expected));
     }
+    // Another game keeps its progress in a folder of its own.
+    set("XDG_DATA_HOME", "/x/data");
+    EXPECT_EQ(FilePreferences::DefaultPath("hopper"), fs::path("/x/data/hopper/prefs.json"));
+    set("XDG_DATA_HOME", nullptr);
+    set("HOME", nullptr);
+    EXPECT_EQ(FilePreferences::DefaultPath("hopper"), fs::path("hopper-prefs.json"));
+    // A name that would lead out of the data folder, or to no folder, is refused.
+    for (const char* bad : {"", ".", "..", "../duorun", "a/b", "/etc"})
+        EXPECT_THROW(FilePreferences::DefaultPath(bad), PreferencesError) << bad;
     set("XDG_DATA_HOME", xdg.empty() ? nullptr : xdg.c_str());
     set("HOME", home.empty() ? nullptr : home.c_str());
 }

@@ -6,6 +6,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <stb/stb_image.h>
 
 #include "front/frame_renderer.h"
+#include "front/gl.h"
 #include "front/sdl_window.h"
 #include "front/text_atlas.h"
 #include "game/game_session.h"
@@ -179,6 +181,40 @@ CommandResult Duorun(const std::string& args) {
     const std::string binary = duorun::testing::DuorunBinary();
     if (binary.empty()) return {-1, "DUORUN_BINARY is not set"};
     return duorun::testing::RunCommand(binary + " " + args);
+}
+
+// Frames drawn off-screen one after another, as --screenshot does (here on the start screen,
+// nobody playing): each frame is ended, so that the driver holds at most one frame's commands
+// and buffers. A fence placed after each frame tells how many frames are still queued; before
+// frames were ended none was ever drawn until the picture was read, and the driver kept every
+// frame's vertex buffers (0.7 MB a frame at 720x1280).
+TEST_F(Pictures, FramesDrawnOffScreenAreEndedSoAtMostOneStaysQueued) {
+    World world;
+    world.SetPreferences(std::make_unique<MemoryPreferences>());
+    GameSession::Options options;
+    options.screenWidth = kWidth;
+    options.screenHeight = kHeight;
+    GameSession session(world, options);
+    target->Bind();
+    front::FrameRenderer renderer(*atlas);
+    std::vector<GLsync> frames;
+    int mostQueued = 0;
+    for (int i = 0; i < 200; ++i) {
+        world.Step(kFrame);
+        renderer.Draw(world, kWidth, kHeight);
+        frames.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+        renderer.EndFrame();
+        int queued = 0;
+        for (GLsync frame : frames) {
+            GLint status = GL_SIGNALED;
+            glGetSynciv(frame, GL_SYNC_STATUS, 1, nullptr, &status);
+            queued += status != GL_SIGNALED;
+        }
+        mostQueued = std::max(mostQueued, queued);
+        EXPECT_EQ(queued, renderer.FramesInFlight());
+    }
+    for (GLsync frame : frames) glDeleteSync(frame);
+    EXPECT_LE(mostQueued, 1);
 }
 
 TEST(ScreenshotCommand, WritesTheLastFrameAsAPicture) {

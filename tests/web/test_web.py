@@ -11,6 +11,11 @@ Python standard library alone:
   keeps portrait proportions;
 - a bot plays the first level to a win in the page (?bot=good&fast=8) and the stored level goes
   up; a reload without the bot starts at that stored level;
+- the page's sound and vibration, with the audio context and navigator.vibrate stubbed by a
+  script injected before the page's own: no sound before the first tap, the context made on
+  it, the music loop, a pick-up and the win heard and the pulses vibrated as a bot plays;
+- the settings: opened from the start screen and switched by taps, they survive a reload;
+- a hidden tab pauses the level, and coming back shows the pause screen, which a tap leaves;
 - the headless run built for node prints the same transcript as the desktop program
   (when a desktop duorun is given with --desktop).
 
@@ -268,6 +273,142 @@ def drag_and_landscape_checks(browser, page):
     checks.append(("in landscape the game keeps portrait proportions",
                    abs(rect[0] / rect[1] - 9 / 16) < 0.01 and rect[2] / rect[3] < 0.6))
     set_page_size(browser, 720, 1280)
+
+
+# Stands in for Web Audio and navigator.vibrate, and lets a test hide the tab: injected before
+# the page's own scripts, it records every call in window.duorunStubs.
+STUBS = r"""
+(function () {
+  var stubs = window.duorunStubs = {audio: [], vibrate: [], hidden: false};
+  function Node() {}
+  Node.prototype.connect = function (next) { return next; };
+  function Param() { this.value = 1; }
+  function Context() {
+    stubs.audio.push({call: "context"});
+    this.state = "suspended";
+    this.destination = new Node();
+  }
+  Context.prototype.resume = function () {
+    stubs.audio.push({call: "resume"}); this.state = "running"; return Promise.resolve();
+  };
+  Context.prototype.suspend = function () {
+    stubs.audio.push({call: "suspend"}); this.state = "suspended"; return Promise.resolve();
+  };
+  Context.prototype.decodeAudioData = function (data) {
+    return Promise.resolve({length: data.byteLength});
+  };
+  Context.prototype.createGain = function () {
+    var gain = new Node(); gain.gain = new Param(); return gain;
+  };
+  Context.prototype.createBufferSource = function () {
+    var source = new Node();
+    source.playbackRate = new Param();
+    source.loop = false;
+    source.start = function () {
+      stubs.audio.push({call: "start", sound: source.buffer && source.buffer.duorunName,
+                        rate: source.playbackRate.value, loop: source.loop});
+    };
+    source.stop = function () { stubs.audio.push({call: "stop"}); };
+    return source;
+  };
+  window.AudioContext = Context;
+  window.webkitAudioContext = Context;
+  Object.defineProperty(navigator, "vibrate", {configurable: true, value: function (pattern) {
+    stubs.vibrate.push(pattern); return true;
+  }});
+  Object.defineProperty(document, "hidden", {configurable: true,
+                                             get: function () { return stubs.hidden; }});
+  Object.defineProperty(document, "visibilityState", {configurable: true, get: function () {
+    return stubs.hidden ? "hidden" : "visible";
+  }});
+  stubs.setHidden = function (hidden) {
+    stubs.hidden = hidden;
+    document.dispatchEvent(new Event("visibilitychange"));
+  };
+})();
+"""
+
+
+def sounds_heard(browser):
+    return browser.evaluate("window.duorunStubs.audio") or []
+
+
+def feedback_checks(browser, page):
+    """Sound, vibration, settings and pause in the page, with the stubs in place."""
+    checks = []
+    browser.call("Page.addScriptToEvaluateOnNewDocument", source=STUBS)
+    browser.evaluate("localStorage.clear()")
+
+    # A bot plays level 1; a tap on the page is what lets it make sound.
+    browser.load(page + "?bot=good&fast=4")
+    browser.wait_for(lambda s: s.get("state") == "Playing", 30)
+    silent = sounds_heard(browser)
+    checks.append(("no audio context before the first tap", silent == []))
+    browser.touch("touchStart", 360, 1100)
+    browser.touch("touchEnd", 360, 1100)
+    heard = lambda what: browser.wait_for(lambda s: what(sounds_heard(browser)), 60)
+    checks.append(("the first tap makes the audio context and starts the music loop",
+                   heard(lambda a: {"call": "context"} in a and any(
+                       c.get("sound") == "music" and c.get("loop") for c in a)) is not None))
+    picked = heard(lambda a: any(c.get("sound") == "pickup" for c in a))
+    checks.append(("a pick-up is heard", picked is not None))
+    won = browser.wait_for(lambda s: s.get("state") == "Won", 120)
+    calls = sounds_heard(browser)
+    names = [c.get("sound") for c in calls if c.get("call") == "start"]
+    rates = [c["rate"] for c in calls if c.get("sound") == "pickup"]
+    print(f"test-web: heard {len(names)} sounds up to the win: {sorted(set(names))}; "
+          f"pick-ups at rates {min(rates, default=0):.3f} to {max(rates, default=0):.3f}")
+    checks.append(("the win is heard, after shattered obstacles and finish blocks",
+                   won is not None and heard(lambda a: any(
+                       c.get("sound") == "win" for c in a)) is not None
+                   and "shatter" in names and "block" in names))
+    checks.append(("a streak of pick-ups rises in pitch", max(rates, default=1) > 1.05))
+    vibrations = browser.evaluate("window.duorunStubs.vibrate") or []
+    print(f"test-web: vibrated {len(vibrations)} times: {vibrations[:3]} ... {vibrations[-2:]}")
+    checks.append(("obstacles and the win vibrate (15 ms taps, the success pattern)",
+                   15 in vibrations and [30, 60, 40] in vibrations))
+
+    # The settings, opened from the start screen and switched by taps, survive a reload.
+    browser.evaluate("localStorage.clear()")
+    browser.load(page)
+    browser.wait_for(lambda s: s.get("state") == "NotPlaying" and s["frames"] > 20, 30)
+    tap = lambda x, y: (browser.touch("touchStart", x, y), time.sleep(0.1),
+                        browser.touch("touchEnd", x, y), time.sleep(0.2))
+    tap(605, 115)
+    opened = browser.wait_for(lambda s: s.get("settingsOpen"), 5)
+    checks.append(("the settings button on the start screen opens the settings",
+                   opened is not None and opened.get("state") == "NotPlaying"))
+    tap(360, 480)
+    tap(360, 800)
+    switched = browser.wait_for(lambda s: not s.get("soundOn") and not s.get("vibrationOn"), 5)
+    reloaded = browser.load()
+    print(f"test-web: after the taps sound {switched and switched.get('soundOn')}, vibration "
+          f"{switched and switched.get('vibrationOn')}; after a reload sound "
+          f"{reloaded and reloaded.get('soundOn')}, vibration "
+          f"{reloaded and reloaded.get('vibrationOn')}, music {reloaded and reloaded.get('musicOn')}")
+    checks.append(("sound and vibration switched off survive a reload",
+                   switched is not None and reloaded is not None and not reloaded["soundOn"]
+                   and not reloaded["vibrationOn"] and reloaded["musicOn"]))
+
+    # A hidden tab pauses the level; coming back shows the pause screen; a tap resumes.
+    browser.wait_for(lambda s: s.get("state") == "NotPlaying" and s["frames"] > 20, 30)
+    browser.drag("touch", 300, 420, 900)
+    playing = browser.wait_for(lambda s: s.get("state") == "Playing", 5)
+    browser.evaluate("window.duorunStubs.setHidden(true)")
+    time.sleep(0.3)
+    browser.evaluate("window.duorunStubs.setHidden(false)")
+    back = browser.wait_for(lambda s: s.get("state") == "Paused" and s.get("pauseScreen"), 5)
+    steps = back and back["steps"]
+    time.sleep(0.5)
+    still = browser.status()
+    checks.append(("a hidden tab comes back to the pause screen, the level held",
+                   playing is not None and back is not None
+                   and still.get("state") == "Paused"
+                   and {"call": "suspend"} in sounds_heard(browser)))
+    tap(360, 640)
+    resumed = browser.wait_for(lambda s: s.get("state") == "Playing" and not s.get("pauseScreen"), 5)
+    checks.append(("a tap on the pause screen resumes the level", resumed is not None))
+    print(f"test-web: paused at step {steps}, resumed at {resumed and resumed['steps']}")
     return checks
 
 
@@ -383,6 +524,7 @@ def browser_checks(root, browser_path, save_screenshot, all_levels):
                 browser.evaluate(f"localStorage.setItem('duorun.preferences', "
                                  f"JSON.stringify({{Level: {level}}}))")
                 measure_frame_rate(browser, page)
+            checks += feedback_checks(browser, page)
         finally:
             browser.close()
         return checks, browser.console

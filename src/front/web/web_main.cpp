@@ -1,7 +1,9 @@
 // The browser platform layer: the game in a page's canvas through WebGL 2, with the same
 // engine, content and renderer as the desktop window. Mouse and touch become the engine's
 // input through PointerInput; the canvas fills the page and follows resizes and the device
-// pixel ratio; the game pauses while the tab is hidden. The frame loop is the browser's
+// pixel ratio; a hidden tab pauses the level (the pause screen shows when it comes back). Sound
+// is Web Audio, started on the first tap; haptic pulses are vibration patterns where the
+// browser offers vibration. The frame loop is the browser's
 // animation frame, stepping the world at the fixed rate as the desktop loop does. Progress is
 // kept in the page's local storage (storage_preferences.h), written soon after it changes and
 // at once when the tab is hidden or left.
@@ -17,10 +19,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "effects/feedback_settings.h"
 #include "front/fixed_step_clock.h"
 #include "front/frame_renderer.h"
 #include "front/front_error.h"
@@ -36,10 +41,17 @@
 #include "host/core/preferences.h"
 #include "host/core/transform.h"
 #include "host/core/world.h"
+#include "host/ports/audio.h"
+#include "host/ports/haptics.h"
+#include "host/ui/canvas_group.h"
 #include "host/ui/screen_input.h"
 #include "level_flow/level_manager.h"
 #include "level_flow/level_tracker.h"
+#include "level_flow/pause_controller.h"
 #include "runner/player_behaviour.h"
+#include "ui/drag_hint.h"
+#include "ui/pause_screen.h"
+#include "ui/settings_screen.h"
 
 // The page's local storage, and the page's address; in JavaScript.
 // clang-format off
@@ -72,7 +84,8 @@ EM_JS(double, duorun_canvas_left, (), {
 EM_JS(double, duorun_canvas_top, (), {
     return Module.canvas.getBoundingClientRect().top;
 });
-EM_JS(void, duorun_status, (int frames, int steps, int state, int storedLevel, double turn), {
+EM_JS(void, duorun_status, (int frames, int steps, int state, int storedLevel, double turn,
+                            int screens), {
     var status = Module.duorunStatus || (Module.duorunStatus = {});
     if (frames === 1) status.firstFrameMs = performance.now();
     status.frames = frames;
@@ -80,6 +93,104 @@ EM_JS(void, duorun_status, (int frames, int steps, int state, int storedLevel, d
     status.state = ["Playing", "Paused", "Won", "Lost", "NotPlaying"][state] || "";
     status.storedLevel = storedLevel;
     status.turn = turn;
+    status.pauseScreen = (screens & 1) !== 0;
+    status.settingsOpen = (screens & 2) !== 0;
+    status.hint = (screens & 4) !== 0;
+    status.soundOn = (screens & 8) !== 0;
+    status.musicOn = (screens & 16) !== 0;
+    status.vibrationOn = (screens & 32) !== 0;
+});
+// Web Audio. Browsers let a page make sound only after a gesture: the context is made (or
+// resumed) on the first tap, click or key, and sounds asked for before then are dropped; the
+// music asked for starts once the context and its sound are there. The sounds are the
+// preloaded data/sounds/*.wav, decoded once the context exists.
+EM_JS(void, duorun_audio_setup, (), {
+    var audio = Module.duorunAudio = {
+        context: null, buffers: {}, soundVolume: 1, musicVolume: 1,
+        music: null, musicSource: null, musicGain: null, hidden: false
+    };
+    audio.startMusic = function () {
+        if (!audio.context || !audio.music || audio.musicSource) return;
+        var buffer = audio.buffers[audio.music.name];
+        if (!buffer) return;
+        var source = audio.context.createBufferSource();
+        source.buffer = buffer;
+        source.loop = true;
+        var gain = audio.context.createGain();
+        gain.gain.value = audio.music.volume * audio.musicVolume;
+        source.connect(gain);
+        gain.connect(audio.context.destination);
+        source.start();
+        audio.musicSource = source;
+        audio.musicGain = gain;
+    };
+    audio.unlock = function () {
+        var Context = window.AudioContext || window.webkitAudioContext;
+        if (!Context) return;
+        if (!audio.context) {
+            try { audio.context = new Context(); } catch (e) { return; }
+            var names = [];
+            try { names = FS.readdir("/data/sounds"); } catch (e) {}
+            names.forEach(function (file) {
+                if (file.slice(-4) !== ".wav") return;
+                var name = file.slice(0, -4);
+                var bytes = FS.readFile("/data/sounds/" + file);
+                var copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
+                Promise.resolve(audio.context.decodeAudioData(copy)).then(function (buffer) {
+                    buffer.duorunName = name;
+                    audio.buffers[name] = buffer;
+                    audio.startMusic();
+                }, function () { console.error("duorun: cannot decode sound " + file); });
+            });
+        }
+        if (!audio.hidden && audio.context.state === "suspended") audio.context.resume();
+    };
+    ["pointerdown", "touchstart", "mousedown", "keydown"].forEach(function (kind) {
+        document.addEventListener(kind, audio.unlock, true);
+    });
+});
+EM_JS(void, duorun_audio_play, (const char* name, float volume, float pitch), {
+    var audio = Module.duorunAudio;
+    var buffer = audio && audio.context && audio.buffers[UTF8ToString(name)];
+    if (!buffer || audio.hidden) return;
+    var source = audio.context.createBufferSource();
+    source.buffer = buffer;
+    source.playbackRate.value = pitch;
+    var gain = audio.context.createGain();
+    gain.gain.value = volume * audio.soundVolume;
+    source.connect(gain);
+    gain.connect(audio.context.destination);
+    source.start();
+});
+EM_JS(void, duorun_audio_music, (const char* name, float volume), {
+    var audio = Module.duorunAudio;
+    if (audio.musicSource) { audio.musicSource.stop(); audio.musicSource = null; }
+    audio.music = {name: UTF8ToString(name), volume: volume};
+    audio.startMusic();
+});
+EM_JS(void, duorun_audio_stop_music, (), {
+    var audio = Module.duorunAudio;
+    audio.music = null;
+    if (audio.musicSource) { audio.musicSource.stop(); audio.musicSource = null; }
+});
+EM_JS(void, duorun_audio_volumes, (float sound, float music), {
+    var audio = Module.duorunAudio;
+    audio.soundVolume = sound;
+    audio.musicVolume = music;
+    if (audio.musicGain && audio.music) audio.musicGain.gain.value = audio.music.volume * music;
+});
+EM_JS(void, duorun_audio_hidden, (int hidden), {
+    var audio = Module.duorunAudio;
+    audio.hidden = !!hidden;
+    if (!audio.context) return;
+    if (hidden) audio.context.suspend(); else audio.context.resume();
+});
+// A vibration pattern (milliseconds on, off, on, ...) where the browser offers vibration.
+EM_JS(void, duorun_vibrate, (const int* pattern, int count), {
+    if (!navigator.vibrate) return;
+    var ms = [];
+    for (var i = 0; i < count; ++i) ms.push(HEAP32[(pattern >> 2) + i]);
+    try { navigator.vibrate(ms.length === 1 ? ms[0] : ms); } catch (e) {}
 });
 // clang-format on
 
@@ -97,6 +208,51 @@ std::optional<std::string> Take(char* text) {
     std::free(text);
     return out;
 }
+
+// The page's sound: Web Audio, through the JavaScript above.
+class WebAudioDevice final : public AudioDevice {
+public:
+    WebAudioDevice() { duorun_audio_setup(); }
+    void PlaySound(std::string_view name, float volume, float pitch) override {
+        duorun_audio_play(std::string(name).c_str(), volume, pitch);
+    }
+    void StartMusic(std::string_view name, float volume) override {
+        duorun_audio_music(std::string(name).c_str(), volume);
+    }
+    void StopMusic() override { duorun_audio_stop_music(); }
+    void SetMasterVolumes(float sound, float music) override { duorun_audio_volumes(sound, music); }
+};
+
+// The page's haptics: each pulse kind a vibration pattern, where the browser offers vibration.
+// The haptic manager keeps its minimum interval before a pulse gets here.
+class WebVibration final : public HapticsDevice {
+public:
+    void Initialize() override {}
+    void Release() override {}
+    void Haptic(int kind, bool fallbackToVibrate) override {
+        (void)fallbackToVibrate;
+        // milliseconds on, off, on, ... for each HapticKind; 0 ends a pattern
+        static constexpr int kPatterns[][4] = {
+            {8, 0, 0, 0},      // Selection
+            {30, 60, 40, 0},   // Success
+            {40, 80, 40, 0},   // Warning
+            {70, 50, 120, 0},  // Failure
+            {15, 0, 0, 0},     // LightImpact
+            {30, 0, 0, 0},     // MediumImpact
+            {60, 0, 0, 0},     // HeavyImpact
+        };
+        if (kind < 0 || kind >= static_cast<int>(std::size(kPatterns))) return;
+        const int* pattern = kPatterns[kind];
+        int count = 0;
+        while (count < 4 && pattern[count] > 0) ++count;
+        duorun_vibrate(pattern, count);
+    }
+    void Vibrate() override {
+        static constexpr int kPlain[] = {200};
+        duorun_vibrate(kPlain, 1);
+    }
+    void DefaultVibration() override { Vibrate(); }
+};
 
 class LocalStorage : public TextStorage {
 public:
@@ -153,6 +309,10 @@ struct WebGame {
         : atlas(std::move(font)), options(page) {
         world.SetPreferences(
             std::make_unique<StoragePreferences>(storage, kPreferencesKey, world.GetLog()));
+        Audio::Of(world).SetDevice(std::make_unique<WebAudioDevice>());
+        Haptics::Of(world).SetDevice(std::make_unique<WebVibration>());
+        // A page is left by its tab, not by the game.
+        PauseScreen::SetQuitOffered(world, false);
         GameSession::Options sessionOptions;
         sessionOptions.screenWidth = canvas.width;
         sessionOptions.screenHeight = canvas.height;
@@ -173,7 +333,21 @@ struct WebGame {
             if (Transform* parts = player->PartsParent()) turn = parts->LocalEulerAngles().y;
         const LevelManager* levels = LevelManager::Instance();
         const int state = levels ? static_cast<int>(levels->LevelState()) : -1;
-        duorun_status(frames, steps, state, world.Prefs().GetInt(LevelTracker::LEVEL_KEY, 1), turn);
+        if (!pauseScreen) pauseScreen = world.FindFirstObjectOfType<PauseScreen>();
+        if (!settingsScreen) settingsScreen = world.FindFirstObjectOfType<SettingsScreen>();
+        if (!dragHint) dragHint = world.FindFirstObjectOfType<DragHint>();
+        int screens = 0;
+        if (const PauseScreen* pause = pauseScreen.Get())
+            if (const CanvasGroup* group = pause->group.Get())
+                screens |= group->Alpha() > 0.5f ? 1 : 0;
+        if (const SettingsScreen* settings = settingsScreen.Get())
+            screens |= settings->IsOpen() ? 2 : 0;
+        if (const DragHint* hint = dragHint.Get()) screens |= hint->Showing() ? 4 : 0;
+        screens |= FeedbackSettings::IsOn(world, FeedbackSettings::SOUND_KEY) ? 8 : 0;
+        screens |= FeedbackSettings::IsOn(world, FeedbackSettings::MUSIC_KEY) ? 16 : 0;
+        screens |= FeedbackSettings::IsOn(world, FeedbackSettings::VIBRATION_KEY) ? 32 : 0;
+        duorun_status(frames, steps, state, world.Prefs().GetInt(LevelTracker::LEVEL_KEY, 1), turn,
+                      screens);
     }
 
     // Writes what changed now: the tab may not come back.
@@ -193,6 +367,10 @@ struct WebGame {
     std::unique_ptr<FrameRenderer> renderer;
     std::unique_ptr<PointerInput> input;
     LevelContents contents;
+    // the screens a test asks about, found once they are there / absent until then
+    Ref<PauseScreen> pauseScreen;
+    Ref<SettingsScreen> settingsScreen;
+    Ref<DragHint> dragHint;
     FixedStepClock clock{kFrame};
     double lastMs = -1.0;
     bool hidden = false;
@@ -265,8 +443,11 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) 
     game.hidden = e->hidden;
     // Coming back does not make up for the time away.
     game.lastMs = -1.0;
+    duorun_audio_hidden(e->hidden);
     if (e->hidden) {
         game.input->CancelFingers();
+        // Coming back shows the pause screen, not a level that ran on.
+        if (PauseController* pause = PauseController::Instance()) pause->Pause();
         game.Save();
     }
     return EM_TRUE;

@@ -21,6 +21,7 @@
 #include "host/content/type_registry.h"
 #include "host/core/content_event.h"
 #include "host/core/game_object.h"
+#include "host/core/input_file.h"
 #include "host/core/reflect.h"
 #include "host/core/world.h"
 #include "host/text/shortest_decimal.h"
@@ -573,12 +574,10 @@ struct Reader final : LoadSteps {
     // ---- reading and flattening
     void Read() {
         if (!text) {
-            std::ifstream in(file, std::ios::binary);
-            if (!in) Fail({}, "cannot read the file");
-            std::ostringstream buffer;
-            buffer << in.rdbuf();
-            if (!in.good() && !in.eof()) Fail({}, "cannot read the file");
-            text = buffer.str();
+            // only a regular file, and only up to the limit of a content file
+            InputFile read = ReadInputFile(file, kMaxContentFileBytes);
+            if (!read.Ok()) Fail({}, "cannot read the file: " + read.error);
+            text = std::move(read.bytes);
         }
         doc = parser.Parse(*text);
         text.reset();

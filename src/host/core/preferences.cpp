@@ -284,12 +284,17 @@ void PreferencesStore::Refuse(const std::string& key, const char* wanted) const 
 
 // ---- the file ---------------------------------------------------------------------------------
 
-fs::path FilePreferences::DefaultPath() {
+fs::path FilePreferences::DefaultPath(std::string_view game) {
+    if (game.empty() || game == "." || game == ".." || game.find('/') != std::string_view::npos ||
+        game.find('\0') != std::string_view::npos)
+        throw PreferencesError("a game's preferences folder must be one plain folder name, not \"" +
+                               std::string(game) + "\"");
+    const fs::path folder(game);
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return fs::path(xdg) / "duorun" / "prefs.json";
+        return fs::path(xdg) / folder / "prefs.json";
     if (const char* home = std::getenv("HOME"); home && *home)
-        return fs::path(home) / ".local" / "share" / "duorun" / "prefs.json";
-    return fs::path("duorun-prefs.json");
+        return fs::path(home) / ".local" / "share" / folder / "prefs.json";
+    return fs::path(std::string(game) + "-prefs.json");
 }
 
 FilePreferences::FilePreferences(fs::path path, const Log& log) : path_(std::move(path)) {

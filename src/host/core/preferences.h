@@ -24,6 +24,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <variant>
@@ -136,8 +137,10 @@ public:
     // doubled after every failed write up to kLongestRetryInterval.
     double WriteInterval() const { return interval_; }
 
-    // The folder for the user's data: $XDG_DATA_HOME/duorun, else ~/.local/share/duorun.
-    static std::filesystem::path DefaultPath();
+    // The file in the user's data folder for `game`: $XDG_DATA_HOME/<game>/prefs.json, else
+    // ~/.local/share/<game>/prefs.json, else <game>-prefs.json here. `game` is one plain folder
+    // name (not empty, no '/', not "." or ".."); anything else throws PreferencesError.
+    static std::filesystem::path DefaultPath(std::string_view game = "duorun");
     static constexpr double kWriteInterval = 0.25;
     static constexpr double kLongestRetryInterval = 8.0;
     // corrupt files moved aside that are kept, the newest ones

@@ -1,10 +1,16 @@
 #include "host/ports/analytics.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
+#include "host/core/input_file.h"
 #include "host/core/preferences.h"
 #include "host/core/world.h"
 
@@ -114,10 +120,17 @@ void AnalyticsFile::Report(std::string_view eventName, const AnalyticsParameters
         // Only a store kept in a file has a place next to it.
         if (const auto* prefs = dynamic_cast<const FilePreferences*>(&world_.Prefs())) {
             path_ = prefs->Path().parent_path() / kFileName;
-            file_ = std::fopen(path_.c_str(), "a");
+            // a regular file only: a FIFO put in its place must not hold the game up
+            std::string why;
+            const int fd = OpenAppendFile(path_, why);
+            file_ = fd >= 0 ? ::fdopen(fd, "a") : nullptr;
+            if (fd >= 0 && !file_) {
+                why = std::strerror(errno);
+                ::close(fd);
+            }
             if (!file_) {
-                world_.GetLog().Warning("Analytics: cannot append to \"" + path_.string() +
-                                        "\"; reports are kept in memory only");
+                world_.GetLog().Warning("Analytics: cannot append to \"" + path_.string() + "\" (" +
+                                        why + "); reports are kept in memory only");
                 path_.clear();
             }
         }

@@ -7,6 +7,10 @@
 
 namespace duorun {
 
+RecordingHapticsDevice::RecordingHapticsDevice(World& world) : world_(world) {
+    ring_.reserve(kMaxRecords);
+}
+
 void RecordingHapticsDevice::Initialize() {
     Record(HapticsCall::Initialize, -1, false, "Haptics: initialize");
 }
@@ -30,21 +34,46 @@ void RecordingHapticsDevice::DefaultVibration() {
     Record(HapticsCall::DefaultVibration, -1, false, "Haptics: default vibration");
 }
 
-int RecordingHapticsDevice::Count(HapticsCall call) const {
-    return static_cast<int>(std::count_if(
-        calls_.begin(), calls_.end(), [call](const HapticsRecord& r) { return r.call == call; }));
+std::vector<HapticsRecord> RecordingHapticsDevice::Calls() const {
+    std::vector<HapticsRecord> calls;
+    calls.reserve(ring_.size());
+    for (std::size_t i = 0; i < ring_.size(); ++i)
+        calls.push_back(ring_[(next_ + i) % ring_.size()]);
+    return calls;
 }
 
-int RecordingHapticsDevice::CountHaptics(int kind) const {
-    return static_cast<int>(
-        std::count_if(calls_.begin(), calls_.end(), [kind](const HapticsRecord& r) {
+HapticsRecord RecordingHapticsDevice::Last() const {
+    if (ring_.empty()) return {};
+    return ring_[(next_ + ring_.size() - 1) % ring_.size()];
+}
+
+long RecordingHapticsDevice::CountHaptics(int kind) const {
+    if (kind >= 0 && kind < kCountedKinds) return kindCounts_[static_cast<std::size_t>(kind)];
+    return static_cast<long>(
+        std::count_if(ring_.begin(), ring_.end(), [kind](const HapticsRecord& r) {
             return r.call == HapticsCall::Haptic && r.kind == kind;
         }));
 }
 
+void RecordingHapticsDevice::Clear() {
+    ring_.clear();
+    next_ = 0;
+    callCounts_ = {};
+    kindCounts_ = {};
+}
+
 void RecordingHapticsDevice::Record(HapticsCall call, int kind, bool fallbackToVibrate,
                                     const char* line) {
-    calls_.push_back({call, kind, fallbackToVibrate, world_.GetTime().TimeSinceStart()});
+    const HapticsRecord record{call, kind, fallbackToVibrate, world_.GetTime().TimeSinceStart()};
+    if (ring_.size() < kMaxRecords) {
+        ring_.push_back(record);
+    } else {
+        ring_[next_] = record;
+        next_ = (next_ + 1) % kMaxRecords;
+    }
+    ++callCounts_[static_cast<std::size_t>(call)];
+    if (call == HapticsCall::Haptic && kind >= 0 && kind < kCountedKinds)
+        ++kindCounts_[static_cast<std::size_t>(kind)];
     world_.GetLog().Info(line);
 }
 

@@ -3,11 +3,12 @@
 // the program may put a real device in its place.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <utility>
+#include <vector>
 
-#include "host/ports/record_ring.h"
 #include "host/ports/recording_port.h"
 
 namespace duorun {
@@ -42,12 +43,15 @@ struct HapticsRecord {
     double time = 0.0;
 };
 
-// Keeps every call (the most recent kMaxRecords of them) and logs one info line per call.
+// Keeps the most recent kMaxRecords calls in a ring made once, counts every call, and logs one
+// info line per call: however long the play, it holds the same memory and allocates nothing.
 class RecordingHapticsDevice final : public HapticsDevice {
 public:
-    static constexpr std::size_t kMaxRecords = 4096;
+    static constexpr std::size_t kMaxRecords = 256;
+    // pulse kinds 0 .. kCountedKinds - 1 are counted however many calls ago they came
+    static constexpr int kCountedKinds = 32;
 
-    explicit RecordingHapticsDevice(World& world) : world_(world) {}
+    explicit RecordingHapticsDevice(World& world);
 
     void Initialize() override;
     void Release() override;
@@ -55,18 +59,26 @@ public:
     void Vibrate() override;
     void DefaultVibration() override;
 
-    const RecordRing<HapticsRecord, kMaxRecords>& Calls() const { return calls_; }
-    // How many of the kept calls were `call`.
-    int Count(HapticsCall call) const;
-    // How many of the kept calls were pulses of `kind`.
-    int CountHaptics(int kind) const;
-    void Clear() { calls_.clear(); }
+    // The kept calls, the oldest first.
+    std::vector<HapticsRecord> Calls() const;
+    // The last call / a default record before any.
+    HapticsRecord Last() const;
+    // How many calls were `call`, since the start or the last Clear.
+    long Count(HapticsCall call) const { return callCounts_[static_cast<std::size_t>(call)]; }
+    // How many calls were pulses of `kind`, since the start or the last Clear (for a kind
+    // beyond the counted ones: among the kept calls).
+    long CountHaptics(int kind) const;
+    void Clear();
 
 private:
     void Record(HapticsCall call, int kind, bool fallbackToVibrate, const char* line);
 
     World& world_;
-    RecordRing<HapticsRecord, kMaxRecords> calls_;
+    std::vector<HapticsRecord> ring_;
+    // where the next record goes once the ring is full
+    std::size_t next_ = 0;
+    std::array<long, 5> callCounts_{};
+    std::array<long, kCountedKinds> kindCounts_{};
 };
 
 // The world's haptics port, kept in per-world storage: Haptics::Of(world).Device().

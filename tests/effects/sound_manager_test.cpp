@@ -1,0 +1,107 @@
+// SoundManager: the cue of each moment, its pitch steps along a streak or the finish blocks,
+// and the switches for sound and music.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "effects/feedback_settings.h"
+#include "effects/haptic_manager.h"
+#include "effects/sound_manager.h"
+#include "host/core/preferences.h"
+#include "host/core/world.h"
+#include "host/ports/audio.h"
+
+namespace duorun {
+namespace {
+
+class Sounds : public ::testing::Test {
+protected:
+    Sounds() {
+        world.GetLog().SetSink(std::make_shared<CapturingLogSink>());
+        sounds.cues = {{SoundEvent::PickUp, "pickup", 0.5f, 1.0f, 12.0f, 2},
+                       {SoundEvent::FinishBlock, "block", 1.0f, 1.0f, 2.0f, 8},
+                       {SoundEvent::Jump, "", 1.0f, 1.0f, 0.0f, 0}};
+        sounds.music = "music";
+        world.Step(0.0f);  // the manager starts: volumes, settings, music
+    }
+    // Pitches of the sounds played, in order.
+    std::vector<float> Pitches() const {
+        std::vector<float> out;
+        for (const AudioRecord& r : recorder.Calls())
+            if (r.call == AudioCall::PlaySound) out.push_back(r.pitch);
+        return out;
+    }
+    int Count(AudioCall call) const {
+        int n = 0;
+        for (const AudioRecord& r : recorder.Calls()) n += r.call == call;
+        return n;
+    }
+
+    World world;
+    HapticManager& haptics = world.CreateObject("haptics").AddComponent<HapticManager>();
+    SoundManager& sounds = world.CreateObject("sounds").AddComponent<SoundManager>();
+    RecordingAudioDevice& recorder = *Audio::Of(world).Recorder();
+};
+
+TEST_F(Sounds, AStreakRisesToItsCapAndAPauseInPickUpsStartsItAgain) {
+    for (int i = 0; i < 4; ++i) {
+        sounds.PlayPickUp();
+        world.Step(0.25f);
+    }
+    world.Step(0.25f);
+    world.Step(0.25f);  // 0.75 s since the last: past the streak window
+    sounds.PlayPickUp();
+    EXPECT_EQ(Pitches(), (std::vector<float>{1.0f, 2.0f, 4.0f, 4.0f, 1.0f}));
+    EXPECT_EQ(recorder.Calls().back().volume, 0.5f);
+}
+
+TEST_F(Sounds, FinishBlocksStepUpAWholeToneFromX2ToX10) {
+    sounds.PlayFinishBlock(2);
+    sounds.PlayFinishBlock(8);
+    sounds.PlayFinishBlock(10);
+    sounds.PlayFinishBlock(14);
+    const std::vector<float> pitches = Pitches();
+    ASSERT_EQ(pitches.size(), 4u);
+    EXPECT_EQ(pitches[0], 1.0f);
+    EXPECT_EQ(pitches[1], 2.0f);
+    EXPECT_EQ(pitches[2], sounds.PitchOf(SoundEvent::FinishBlock, 8));
+    EXPECT_EQ(pitches[3], pitches[2]) << "beyond the cue's steps the pitch stays";
+}
+
+TEST_F(Sounds, AMomentWithoutASoundIsSilentAndSoundOffSilencesAll) {
+    sounds.Play(SoundEvent::Jump);
+    sounds.Play(SoundEvent::Win);
+    EXPECT_TRUE(recorder.SoundsPlayed().empty());
+    FeedbackSettings::Set(world, FeedbackSettings::SOUND_KEY, false);
+    sounds.PlayPickUp();
+    sounds.PlayFinishBlock(3);
+    EXPECT_TRUE(recorder.SoundsPlayed().empty());
+    FeedbackSettings::Set(world, FeedbackSettings::SOUND_KEY, true);
+    sounds.PlayPickUp();
+    EXPECT_EQ(recorder.SoundsPlayed(), std::vector<std::string>{"pickup"});
+}
+
+TEST_F(Sounds, TheMusicStartsOnceAndFollowsItsSwitch) {
+    EXPECT_EQ(Count(AudioCall::SetMasterVolumes), 1);
+    EXPECT_EQ(Count(AudioCall::StartMusic), 1);
+    FeedbackSettings::Set(world, FeedbackSettings::MUSIC_KEY, false);
+    FeedbackSettings::Set(world, FeedbackSettings::SOUND_KEY, false);
+    EXPECT_EQ(Count(AudioCall::StopMusic), 1);
+    FeedbackSettings::Set(world, FeedbackSettings::MUSIC_KEY, true);
+    EXPECT_EQ(Count(AudioCall::StartMusic), 2);
+    EXPECT_EQ(world.Prefs().GetInt(FeedbackSettings::MUSIC_KEY), 1);
+    sounds.SetEnabled(false);
+    EXPECT_EQ(Count(AudioCall::StopMusic), 2);
+}
+
+TEST_F(Sounds, VibrationOffMutesTheHapticManager) {
+    FeedbackSettings::Set(world, FeedbackSettings::VIBRATION_KEY, false);
+    EXPECT_TRUE(haptics.Muted());
+    FeedbackSettings::Set(world, FeedbackSettings::VIBRATION_KEY, true);
+    EXPECT_FALSE(haptics.Muted());
+}
+
+}  // namespace
+}  // namespace duorun
