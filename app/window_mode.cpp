@@ -69,9 +69,22 @@ struct Game {
         // it is enabled and keeps that factor.
         sessionOptions.screenWidth = options.width;
         sessionOptions.screenHeight = options.height;
+        CheckContent(sessionOptions);
+        // As on a phone, the game starts at the preloader's scene, which is drawn while it
+        // brings in the game scene.
+        sessionOptions.startAtPreloader = true;
         play = std::make_unique<NarratedPlay>(world, sessionOptions, options.bot);
         if (options.stayOnEndScreen && play->Bot())
             play->Bot()->MutableOptions().endScreenSeconds = -1.0f;
+    }
+
+    // The preloader reads the game scene's files once the window is open; they are read here
+    // first, in a world of their own, so that a broken one is named before any window opens.
+    static void CheckContent(const GameSession::Options& options) {
+        World check;
+        check.GetLog().SetSink(std::make_shared<QuietSink>());
+        check.SetPreferences(std::make_unique<MemoryPreferences>());
+        const GameSession session(check, options);
     }
 
     void Step(float frame) { play->Step(frame); }
@@ -113,7 +126,7 @@ int RunWindow(const DrawOptions& options) {
     std::printf(
         "duorun: starting at level %d (progress kept in %s); Escape or P pauses, Escape on the "
         "pause screen quits\n",
-        game.play->Session().Levels().Level(), game.prefsPath.c_str());
+        game.world.Prefs().GetInt(LevelTracker::LEVEL_KEY, 1), game.prefsPath.c_str());
 
     front::FixedStepClock clock(1.0f / static_cast<float>(options.framesPerSecond));
     double last = front::SdlWindow::Seconds();
@@ -138,9 +151,12 @@ int RunWindow(const DrawOptions& options) {
         window.Present();
     }
     game.world.Quit();
-    std::printf("score: %d, best score: %d, stored level: %d\n",
-                game.play->Session().Score().Score(), game.play->Session().Score().BestScore(),
-                game.world.Prefs().GetInt(LevelTracker::LEVEL_KEY, 1));
+    // Closed while the preloader still brought the game in, there is no score yet.
+    const ScoreManager* score = ScoreManager::Instance();
+    std::printf(
+        "score: %d, best score: %d, stored level: %d\n", score ? score->Score() : 0,
+        score ? score->BestScore() : game.world.Prefs().GetInt(ScoreManager::BEST_SCORE_KEY, 0),
+        game.world.Prefs().GetInt(LevelTracker::LEVEL_KEY, 1));
     return 0;
 }
 

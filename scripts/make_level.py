@@ -28,6 +28,8 @@ import os
 import re
 import sys
 
+from make_skins import tag_id
+
 NODE_STEP = 10.0          # spline nodes every this many units of z
 LANE = 0.8                # centre of a standing obstacle's lane, either side of the track
 MOVER_LANE = 1.0          # a moving obstacle rests this far either side
@@ -441,7 +443,15 @@ class Level:
                 transform([0.5, 0.5, 0]), mesh("Sphere", "Yellow", [0.6, 0.6, 0.6])]),
             obj("FinishGreen", id="finishGreen", active=False, components=[
                 transform([-0.5, 0.5, 0]), mesh("Sphere", "Green", [0.6, 0.6, 0.6])]),
-            obj("Trail", id="trail", active=False)])
+            # shown once the halves have joined; its colours come from the skin
+            obj("Trail", id="trail", active=False, components=[
+                transform([0, 0.5, 0]),
+                {"type": "TrailRenderer", "fields": {
+                    "time": 0.6, "startWidth": 0.8, "endWidth": 0.1,
+                    "minVertexDistance": 0.2}},
+                {"type": "SkinSetter", "fields": {"skinSetterModuleTrailRenderer": {
+                    "gradientType": {"name": "TrailGradient", "id": tag_id("TrailGradient"),
+                                     "skinTagType": "Gradient"}}}}])])
         children.append(obj("FinishRig", id="finishRig", components=[transform([x0, 0, start])],
                             children=[holder]))
 

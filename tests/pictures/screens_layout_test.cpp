@@ -81,10 +81,12 @@ void NotBlank(const Shot& shot) {
     EXPECT_GT(shot.picture.Colours(), 50) << "the picture is blank or nearly so";
 }
 
+// The program starts at the preloader, whose scene brings in the game's over the first two
+// frames.
 const Screen kScreens[] = {
     {"start", "--frames 10", "TAP TO START", false, NotBlank},
     {"mid-play", "--frames 150 --bot good", "Best: 15", true, NotBlank},
-    {"finish stage", "--frames 250 --bot good", "Best: 92", true, NotBlank},
+    {"finish stage", "--frames 252 --bot good", "Best: 92", true, NotBlank},
     {"win", "--frames 320 --bot good --stay-on-end-screen", "COMPLETE!", true, NotBlank},
     {"loss", "--frames 100 --bot poor --stay-on-end-screen", "FAILED!", true, NotBlank},
 };

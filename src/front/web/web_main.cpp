@@ -317,6 +317,9 @@ struct WebGame {
         sessionOptions.screenWidth = canvas.width;
         sessionOptions.screenHeight = canvas.height;
         sessionOptions.screenDpi = canvas.dpi;
+        // As on a phone, the page starts at the preloader's scene, drawn while it brings in the
+        // game scene.
+        sessionOptions.startAtPreloader = true;
         play = std::make_unique<NarratedPlay>(world, sessionOptions, options.bot);
     }
 
@@ -494,7 +497,7 @@ int Start() {
     game.input = std::make_unique<PointerInput>(game.world);
     FitCanvas(game);
     std::printf("duorun: starting at level %d (progress kept in the page's storage)\n",
-                game.play->Session().Levels().Level());
+                game.world.Prefs().GetInt(LevelTracker::LEVEL_KEY, 1));
 
     emscripten_set_mousedown_callback(kCanvas, &game, EM_TRUE, OnMouse);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, &game, EM_TRUE, OnMouse);
