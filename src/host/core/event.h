@@ -91,6 +91,7 @@ public:
     void Clear() {
         for (Entry& e : entries_) MarkRemoved(e);
         index_.reset();
+        spareNodes_.clear();
         Compact();
     }
 
@@ -174,7 +175,7 @@ private:
         e.key = key;
         e.owner = owner;
         e.added = sequence_++;
-        if (index_) (*index_)[key].push_back(e.added);
+        if (index_) Index(key, e.added);
         return e;
     }
     void MarkRemoved(Entry& e) {
@@ -185,11 +186,14 @@ private:
     bool RemoveKey(const SubscriptionKey& key) {
         if (!index_ && entries_.size() > kIndexFrom) BuildIndex();
         if (index_) {
-            auto it = index_->find(key);
-            if (it == index_->end() || it->second.empty()) return false;
-            const std::uint64_t added = it->second.back();
-            it->second.pop_back();
-            if (it->second.empty()) index_->erase(it);
+            // the newest live subscription under the key
+            auto [it, end] = index_->equal_range(key);
+            if (it == end) return false;
+            auto newest = it;
+            for (; it != end; ++it)
+                if (it->second > newest->second) newest = it;
+            const std::uint64_t added = newest->second;
+            spareNodes_.push_back(index_->extract(newest));
             // Entries stay in the order they were added, so the one wanted is found by halving.
             auto e = std::lower_bound(entries_.begin(), entries_.end(), added,
                                       [](const Entry& x, std::uint64_t v) { return x.added < v; });
@@ -208,9 +212,22 @@ private:
         return false;
     }
     void BuildIndex() {
-        index_ = std::make_unique<Index>();
+        index_ = std::make_unique<IndexMap>();
         for (const Entry& e : entries_)
-            if (e.removed == kNever) (*index_)[e.key].push_back(e.added);
+            if (e.removed == kNever) Index(e.key, e.added);
+    }
+    // Files `added` under `key`, in a node a removal left when there is one, so that a list
+    // whose subscribers come and go (a level's parts) stops allocating once it has been as long.
+    void Index(const SubscriptionKey& key, std::uint64_t added) {
+        if (spareNodes_.empty()) {
+            index_->emplace(key, added);
+            return;
+        }
+        typename IndexMap::node_type node = std::move(spareNodes_.back());
+        spareNodes_.pop_back();
+        node.key() = key;
+        node.mapped() = added;
+        index_->insert(std::move(node));
     }
     // Erases removed entries once no raise is walking the list and they are half of it, so
     // removing n subscriptions one by one costs O(n) in all.
@@ -221,10 +238,9 @@ private:
     }
 
     // Longer lists keep an index from key to the live subscriptions under it (their `added`
-    // numbers, oldest first), so that a removal does not walk the list.
+    // numbers), so that a removal does not walk the list.
     static constexpr std::size_t kIndexFrom = 32;
-    using Index =
-        std::unordered_map<SubscriptionKey, std::vector<std::uint64_t>, SubscriptionKeyHash>;
+    using IndexMap = std::unordered_multimap<SubscriptionKey, std::uint64_t, SubscriptionKeyHash>;
 
     std::deque<Entry> entries_;
     std::uint64_t sequence_ = 1;
@@ -232,7 +248,9 @@ private:
     // entries marked removed and not yet erased
     std::size_t removed_ = 0;
     // built once the list grows past kIndexFrom / null before
-    std::unique_ptr<Index> index_;
+    std::unique_ptr<IndexMap> index_;
+    // nodes of the index taken out by removals, for the next subscriptions
+    std::vector<typename IndexMap::node_type> spareNodes_;
 };
 
 }  // namespace duorun
