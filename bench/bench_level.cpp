@@ -335,7 +335,7 @@ int main(int argc, char** argv) {
                       m.play, m.playFrames, m.end, m.endFrames, m.change, m.changeFrames);
         std::snprintf(floor, sizeof floor, "0");
         std::snprintf(
-            ratio, sizeof ratio, "play %.3f / all %.3f a frame; %.0f a level change",
+            ratio, sizeof ratio, "play %.2g / all %.3g a frame; %.0f a level change",
             m.playFrames ? static_cast<double>(m.play) / m.playFrames : 0.0,
             static_cast<double>(m.play + m.end + m.change) /
                 static_cast<double>(std::max(1L, m.playFrames + m.endFrames + m.changeFrames)),
