@@ -89,7 +89,7 @@ public:
 
     // Drops every subscription.
     void Clear() {
-        for (Entry& e : entries_) MarkRemoved(e);
+        for (std::size_t i = 0; i < used_; ++i) MarkRemoved(entries_[i]);
         index_.reset();
         spareNodes_.clear();
         Compact();
@@ -100,7 +100,7 @@ public:
         ++raiseDepth_;
         // Only entries that existed when the raise began are visited; later ones are
         // appended behind `count`, and the deque keeps the visited ones in place.
-        const std::size_t count = entries_.size();
+        const std::size_t count = used_;
         for (std::size_t i = 0; i < count; ++i) {
             Entry& e = entries_[i];
             if (e.added >= start || e.removed < start) continue;
@@ -113,13 +113,13 @@ public:
     void operator()(Args... args) { Raise(args...); }
 
     // Live subscriptions (those a raise starting now would visit, liveness aside).
-    std::size_t Count() const { return entries_.size() - removed_; }
+    std::size_t Count() const { return used_ - removed_; }
     bool Empty() const { return Count() == 0; }
     template <class T, class Method>
     bool Contains(T* subscriber, Method method) const {
         const SubscriptionKey k = MemberKey(subscriber, method);
-        for (const Entry& e : entries_)
-            if (e.removed == kNever && e.key == k) return true;
+        for (std::size_t i = 0; i < used_; ++i)
+            if (entries_[i].removed == kNever && entries_[i].key == k) return true;
         return false;
     }
 
@@ -171,10 +171,13 @@ private:
     }
 
     Entry& Append(const SubscriptionKey& key, Ref<Object> owner) {
-        Entry& e = entries_.emplace_back();
+        // a slot left behind by a compaction first: the list keeps the room it once needed
+        if (used_ == entries_.size()) entries_.emplace_back();
+        Entry& e = entries_[used_++];
         e.key = key;
         e.owner = owner;
         e.added = sequence_++;
+        e.removed = kNever;
         if (index_) Index(key, e.added);
         return e;
     }
@@ -184,7 +187,7 @@ private:
         ++removed_;
     }
     bool RemoveKey(const SubscriptionKey& key) {
-        if (!index_ && entries_.size() > kIndexFrom) BuildIndex();
+        if (!index_ && used_ > kIndexFrom) BuildIndex();
         if (index_) {
             // the newest live subscription under the key
             auto [it, end] = index_->equal_range(key);
@@ -195,13 +198,14 @@ private:
             const std::uint64_t added = newest->second;
             spareNodes_.push_back(index_->extract(newest));
             // Entries stay in the order they were added, so the one wanted is found by halving.
-            auto e = std::lower_bound(entries_.begin(), entries_.end(), added,
+            auto e = std::lower_bound(entries_.begin(),
+                                      entries_.begin() + static_cast<std::ptrdiff_t>(used_), added,
                                       [](const Entry& x, std::uint64_t v) { return x.added < v; });
             MarkRemoved(*e);
             Compact();
             return true;
         }
-        for (std::size_t i = entries_.size(); i-- > 0;) {
+        for (std::size_t i = used_; i-- > 0;) {
             Entry& e = entries_[i];
             if (e.removed == kNever && e.key == key) {
                 MarkRemoved(e);
@@ -213,14 +217,16 @@ private:
     }
     void BuildIndex() {
         index_ = std::make_unique<IndexMap>();
-        for (const Entry& e : entries_)
-            if (e.removed == kNever) Index(e.key, e.added);
+        for (std::size_t i = 0; i < used_; ++i)
+            if (entries_[i].removed == kNever) Index(entries_[i].key, entries_[i].added);
     }
     // Files `added` under `key`, in a node a removal left when there is one, so that a list
     // whose subscribers come and go (a level's parts) stops allocating once it has been as long.
     void Index(const SubscriptionKey& key, std::uint64_t added) {
         if (spareNodes_.empty()) {
             index_->emplace(key, added);
+            // room for every node there is, so that taking them all back never allocates
+            if (spareNodes_.capacity() < index_->size()) spareNodes_.reserve(index_->size());
             return;
         }
         typename IndexMap::node_type node = std::move(spareNodes_.back());
@@ -232,8 +238,19 @@ private:
     // Erases removed entries once no raise is walking the list and they are half of it, so
     // removing n subscriptions one by one costs O(n) in all.
     void Compact() {
-        if (raiseDepth_ > 0 || removed_ == 0 || removed_ * 2 < entries_.size()) return;
-        std::erase_if(entries_, [](const Entry& e) { return e.removed != kNever; });
+        if (raiseDepth_ > 0 || removed_ == 0 || removed_ * 2 < used_) return;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < used_; ++i) {
+            if (entries_[i].removed != kNever) continue;
+            if (kept != i) entries_[kept] = std::move(entries_[i]);
+            ++kept;
+        }
+        // The slots behind stay for later subscriptions; what they held goes now.
+        for (std::size_t i = kept; i < used_; ++i) {
+            entries_[i].call = nullptr;
+            entries_[i].owner = Ref<Object>();
+        }
+        used_ = kept;
         removed_ = 0;
     }
 
@@ -242,7 +259,9 @@ private:
     static constexpr std::size_t kIndexFrom = 32;
     using IndexMap = std::unordered_multimap<SubscriptionKey, std::uint64_t, SubscriptionKeyHash>;
 
+    // the subscriptions, in the order added: the first used_ of entries_
     std::deque<Entry> entries_;
+    std::size_t used_ = 0;
     std::uint64_t sequence_ = 1;
     int raiseDepth_ = 0;
     // entries marked removed and not yet erased
