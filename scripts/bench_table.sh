@@ -24,10 +24,12 @@ row() { printf '| %s | %s | %s | %s | %s |\n' "$1" "$2" "$3" "${4:--}" "${5:--}"
 echo
 echo "| measure | goal | figure | floor | ratio |"
 echo "| --- | --- | --- | --- | --- |"
-grep '^TABLE|' "$out" | while IFS='|' read -r _ measure goal figure floor ratio met; do
-  [ "$met" = yes ] || ratio="$ratio (not met)"
-  row "$measure" "$goal" "$figure" "$floor" "$ratio"
-done
+# (colour codes of the bench output that came before stripped, so a row starts its line)
+sed 's/\x1b\[[0-9;]*m//g' "$out" | grep '^TABLE|' |
+  while IFS='|' read -r _ measure goal figure floor ratio met; do
+    [ "$met" = yes ] || ratio="$ratio (not met)"
+    row "$measure" "$goal" "$figure" "$floor" "$ratio"
+  done
 # Benches of other parts that print a summary line of their own.
 tween=$(grep -m1 'OutQuad float tweens per step' "$out" | sed 's/.*: //')
 # (the default apart: bash 5.2 reads a quote inside "${x:-...}" as opening a quoted string)
