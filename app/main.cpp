@@ -73,7 +73,14 @@ struct Options {
 class QuietSink : public duorun::LogSink {
 public:
     void Write(duorun::LogLevel level, std::string_view message) override {
-        if (level != duorun::LogLevel::Info) console_.Write(level, message);
+        if (level == duorun::LogLevel::Info) return;
+        console_.Write(level, message);
+        if (level == duorun::LogLevel::Error) LastError() = message;
+    }
+    // The last error line written: a cause the log told already is not told twice.
+    static std::string& LastError() {
+        static std::string last;
+        return last;
     }
 
 private:
@@ -686,7 +693,8 @@ int main(int argc, char** argv) {
         std::cerr << "duorun: " << e.what() << '\n';
         return 1;
     } catch (const duorun::GameContentError& e) {
-        std::cerr << "duorun: cannot load the game: " << e.what() << '\n';
+        if (QuietSink::LastError() != e.what())
+            std::cerr << "duorun: cannot load the game: " << e.what() << '\n';
         return 1;
     } catch (const duorun::ReplayError& e) {
         std::cerr << "duorun: replay: " << e.what() << '\n';

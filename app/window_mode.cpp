@@ -1,10 +1,14 @@
 #include "window_mode.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "front/fixed_step_clock.h"
@@ -283,6 +287,12 @@ int RunWindow(const DrawOptions& given) {
 }
 
 int RunScreenshot(const DrawOptions& options) {
+    // A picture that could never be written is told before the frames are played, not after.
+    const std::filesystem::path folder =
+        std::filesystem::absolute(options.screenshot).parent_path();
+    if (!std::filesystem::is_directory(folder) || ::access(folder.c_str(), W_OK) != 0)
+        throw std::runtime_error("cannot write the picture " + options.screenshot + ": " +
+                                 folder.string() + " is not a folder this program can write to");
     Game game(options, false, false);
     front::WindowOptions windowOptions;
     windowOptions.width = options.width;
@@ -299,17 +309,29 @@ int RunScreenshot(const DrawOptions& options) {
     // The pause screen comes after the frames: the level is paused, and half a second more is
     // drawn for the screen to fade in.
     const bool pause = options.show == "pause";
+    std::FILE* terminal = isatty(fileno(stderr)) ? stderr : nullptr;
     const int frames = options.frames + (pause ? options.framesPerSecond / 2 : 0);
     for (int i = 0; i < frames; ++i) {
-        if (pause && i == options.frames)
-            if (PauseController* controller = PauseController::Instance()) controller->Pause();
+        if (pause && i == options.frames) {
+            // Only a level in play pauses: a picture of another screen is not the one asked for.
+            PauseController* controller = PauseController::Instance();
+            if (!controller || !controller->Pause())
+                throw std::runtime_error("--show pause: no level is in play after " +
+                                         std::to_string(options.frames) +
+                                         " frames, so there is nothing to pause (a bot starts "
+                                         "one: --bot good --frames 400)");
+        }
         if (options.show == "settings")
             if (SettingsScreen* settings = game.world().FindFirstObjectOfType<SettingsScreen>())
                 settings->Open();
         game.Step(frame);
         renderer.Draw(game.world(), options.width, options.height);
         renderer.EndFrame();
+        // Long pictures say how far they are, on a terminal.
+        if (terminal && frames >= 600 && (i + 1) % 60 == 0)
+            std::fprintf(terminal, "\rduorun: frame %d of %d", i + 1, frames);
     }
+    if (terminal && frames >= 600) std::fprintf(terminal, "\n");
     const double seconds = front::SdlWindow::Seconds() - start;
     std::vector<std::uint8_t> pixels;
     renderer.ReadPixels(options.width, options.height, pixels);

@@ -1,6 +1,13 @@
 // The README as a stranger reads it: its options table names every option the program's
 // --help lists and no other, and its example commands name the program where the build
 // leaves it.
+// GCC 12 warns, at -O1 and above, that std::regex's matcher may read an uninitialised
+// std::function inside the library's own code: a false positive that would stop the
+// sanitizer build.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 #include <gtest/gtest.h>
 
 #include <fstream>
