@@ -4,9 +4,12 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -16,9 +19,12 @@
 #include <vector>
 
 #include "check_command.h"
-#include "front/front_error.h"
+// (the screen's resizing is world code only, built into the headless program too)
 #include "front/screen_resize.h"
+#if DUORUN_WITH_FACES
+#include "front/front_error.h"
 #include "front/sdl_window.h"
+#endif
 #include "game/content_hash.h"
 #include "game/game_session.h"
 #include "game/play_narrator.h"
@@ -474,6 +480,48 @@ bool ParseSize(const std::string& text, int& width, int& height) {
     return true;
 }
 
+#if !DUORUN_WITH_FACES
+// This program plays headless only, so that a headless run maps none of the window's libraries
+// (SDL, GL, X11, sound); a window or a picture is drawn by duorun-faces, the same program with
+// the front end, built beside it.
+std::string FacesProgram() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return {};
+    const std::filesystem::path faces = self.parent_path() / "duorun-faces";
+    return access(faces.c_str(), X_OK) == 0 ? faces.string() : std::string();
+}
+
+// Whether a display is named, so that a run that asks for no face may open a window.
+bool DisplayNamed() {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
+// Hands the whole command line to duorun-faces when it asks for a window or a picture (or,
+// asking for no face, a display is named): that program then runs as if started itself.
+// Returns only when it does not: 2 and a message when a face was asked for and cannot be had,
+// -1 to play headless here.
+int HandOverToFaces(const FaceOptions& face, char** argv) {
+    const bool asked = face.window || !face.draw.screenshot.empty();
+    if (face.headless || (!asked && !DisplayNamed())) return -1;
+    const std::string faces = FacesProgram();
+    if (!faces.empty()) {
+        argv[0] = const_cast<char*>(faces.c_str());
+        execv(faces.c_str(), argv);
+    }
+    if (!asked) return -1;
+    std::cerr << "duorun: this build draws no window or picture: "
+              << (faces.empty() ? "duorun-faces is missing beside it"
+                                : "duorun-faces cannot be started: " + std::string(strerror(errno)))
+              << " (use --headless)\n";
+    return 2;
+}
+#endif
+
 // Runs the face the options ask for; -1 when they ask for the headless one.
 int RunFace(FaceOptions& face, const Options& options, bool botGiven) {
     const bool screenshot = !face.draw.screenshot.empty();
@@ -481,8 +529,13 @@ int RunFace(FaceOptions& face, const Options& options, bool botGiven) {
         std::cerr << "duorun: --headless cannot go with --window or --screenshot\n";
         return 2;
     }
+#if DUORUN_WITH_FACES
     const bool headless = face.headless || (!screenshot && !face.window &&
                                             !duorun::front::SdlWindow::DisplayAvailable());
+#else
+    // (here only when duorun-faces would not take the run: a headless one)
+    const bool headless = true;
+#endif
     // a headless run draws nothing, and a window plays on until the person quits
     for (const CLI::Option* option : face.drawOnly) {
         const bool frames = option->get_name() == "--frames" ||
@@ -538,6 +591,7 @@ int RunFace(FaceOptions& face, const Options& options, bool botGiven) {
     face.draw.record = options.record;
     face.draw.replay = options.replay;
     if (botGiven) face.draw.bot = BotSkill(options.bot);
+#if DUORUN_WITH_FACES
     try {
         return screenshot ? duorun::app::RunScreenshot(face.draw)
                           : duorun::app::RunWindow(face.draw);
@@ -548,6 +602,9 @@ int RunFace(FaceOptions& face, const Options& options, bool botGiven) {
         std::cerr << "duorun: " << e.what() << '\n';
         return 1;
     }
+#else
+    return 2;
+#endif
 }
 
 }  // namespace
@@ -594,6 +651,12 @@ int main(int argc, char** argv) {
         "one shows its error on screen and the last good content stays");
     duorun::app::CheckOptions check;
     const CLI::App* checkCommand = duorun::app::AddCheckCommand(app, check);
+#if !DUORUN_WITH_FACES
+    if (FacesProgram().empty())
+        app.footer(
+            "This build plays headless only: duorun-faces, which draws the window and the "
+            "pictures, is missing beside it.");
+#endif
     try {
         app.parse(argc, argv);
         options.prefsGiven = prefs->count() > 0;
@@ -619,6 +682,9 @@ int main(int argc, char** argv) {
                      "not play the same\n";
         return 2;
     }
+#if !DUORUN_WITH_FACES
+    if (const int handed = HandOverToFaces(face, argv); handed >= 0) return handed;
+#endif
     try {
         const int drawn = RunFace(face, options, botOption->count() > 0);
         if (drawn >= 0) return drawn;

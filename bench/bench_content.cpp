@@ -1,7 +1,11 @@
-// Content at scale: loading a 500-object content file, and destroying a 500-object copy beside
-// instantiating it, measured in the same run. The last lines print each figure beside its goal:
-// loading in at most 1.5 ms, destroying a copy in at most the time its instantiation takes.
+// Content at scale: loading a content file of 500 and of 50,000 objects, beside the JSON
+// library's own parse of the same text, and destroying a 500-object copy beside instantiating
+// it, measured in the same run. The last lines are rows of the bench table, each figure beside
+// its goal: loading 500 objects in at most 1.5 ms; at 50,000 objects at most 1.2 times the
+// cost per object at 500 (linear), and at most 5 times the parse alone; destroying a copy in
+// at most the time its instantiation takes.
 #include <benchmark/benchmark.h>
+#include <simdjson.h>
 
 #include <cstdio>
 #include <map>
@@ -16,6 +20,7 @@
 #include "host/core/reflect.h"
 #include "host/core/world.h"
 #include "median_reporter.h"
+#include "table_row.h"
 #include "track_template.h"
 
 namespace duorun {
@@ -25,8 +30,8 @@ constexpr double kLoadGoalMs = 1.5;
 
 using Template = bench::TrackTemplate;
 
-void BM_LoadContent500(benchmark::State& state) {
-    Template track;
+void BM_LoadContent(benchmark::State& state) {
+    Template track(static_cast<int>(state.range(0)));
     const std::string text = SaveObjectTree(*track.original);
     for (auto _ : state) {
         LoadResult result = LoadContentText(track.world, text, "track.json");
@@ -39,9 +44,34 @@ void BM_LoadContent500(benchmark::State& state) {
     }
     state.counters["bytes"] = static_cast<double>(text.size());
 }
-BENCHMARK(BM_LoadContent500)
+BENCHMARK(BM_LoadContent)
+    ->Arg(500)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadContent)
+    ->Arg(50000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The JSON library's own parse of the same file, into its document, from text already padded
+// as it asks: the floor under any loading of it.
+void BM_ParseOnly(benchmark::State& state) {
+    Template track(static_cast<int>(state.range(0)));
+    const simdjson::padded_string text(SaveObjectTree(*track.original));
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        auto document = parser.parse(text);
+        if (document.error()) state.SkipWithError(simdjson::error_message(document.error()));
+        benchmark::DoNotOptimize(document);
+    }
+}
+BENCHMARK(BM_ParseOnly)
+    ->Arg(50000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 void BM_Instantiate500(benchmark::State& state) {
@@ -88,22 +118,43 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     duorun::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto& m = reporter.medians;
+    // CPU times: the machine may be busy with other work.
+    const auto& m = reporter.cpuMedians;
+    using duorun::bench::Row;
+    char figure[160];
+    char floor[120];
+    char ratio[80];
     // The medians are in the benchmarks' unit, microseconds.
-    if (m.count("BM_LoadContent500")) {
-        const double ms = m.at("BM_LoadContent500") / 1000.0;
-        const double ratio = ms / duorun::kLoadGoalMs;
-        std::printf("load a 500-object content file: %.3f ms, %.2fx its goal of <= %.1f ms%s\n", ms,
-                    ratio, duorun::kLoadGoalMs, ratio <= 1.0 ? "" : "  ABOVE GOAL");
+    if (m.count("BM_LoadContent/500")) {
+        const double ms = m.at("BM_LoadContent/500") / 1000.0;
+        std::snprintf(figure, sizeof figure, "%.3f ms", ms);
+        std::snprintf(ratio, sizeof ratio, "%.2fx the goal", ms / duorun::kLoadGoalMs);
+        Row("load a 500-object content file", "<= 1.5 ms", figure, "the goal", ratio,
+            ms <= duorun::kLoadGoalMs);
+    }
+    if (m.count("BM_LoadContent/500") && m.count("BM_LoadContent/50000") &&
+        m.count("BM_ParseOnly/50000")) {
+        const double small = m.at("BM_LoadContent/500") / 500.0;
+        const double large = m.at("BM_LoadContent/50000") / 50000.0;
+        const double parse = m.at("BM_ParseOnly/50000");
+        const double linear = large / small;
+        const double overParse = m.at("BM_LoadContent/50000") / parse;
+        std::snprintf(figure, sizeof figure, "%.1f ms, %.2f us an object (500: %.2f us)",
+                      m.at("BM_LoadContent/50000") / 1000.0, large, small);
+        std::snprintf(floor, sizeof floor, "its parse alone %.1f ms", parse / 1000.0);
+        std::snprintf(ratio, sizeof ratio, "%.2fx per object / %.1fx the parse", linear, overParse);
+        Row("load a 50,000-object content file", "<= 1.2x per object at 500; <= 5x the parse",
+            figure, floor, ratio, linear <= 1.2 && overParse <= 5.0);
     }
     if (m.count("BM_DestroyCopy500") && m.count("BM_Instantiate500") &&
         m.at("BM_Instantiate500") > 0) {
-        const double ratio = m.at("BM_DestroyCopy500") / m.at("BM_Instantiate500");
-        std::printf(
-            "destroy a 500-object copy: %.3f ms, %.2fx its instantiation (%.3f ms; goal <= "
-            "1x)%s\n",
-            m.at("BM_DestroyCopy500") / 1000.0, ratio, m.at("BM_Instantiate500") / 1000.0,
-            ratio <= 1.0 ? "" : "  ABOVE GOAL");
+        const double ratioTo = m.at("BM_DestroyCopy500") / m.at("BM_Instantiate500");
+        std::snprintf(figure, sizeof figure, "%.3f ms", m.at("BM_DestroyCopy500") / 1000.0);
+        std::snprintf(floor, sizeof floor, "its instantiation %.3f ms",
+                      m.at("BM_Instantiate500") / 1000.0);
+        std::snprintf(ratio, sizeof ratio, "%.2fx", ratioTo);
+        Row("destroy a 500-object copy", "<= its instantiation", figure, floor, ratio,
+            ratioTo <= 1.0);
     }
     benchmark::Shutdown();
     return 0;

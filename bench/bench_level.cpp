@@ -2,11 +2,15 @@
 // Playing to the level's end, on one core. Prints the goals it stands for next to the figures,
 // each as a row of the table `make bench` ends with:
 // - a whole level, and how many times faster than real time it runs;
-// - the cost of a frame against the floor: the same world's objects, each carrying as many
-//   behaviours as in the game, whose hooks do nothing;
-// - the cost of a frame in a level ten times longer at the same density, against the shipped;
-// - heap allocations per frame of steady play, the frames that begin and end in Playing (any at
-//   all fails the bench, loudly); the frame in which the level ends is counted apart.
+// - the cost of a frame against two floors, side by side: the same world's objects, each
+//   carrying as many behaviours as in the game, whose hooks do nothing (the engine still calls
+//   them), and the same with behaviours that have no hooks at all (the engine's walk of the
+//   tree and its own work alone);
+// - the cost of a frame in a level 50 and 10 times longer at the same density, against the
+//   shipped;
+// - heap allocations over 50 levels of each mode (ten minutes of the endless one) as the
+//   program plays them, counted from the program's start (support/played_allocations.h): any
+//   in a frame of play fails the bench, loudly; the level ends and changes are printed beside.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,6 +29,7 @@
 #include "host/core/world.h"
 #include "level_flow/level_manager.h"
 #include "support/allocation_counter.h"
+#include "support/played_allocations.h"
 #include "table_row.h"
 
 namespace duorun {
@@ -135,7 +140,8 @@ private:
     std::unique_ptr<RunnerBot> bot_;
 };
 
-// A behaviour whose hooks do nothing, standing in for each of the game's.
+// A behaviour whose frame hooks do nothing, standing in for each of the game's: the engine
+// still calls them.
 class Idle : public Behaviour {
 protected:
     void OnUpdate() override {}
@@ -143,24 +149,29 @@ protected:
     void OnPhysicsStep() override {}
 };
 
-// The floor: a world with the same tree of objects as `game`, each with as many idle
-// behaviours as it has behaviours there, stepped as the game is.
+// A behaviour with no hooks at all.
+class Bare : public Behaviour {};
+
+// A floor: a world with the same tree of objects as `game`, each with as many behaviours of
+// type B as it has behaviours there, stepped as the game is.
+template <class B>
 void CopyShape(const GameObject& from, GameObject& to) {
     for (const auto& c : from.Components())
-        if (dynamic_cast<const Behaviour*>(c.get())) to.AddComponent<Idle>();
+        if (dynamic_cast<const Behaviour*>(c.get())) to.AddComponent<B>();
     for (const auto& child : from.Children()) {
         if (!child->ActiveSelf()) continue;
-        CopyShape(*child, to.CreateChild(child->Name()));
+        CopyShape<B>(*child, to.CreateChild(child->Name()));
     }
 }
 
+template <class B>
 double FloorFrameSeconds(World& game, long frames) {
     World floor;
     for (Scene* scene : game.LoadedScenes())
         for (const auto& root : scene->Roots())
-            if (root->ActiveSelf()) CopyShape(*root, floor.CreateObject(root->Name()));
+            if (root->ActiveSelf()) CopyShape<B>(*root, floor.CreateObject(root->Name()));
     for (const auto& root : game.KeepAliveScene().Roots())
-        if (root->ActiveSelf()) CopyShape(*root, floor.CreateObject(root->Name()));
+        if (root->ActiveSelf()) CopyShape<B>(*root, floor.CreateObject(root->Name()));
     floor.Step(kFrame);
     const auto start = std::chrono::steady_clock::now();
     for (long i = 0; i < frames; ++i) floor.Step(kFrame);
@@ -175,7 +186,9 @@ struct Figures {
     double timesRealTime = 0.0;
     double frameUs = 0.0;
     double floorUs = 0.0;
+    double bareFloorUs = 0.0;
     double longFrameUs = 0.0;
+    double tenTimesFrameUs = 0.0;
     double allocationsPerFrame = 0.0;
     long levelEndAllocations = 0;
     double simulatedSeconds = 0.0;
@@ -192,6 +205,7 @@ void BM_ShippedLevel(benchmark::State& state) {
     std::vector<double> levelMs;
     std::vector<double> frameUs;
     std::vector<double> floorUs;
+    std::vector<double> bareFloorUs;
     LevelRun last;
     for (auto _ : state) {
         state.PauseTiming();
@@ -202,12 +216,14 @@ void BM_ShippedLevel(benchmark::State& state) {
         if (!last.won) state.SkipWithError("the bot did not win");
         levelMs.push_back(last.cpuSeconds * 1e3);
         frameUs.push_back(last.cpuSeconds * 1e6 / static_cast<double>(last.frames));
-        floorUs.push_back(FloorFrameSeconds(level.GetWorld(), last.frames) * 1e6);
+        floorUs.push_back(FloorFrameSeconds<Idle>(level.GetWorld(), last.frames) * 1e6);
+        bareFloorUs.push_back(FloorFrameSeconds<Bare>(level.GetWorld(), last.frames) * 1e6);
         state.ResumeTiming();
     }
     figures.levelMs = Median(levelMs);
     figures.frameUs = Median(frameUs);
     figures.floorUs = Median(floorUs);
+    figures.bareFloorUs = Median(bareFloorUs);
     figures.simulatedSeconds = last.simulatedSeconds;
     figures.frames = last.frames;
     figures.timesRealTime = last.simulatedSeconds * 1e3 / figures.levelMs;
@@ -219,17 +235,19 @@ void BM_ShippedLevel(benchmark::State& state) {
     state.counters["times_real_time"] = figures.timesRealTime;
     state.counters["frame_us"] = figures.frameUs;
     state.counters["floor_us"] = figures.floorUs;
+    state.counters["bare_floor_us"] = figures.bareFloorUs;
     state.counters["allocations_per_frame"] = figures.allocationsPerFrame;
     state.counters["frames_allocating"] = static_cast<double>(last.framesAllocating);
     state.counters["level_end_allocations"] = static_cast<double>(last.levelEndAllocations);
 }
 BENCHMARK(BM_ShippedLevel)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_TenTimesLongerLevel(benchmark::State& state) {
+// The level `copies` + 1 times as long, played through: the median frame.
+double LongerLevelFrameUs(benchmark::State& state, int copies) {
     std::vector<double> frameUs;
     for (auto _ : state) {
         state.PauseTiming();
-        PlayedLevel level(9);
+        PlayedLevel level(copies);
         state.ResumeTiming();
         const LevelRun run = level.Play();
         state.PauseTiming();
@@ -237,10 +255,40 @@ void BM_TenTimesLongerLevel(benchmark::State& state) {
         frameUs.push_back(run.cpuSeconds * 1e6 / static_cast<double>(run.frames));
         state.ResumeTiming();
     }
-    figures.longFrameUs = Median(frameUs);
-    state.counters["frame_us"] = figures.longFrameUs;
+    state.counters["frame_us"] = Median(frameUs);
+    return Median(frameUs);
+}
+
+void BM_TenTimesLongerLevel(benchmark::State& state) {
+    figures.tenTimesFrameUs = LongerLevelFrameUs(state, 9);
 }
 BENCHMARK(BM_TenTimesLongerLevel)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_FiftyTimesLongerLevel(benchmark::State& state) {
+    figures.longFrameUs = LongerLevelFrameUs(state, 49);
+}
+BENCHMARK(BM_FiftyTimesLongerLevel)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Allocations over a long run of each mode, as the program plays it.
+struct ModeRun {
+    const char* name;
+    GameSession::Mode mode;
+    int levels;
+    int seconds;
+    testing::PlayedAllocations made;
+};
+ModeRun modeRuns[] = {
+    {"levels", GameSession::Mode::Levels, 50, 0, {}},
+    {"scenes", GameSession::Mode::Scenes, 50, 0, {}},
+    {"endless", GameSession::Mode::Endless, 0, 600, {}},
+};
+
+void BM_AllocationsOverLongRuns(benchmark::State& state) {
+    for (auto _ : state)
+        for (ModeRun& run : modeRuns)
+            run.made = testing::PlayAndCountAllocations(run.mode, run.levels, run.seconds);
+}
+BENCHMARK(BM_AllocationsOverLongRuns)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace duorun
@@ -252,29 +300,59 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     using duorun::figures;
     using duorun::bench::Row;
-    char figure[160];
-    std::snprintf(figure, sizeof figure, "%.2f ms for %.1f s of play (%ld frames), %.0fx real time",
-                  figures.levelMs, figures.simulatedSeconds, figures.frames, figures.timesRealTime);
-    Row("whole shipped level headless", ">= 10,000x real time", figure,
-        figures.timesRealTime >= 10000.0);
+    char figure[200];
+    char floor[120];
+    char ratio[80];
+    std::snprintf(figure, sizeof figure, "%.2f ms for %.1f s of play (%ld frames)", figures.levelMs,
+                  figures.simulatedSeconds, figures.frames);
+    std::snprintf(ratio, sizeof ratio, "%.0fx", figures.timesRealTime);
+    Row("whole shipped level headless", ">= 20,000x real time", figure, "real time", ratio,
+        figures.timesRealTime >= 20000.0);
     const double floorRatio = figures.floorUs > 0.0 ? figures.frameUs / figures.floorUs : 0.0;
-    std::snprintf(figure, sizeof figure, "%.1fx (%.1f us a frame, floor %.1f us)", floorRatio,
-                  figures.frameUs, figures.floorUs);
-    Row("frame cost vs floor", "<= 5x", figure, floorRatio > 0.0 && floorRatio <= 5.0);
+    const double bareRatio =
+        figures.bareFloorUs > 0.0 ? figures.frameUs / figures.bareFloorUs : 0.0;
+    std::snprintf(figure, sizeof figure, "%.2f us a frame", figures.frameUs);
+    std::snprintf(floor, sizeof floor, "idle hooks %.2f us / no hooks %.2f us", figures.floorUs,
+                  figures.bareFloorUs);
+    std::snprintf(ratio, sizeof ratio, "%.1fx / %.1fx", floorRatio, bareRatio);
+    Row("frame cost vs the floors (same tree, idle hooks / no hooks)", "<= 5x the idle-hook floor",
+        figure, floor, ratio, floorRatio > 0.0 && floorRatio <= 5.0);
     const double longRatio = figures.frameUs > 0.0 ? figures.longFrameUs / figures.frameUs : 0.0;
-    std::snprintf(figure, sizeof figure, "%.2fx (%.1f us a frame)", longRatio, figures.longFrameUs);
-    Row("per-frame cost, level 10x longer, vs shipped", "<= 1.2x", figure,
-        longRatio > 0.0 && longRatio <= 1.2);
-    std::snprintf(figure, sizeof figure,
-                  "%.2f (the frame the level ends in, not counted: %ld allocations)",
-                  figures.allocationsPerFrame, figures.levelEndAllocations);
-    Row("heap allocations per frame of steady play", "0", figure,
-        figures.allocationsPerFrame == 0.0);
-    if (figures.allocationsPerFrame != 0.0) {
+    const double tenRatio = figures.frameUs > 0.0 ? figures.tenTimesFrameUs / figures.frameUs : 0.0;
+    std::snprintf(figure, sizeof figure, "%.2f us a frame (10x: %.2f us, %.2fx)",
+                  figures.longFrameUs, figures.tenTimesFrameUs, tenRatio);
+    std::snprintf(floor, sizeof floor, "shipped level %.2f us", figures.frameUs);
+    std::snprintf(ratio, sizeof ratio, "%.2fx", longRatio);
+    Row("per-frame cost, level 50x longer, played through (bot + step)", "<= 1.1x", figure, floor,
+        ratio, longRatio > 0.0 && longRatio <= 1.1);
+    bool allocatedInPlay = false;
+    for (const duorun::ModeRun& run : duorun::modeRuns) {
+        const duorun::testing::PlayedAllocations& m = run.made;
+        const int levels = run.levels > 0 ? run.levels : 1;
+        std::snprintf(figure, sizeof figure,
+                      "%ld in %ld frames of play; level ends %ld (%ld frames), level changes "
+                      "%ld (%ld frames)",
+                      m.play, m.playFrames, m.end, m.endFrames, m.change, m.changeFrames);
+        std::snprintf(floor, sizeof floor, "0");
+        std::snprintf(
+            ratio, sizeof ratio, "play %.2g / all %.3g a frame; %.0f a level change",
+            m.playFrames ? static_cast<double>(m.play) / m.playFrames : 0.0,
+            static_cast<double>(m.play + m.end + m.change) /
+                static_cast<double>(std::max(1L, m.playFrames + m.endFrames + m.changeFrames)),
+            static_cast<double>(m.change) / levels);
+        char measure[120];
+        std::snprintf(measure, sizeof measure,
+                      "heap allocations, %s as duorun plays them, after the start",
+                      run.levels > 0 ? (std::string("50 levels of ") + run.name).c_str()
+                                     : "600 s of endless");
+        const bool met = m.started && m.playFrames > 0 && m.play == 0;
+        allocatedInPlay = allocatedInPlay || !met;
+        Row(measure, "0 in play", figure, floor, ratio, met);
+    }
+    if (allocatedInPlay) {
         std::fprintf(stderr,
-                     "bench_level: FAILED: steady play allocated on the heap (%.2f allocations a "
-                     "frame); the per-frame path must allocate nothing\n",
-                     figures.allocationsPerFrame);
+                     "bench_level: FAILED: play allocated on the heap in some mode (see the "
+                     "rows above); the per-frame path must allocate nothing\n");
         return 1;
     }
     return 0;

@@ -1,5 +1,6 @@
-// The 500-object template the content benchmarks copy, load and destroy: 20 branches of 24
-// leaves, each object with a piece behaviour that refers along its branch and outside.
+// The template the content benchmarks copy, load and destroy: 500 objects (or as many as
+// asked) in branches of 24 leaves, each object with a piece behaviour that refers along its
+// branch and outside.
 #pragma once
 
 #include <string>
@@ -52,10 +53,11 @@ public:
     }
 };
 
-// A template of 500 objects: 20 branches of 24 leaves, each object with a piece behaviour that
-// refers along its branch and outside, every other one tinted.
+// A template of `size` objects: branches of 24 leaves (20 of them for 500 objects), each
+// object with a piece behaviour that refers along its branch and outside, every other one
+// tinted.
 struct TrackTemplate {
-    TrackTemplate() {
+    explicit TrackTemplate(int size = kObjects) {
         TypeRegistry& types = world.Get<TypeRegistry>();
         types.RegisterComponent<BenchPiece>("BenchPiece");
         types.RegisterComponent<BenchTint>("BenchTint");
@@ -63,11 +65,11 @@ struct TrackTemplate {
         original = &world.CreateObject("Track", &world.TemplateScene());
         int count = 1;
         Decorate(*original, 0, outside, nullptr);
-        for (int b = 0; b < 20 && count < kObjects; ++b) {
+        for (int b = 0; count < size; ++b) {
             GameObject& branch = original->CreateChild("Branch" + std::to_string(b));
             Decorate(branch, count++, outside, &original->GetTransform());
             Transform* previous = &branch.GetTransform();
-            for (int l = 0; l < 24 && count < kObjects; ++l) {
+            for (int l = 0; l < 24 && count < size; ++l) {
                 GameObject& leaf = branch.CreateChild("Leaf" + std::to_string(l));
                 Decorate(leaf, count++, outside, previous);
                 previous = &leaf.GetTransform();

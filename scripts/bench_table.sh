@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs every benchmark of a release build and ends with one table: measure, goal, figure.
+# Runs every benchmark of a release build and ends with one table: measure, goal, figure, the
+# floor or peer it is held against, and the ratio to it.
 # Usage: scripts/bench_table.sh [build folder, default build/release]
-# Rows come from the "TABLE|measure|goal|figure|met" lines that benches print, and from the
-# summary lines of benches that print their own ("... : <figure> (goal ...)").
+# Rows come from the "TABLE|measure|goal|figure|floor|ratio|met" lines that benches print, and
+# from the summary lines of benches that print their own ("... : <figure> (goal ...)").
 set -u
 build="${1:-build/release}"
 out="$(mktemp)"
@@ -19,25 +20,20 @@ for b in "$build"/bench_*; do
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 done
 
-row() { printf '| %s | %s | %s |\n' "$1" "$2" "$3"; }
+row() { printf '| %s | %s | %s | %s | %s |\n' "$1" "$2" "$3" "${4:--}" "${5:--}"; }
 echo
-echo "| measure | goal | figure |"
-echo "| --- | --- | --- |"
-grep '^TABLE|' "$out" | while IFS='|' read -r _ measure goal figure met; do
-  [ "$met" = yes ] || figure="$figure (not met)"
-  row "$measure" "$goal" "$figure"
-done
+echo "| measure | goal | figure | floor | ratio |"
+echo "| --- | --- | --- | --- | --- |"
+# (colour codes of the bench output that came before stripped, so a row starts its line)
+sed 's/\x1b\[[0-9;]*m//g' "$out" | grep '^TABLE|' |
+  while IFS='|' read -r _ measure goal figure floor ratio met; do
+    [ "$met" = yes ] || ratio="$ratio (not met)"
+    row "$measure" "$goal" "$figure" "$floor" "$ratio"
+  done
 # Benches of other parts that print a summary line of their own.
 tween=$(grep -m1 'OutQuad float tweens per step' "$out" | sed 's/.*: //')
 # (the default apart: bash 5.2 reads a quote inside "${x:-...}" as opening a quoted string)
 [ -n "$tween" ] || tween="not measured (the peer's headers are not installed)"
 row "10,000 OutQuad float tweens, per step, vs a header-only tween library" ">= 1.5x its speed" \
-  "$tween"
-for what in "load a 500-object content file|<= 1.5 ms" "destroy a 500-object copy|<= its instantiation"; do
-  measure="${what%%|*}"
-  goal="${what#*|}"
-  # (colour codes of the bench output that came before stripped, so the line starts with it)
-  line=$(sed 's/\x1b\[[0-9;]*m//g' "$out" | grep -m1 -i "^$measure" | sed 's/^[^:]*: //')
-  row "$measure" "$goal" "${line:-not measured here}"
-done
+  "$tween" "the peer library"
 exit $status

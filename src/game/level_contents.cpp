@@ -18,6 +18,14 @@ GameObject* LevelContents::FindLevel(World& world) {
     return level ? &level->GetGameObject() : nullptr;
 }
 
+LevelContents::LevelContents() {
+    constexpr std::size_t kRoom = 128;
+    obstacles_.reserve(kRoom);
+    blocks_.reserve(kRoom);
+    foundObstacles_.reserve(kRoom);
+    foundBlocks_.reserve(kRoom);
+}
+
 bool LevelContents::Follow(World& world) {
     GameObject* level = FindLevel(world);
     if (level_ == Ref<GameObject>(level)) {

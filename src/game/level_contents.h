@@ -23,6 +23,10 @@ class World;
 
 class LevelContents {
 public:
+    // Room for the parts of a level, or of an endless run's pieces in view, so that gathering
+    // them anew in play finds it waiting.
+    LevelContents();
+
     // Looks for the level being played; when it is another one than last time, gathers its
     // parts anew. True when the level changed.
     bool Follow(World& world);

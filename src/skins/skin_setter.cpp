@@ -31,7 +31,7 @@ void SkinSetter::SetSkin(const SkinRef& skin) {
 }
 
 void SkinSetter::Initialize() {
-    skinSetterModules = {};
+    skinSetterModules.clear();
     const GameObject& o = GetGameObject();
     if (o.GetComponent<Camera>()) Attach(skinSetterModuleCamera);
     if (o.GetComponent<Graphic>()) Attach(skinSetterModuleGraphic);

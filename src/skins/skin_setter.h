@@ -27,7 +27,9 @@ namespace duorun {
 
 class SkinSetter : public Behaviour, public ISkinSetter {
 public:
-    SkinSetter() = default;
+    // Room for every module, made with the copy, so that the first activation (in play, for
+    // a level part shown late) attaches them without allocating.
+    SkinSetter() { skinSetterModules.reserve(kModuleKinds); }
 
     // The modules as content configured them; attached only when the object carries their kind.
     duorun::SkinSetterModuleCamera& SkinSetterModuleCamera() { return skinSetterModuleCamera; }
@@ -141,6 +143,7 @@ private:
     duorun::SkinSetterModuleSpriteRenderer skinSetterModuleSpriteRenderer;
     duorun::SkinSetterModuleTextLabel skinSetterModuleTextLabel;
     duorun::SkinSetterModuleTrailRenderer skinSetterModuleTrailRenderer;
+    static constexpr std::size_t kModuleKinds = 10;
     // the attached modules: fields above or modules in ownedModules
     std::vector<SkinSetterModuleBase*> skinSetterModules;
     // modules made by AddModule; kept until the setter goes, also once detached, as a module

@@ -245,3 +245,39 @@ TEST_F(DuorunCli, AnEndlessRunEndsWellWithItsScoreAndTime) {
     EXPECT_GT(row["score"].get<int>(), 0) << json.out;
     EXPECT_GT(row["seconds"].get<double>(), 50.0) << json.out;
 }
+
+// A headless run loads none of the window's libraries: the loader names every library it maps.
+TEST_F(DuorunCli, AHeadlessRunLoadsNoWindowLibrary) {
+    const Result run = RunDuorun("--prefs " + prefs + " --levels 1", "LD_DEBUG=libs");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    ASSERT_NE(run.out.find("calling init"), std::string::npos) << "the loader told nothing";
+    for (const char* library : {"libSDL2", "libGL", "libEGL", "libX11", "libasound", "libepoxy"})
+        EXPECT_EQ(run.out.find(library), std::string::npos) << library << " was loaded";
+}
+
+// Alone, without duorun-faces beside it, the program says so in its help, refuses a window or
+// a picture with one line, and plays headless where a display is named but no face is asked.
+TEST_F(DuorunCli, WithoutItsFacesTheProgramSaysSoAndStillPlaysHeadless) {
+    const std::string binary = duorun::testing::DuorunBinary();
+    if (binary.empty()) GTEST_SKIP() << "DUORUN_BINARY is not set";
+    const fs::path alone = dir / "duorun";
+    fs::copy_file(binary, alone);
+    const std::string program = alone.string();
+    const Result help = duorun::testing::RunCommand(program + " --help");
+    EXPECT_EQ(help.exitCode, 0) << help.out;
+    EXPECT_NE(help.out.find("plays headless only"), std::string::npos) << help.out;
+    for (const std::string& face :
+         {std::string("--window"), "--screenshot " + (dir / "x.png").string()}) {
+        const Result refused =
+            duorun::testing::RunCommand(program + " --prefs " + prefs + " " + face);
+        EXPECT_EQ(refused.exitCode, 2) << refused.out;
+        EXPECT_EQ(refused.out,
+                  "duorun: this build draws no window or picture: duorun-faces is missing beside "
+                  "it (use --headless)\n");
+    }
+    EXPECT_FALSE(fs::exists(dir / "x.png"));
+    const Result played =
+        duorun::testing::RunCommand("DISPLAY=:99 " + program + " --prefs " + prefs + " --levels 1");
+    EXPECT_EQ(played.exitCode, 0) << played.out;
+    EXPECT_EQ(StoredLevel(played.out), 2) << played.out;
+}

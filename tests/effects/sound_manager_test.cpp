@@ -12,6 +12,7 @@
 #include "host/core/preferences.h"
 #include "host/core/world.h"
 #include "host/ports/audio.h"
+#include "support/allocation_counter.h"
 
 namespace duorun {
 namespace {
@@ -101,6 +102,39 @@ TEST_F(Sounds, VibrationOffMutesTheHapticManager) {
     EXPECT_TRUE(haptics.Muted());
     FeedbackSettings::Set(world, FeedbackSettings::VIBRATION_KEY, true);
     EXPECT_FALSE(haptics.Muted());
+}
+
+// Drops every line, as a headless run drops the ports' info lines.
+class DroppingSink : public LogSink {
+public:
+    void Write(LogLevel, std::string_view) override {}
+};
+
+TEST(AudioRecorder, LongPlayKeepsTheRecentCallsOldestFirstWithoutAllocating) {
+    World world;
+    world.GetLog().SetSink(std::make_shared<DroppingSink>());
+    RecordingAudioDevice device(world);
+    const char* names[] = {"pickup", "block", "shatter"};
+    constexpr std::size_t kCalls = 3 * RecordingAudioDevice::kMaxRecords + 5;
+    const long before = testing::AllocationCount();
+    for (std::size_t i = 0; i < kCalls; ++i)
+        device.PlaySound(names[i % 3], 0.5f, static_cast<float>(i));
+    device.StopMusic();
+    EXPECT_EQ(testing::AllocationCount(), before);
+    const std::vector<AudioRecord> kept = device.Calls();
+    ASSERT_EQ(kept.size(), RecordingAudioDevice::kMaxRecords);
+    // the oldest kept is the sound kMaxRecords - 1 calls before the stop, then each in turn
+    const std::size_t first = kCalls - kept.size() + 1;
+    for (std::size_t k = 0; k + 1 < kept.size(); ++k) {
+        ASSERT_EQ(kept[k].name, names[(first + k) % 3]);
+        ASSERT_EQ(kept[k].pitch, static_cast<float>(first + k));
+    }
+    EXPECT_EQ(kept.back().call, AudioCall::StopMusic);
+    EXPECT_TRUE(kept.back().name.empty());
+    device.Clear();
+    EXPECT_TRUE(device.Calls().empty());
+    device.PlaySound("win", 1.0f, 1.0f);
+    ASSERT_EQ(device.SoundsPlayed(), std::vector<std::string>{"win"});
 }
 
 }  // namespace

@@ -145,6 +145,37 @@ TEST(Event, LongListsKeepOrderAndRemoveTheMostRecentMatch) {
     EXPECT_EQ(log.size(), 60u) << "only the Other subscriptions are left";
 }
 
+// A long list whose subscribers come and go, as a level's parts do: each subscription goes in
+// where a removed one left room in the index, and removals still take the most recent match.
+TEST(Event, LongListsWhoseSubscribersComeAndGoKeepOrderAndMatches) {
+    std::vector<int> log;
+    std::vector<Listener> listeners;
+    for (int i = 0; i < 50; ++i) listeners.push_back({&log, i});
+    Event<int> e;
+    for (Listener& l : listeners) e.Add(&l, &Listener::Hear);
+    for (int round = 0; round < 6; ++round)
+        for (int i = 10; i < 20; ++i) {
+            Listener& l = listeners[static_cast<std::size_t>(i)];
+            EXPECT_TRUE(e.Remove(&l, &Listener::Hear));
+            e.Add(&l, round % 2 == 0 ? &Listener::Other : &Listener::Hear);
+            if (round % 2 == 0) e.Add(&l, &Listener::Hear);
+            if (round % 2 == 1) {
+                EXPECT_TRUE(e.Remove(&l, &Listener::Other));
+            }
+        }
+    // Each of 10..19 now holds one Hear, added last; the rest their first.
+    EXPECT_EQ(e.Count(), 50u);
+    e.Raise(1);
+    std::vector<int> expected;
+    for (int i = 0; i < 50; ++i)
+        if (i < 10 || i >= 20) expected.push_back(i * 100 + 1);
+    for (int i = 10; i < 20; ++i) expected.push_back(i * 100 + 1);
+    EXPECT_EQ(log, expected);
+    EXPECT_FALSE(e.Remove(&listeners[12], &Listener::Other));
+    EXPECT_TRUE(e.Remove(&listeners[12], &Listener::Hear));
+    EXPECT_FALSE(e.Remove(&listeners[12], &Listener::Hear));
+}
+
 TEST(Event, EmptyRaiseDoesNothingAndClearDropsAll) {
     Event<> e;
     e.Raise();

@@ -23,7 +23,7 @@ using State = LevelManager::LevelStateType;
 constexpr float kFrame = 1.0f / 60.0f;
 
 // Runs of the same sound and pitch, written "name@pitch" or "name@pitch x count".
-std::string Heard(const std::deque<AudioRecord>& calls) {
+std::string Heard(const std::vector<AudioRecord>& calls) {
     std::string out;
     std::string last;
     int count = 0;

@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <sstream>
+#include <unordered_map>
 
 #if DUORUN_CONTENT_FAST_JSON
 #include <simdjson.h>
@@ -464,6 +465,14 @@ public:
     virtual const LoadedContent& Content() const = 0;
 };
 
+// Hashes a key as text, so that a map of strings is searched with a view.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept {
+        return std::hash<std::string_view>{}(text);
+    }
+};
+
 // The staged load of one file, read by one of the parsers.
 template <class Parser>
 struct Reader final : LoadSteps {
@@ -517,7 +526,8 @@ struct Reader final : LoadSteps {
     std::size_t cursor = 0;
     std::vector<AssetNode> assets;
     std::vector<Node> nodes;
-    std::map<std::string, std::size_t, std::less<>> ids;
+    // by hash: a file of many objects looks up an id for every reference
+    std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> ids;
     std::map<std::string, std::size_t, std::less<>> templateRoots;
     std::map<std::string, std::size_t, std::less<>> assetNames;
     std::size_t done = 0;
@@ -763,17 +773,18 @@ struct Reader final : LoadSteps {
         }
     }
 
-    float Number(const Json& j, const FieldPath& field, const std::string& expected) {
-        if (!IsNumber(j)) Fail(field, expected + ", got " + KindOf(j));
+    // (`expected` a view: the message is built only for a fault)
+    float Number(const Json& j, const FieldPath& field, std::string_view expected) {
+        if (!IsNumber(j)) Fail(field, std::string(expected) + ", got " + KindOf(j));
         const std::optional<float> f = FloatFromDouble(DoubleOf(j));
         if (!f) Fail(field, Dump(j) + " is out of range for a float");
         return *f;
     }
 
     template <std::size_t N>
-    std::array<float, N> Numbers(const Json& j, const FieldPath& field,
-                                 const std::string& expected) {
-        if (!IsArray(j) || ArrayOf(j).size() != N) Fail(field, expected + ", got " + Describe(j));
+    std::array<float, N> Numbers(const Json& j, const FieldPath& field, std::string_view expected) {
+        if (!IsArray(j) || ArrayOf(j).size() != N)
+            Fail(field, std::string(expected) + ", got " + Describe(j));
         std::array<float, N> out{};
         std::size_t i = 0;
         for (Json e : ArrayOf(j)) out[i++] = Number(e, field, expected);
@@ -847,13 +858,13 @@ struct Reader final : LoadSteps {
                 return;
             }
             case FieldKind::Quaternion: {
-                const std::string expected =
+                const std::string_view expected =
                     "expected an array of 4 numbers (x, y, z, w) or {\"euler\": [x, y, z]}";
                 Quaternion q;
                 if (IsObject(j)) {
                     CheckKeys(j, {"euler"}, field);
                     const std::optional<Json> euler = Member(j, "euler");
-                    if (!euler) Fail(field, expected + ", got " + KindOf(j));
+                    if (!euler) Fail(field, std::string(expected) + ", got " + KindOf(j));
                     auto e = Numbers<3>(*euler, field, expected);
                     q = math::Euler(e[0], e[1], e[2]);
                 } else {
@@ -867,9 +878,11 @@ struct Reader final : LoadSteps {
                 return;
             }
             case FieldKind::Color: {
-                const std::string expected = "expected an array of 3 or 4 numbers (r, g, b, a)";
+                const std::string_view expected =
+                    "expected an array of 3 or 4 numbers (r, g, b, a)";
                 const std::size_t count = IsArray(j) ? ArrayOf(j).size() : 0;
-                if (count != 3 && count != 4) Fail(field, expected + ", got " + Describe(j));
+                if (count != 3 && count != 4)
+                    Fail(field, std::string(expected) + ", got " + Describe(j));
                 float c[4] = {0, 0, 0, 1};
                 std::size_t i = 0;
                 for (Json e : ArrayOf(j)) c[i++] = Number(e, field, expected);
@@ -1012,13 +1025,13 @@ struct Reader final : LoadSteps {
     }
 
     GameObject* ReferencedObject(const Json& j, const FieldPath& field) {
-        const std::string expected =
+        const std::string_view expected =
             "expected null or a reference ({\"ref\": id} or {\"template\": name})";
-        if (!IsObject(j)) Fail(field, expected + ", got " + KindOf(j));
+        if (!IsObject(j)) Fail(field, std::string(expected) + ", got " + KindOf(j));
         CheckKeys(j, {"ref", "template", "component", "index"}, field);
         const std::optional<Json> ref = Member(j, "ref");
         const std::optional<Json> tmpl = Member(j, "template");
-        if (ref.has_value() == tmpl.has_value()) Fail(field, expected);
+        if (ref.has_value() == tmpl.has_value()) Fail(field, std::string(expected));
         if (ref) {
             const std::string_view id = ExpectString(*ref, field, "\"ref\"");
             auto it = ids.find(id);
@@ -1130,6 +1143,8 @@ struct Reader final : LoadSteps {
                 }
                 phase = Phase::BuildObjects;
                 cursor = 0;
+                // room for an id on every object, so the table never grows while building
+                ids.reserve(nodes.size());
                 return;
             case Phase::BuildObjects:
                 if (cursor < nodes.size()) {

@@ -89,8 +89,9 @@ public:
 
     // Drops every subscription.
     void Clear() {
-        for (Entry& e : entries_) MarkRemoved(e);
+        for (std::size_t i = 0; i < used_; ++i) MarkRemoved(entries_[i]);
         index_.reset();
+        spareNodes_.clear();
         Compact();
     }
 
@@ -99,7 +100,7 @@ public:
         ++raiseDepth_;
         // Only entries that existed when the raise began are visited; later ones are
         // appended behind `count`, and the deque keeps the visited ones in place.
-        const std::size_t count = entries_.size();
+        const std::size_t count = used_;
         for (std::size_t i = 0; i < count; ++i) {
             Entry& e = entries_[i];
             if (e.added >= start || e.removed < start) continue;
@@ -112,13 +113,13 @@ public:
     void operator()(Args... args) { Raise(args...); }
 
     // Live subscriptions (those a raise starting now would visit, liveness aside).
-    std::size_t Count() const { return entries_.size() - removed_; }
+    std::size_t Count() const { return used_ - removed_; }
     bool Empty() const { return Count() == 0; }
     template <class T, class Method>
     bool Contains(T* subscriber, Method method) const {
         const SubscriptionKey k = MemberKey(subscriber, method);
-        for (const Entry& e : entries_)
-            if (e.removed == kNever && e.key == k) return true;
+        for (std::size_t i = 0; i < used_; ++i)
+            if (entries_[i].removed == kNever && entries_[i].key == k) return true;
         return false;
     }
 
@@ -170,11 +171,14 @@ private:
     }
 
     Entry& Append(const SubscriptionKey& key, Ref<Object> owner) {
-        Entry& e = entries_.emplace_back();
+        // a slot left behind by a compaction first: the list keeps the room it once needed
+        if (used_ == entries_.size()) entries_.emplace_back();
+        Entry& e = entries_[used_++];
         e.key = key;
         e.owner = owner;
         e.added = sequence_++;
-        if (index_) (*index_)[key].push_back(e.added);
+        e.removed = kNever;
+        if (index_) Index(key, e.added);
         return e;
     }
     void MarkRemoved(Entry& e) {
@@ -183,21 +187,25 @@ private:
         ++removed_;
     }
     bool RemoveKey(const SubscriptionKey& key) {
-        if (!index_ && entries_.size() > kIndexFrom) BuildIndex();
+        if (!index_ && used_ > kIndexFrom) BuildIndex();
         if (index_) {
-            auto it = index_->find(key);
-            if (it == index_->end() || it->second.empty()) return false;
-            const std::uint64_t added = it->second.back();
-            it->second.pop_back();
-            if (it->second.empty()) index_->erase(it);
+            // the newest live subscription under the key
+            auto [it, end] = index_->equal_range(key);
+            if (it == end) return false;
+            auto newest = it;
+            for (; it != end; ++it)
+                if (it->second > newest->second) newest = it;
+            const std::uint64_t added = newest->second;
+            spareNodes_.push_back(index_->extract(newest));
             // Entries stay in the order they were added, so the one wanted is found by halving.
-            auto e = std::lower_bound(entries_.begin(), entries_.end(), added,
+            auto e = std::lower_bound(entries_.begin(),
+                                      entries_.begin() + static_cast<std::ptrdiff_t>(used_), added,
                                       [](const Entry& x, std::uint64_t v) { return x.added < v; });
             MarkRemoved(*e);
             Compact();
             return true;
         }
-        for (std::size_t i = entries_.size(); i-- > 0;) {
+        for (std::size_t i = used_; i-- > 0;) {
             Entry& e = entries_[i];
             if (e.removed == kNever && e.key == key) {
                 MarkRemoved(e);
@@ -208,31 +216,60 @@ private:
         return false;
     }
     void BuildIndex() {
-        index_ = std::make_unique<Index>();
-        for (const Entry& e : entries_)
-            if (e.removed == kNever) (*index_)[e.key].push_back(e.added);
+        index_ = std::make_unique<IndexMap>();
+        for (std::size_t i = 0; i < used_; ++i)
+            if (entries_[i].removed == kNever) Index(entries_[i].key, entries_[i].added);
+    }
+    // Files `added` under `key`, in a node a removal left when there is one, so that a list
+    // whose subscribers come and go (a level's parts) stops allocating once it has been as long.
+    void Index(const SubscriptionKey& key, std::uint64_t added) {
+        if (spareNodes_.empty()) {
+            index_->emplace(key, added);
+            // room for every node there is, so that taking them all back never allocates
+            if (spareNodes_.capacity() < index_->size()) spareNodes_.reserve(index_->size());
+            return;
+        }
+        typename IndexMap::node_type node = std::move(spareNodes_.back());
+        spareNodes_.pop_back();
+        node.key() = key;
+        node.mapped() = added;
+        index_->insert(std::move(node));
     }
     // Erases removed entries once no raise is walking the list and they are half of it, so
     // removing n subscriptions one by one costs O(n) in all.
     void Compact() {
-        if (raiseDepth_ > 0 || removed_ == 0 || removed_ * 2 < entries_.size()) return;
-        std::erase_if(entries_, [](const Entry& e) { return e.removed != kNever; });
+        if (raiseDepth_ > 0 || removed_ == 0 || removed_ * 2 < used_) return;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < used_; ++i) {
+            if (entries_[i].removed != kNever) continue;
+            if (kept != i) entries_[kept] = std::move(entries_[i]);
+            ++kept;
+        }
+        // The slots behind stay for later subscriptions; what they held goes now.
+        for (std::size_t i = kept; i < used_; ++i) {
+            entries_[i].call = nullptr;
+            entries_[i].owner = Ref<Object>();
+        }
+        used_ = kept;
         removed_ = 0;
     }
 
     // Longer lists keep an index from key to the live subscriptions under it (their `added`
-    // numbers, oldest first), so that a removal does not walk the list.
+    // numbers), so that a removal does not walk the list.
     static constexpr std::size_t kIndexFrom = 32;
-    using Index =
-        std::unordered_map<SubscriptionKey, std::vector<std::uint64_t>, SubscriptionKeyHash>;
+    using IndexMap = std::unordered_multimap<SubscriptionKey, std::uint64_t, SubscriptionKeyHash>;
 
+    // the subscriptions, in the order added: the first used_ of entries_
     std::deque<Entry> entries_;
+    std::size_t used_ = 0;
     std::uint64_t sequence_ = 1;
     int raiseDepth_ = 0;
     // entries marked removed and not yet erased
     std::size_t removed_ = 0;
     // built once the list grows past kIndexFrom / null before
-    std::unique_ptr<Index> index_;
+    std::unique_ptr<IndexMap> index_;
+    // nodes of the index taken out by removals, for the next subscriptions
+    std::vector<typename IndexMap::node_type> spareNodes_;
 };
 
 }  // namespace duorun

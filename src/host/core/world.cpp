@@ -68,9 +68,20 @@ void World::SetCurrent(World* world) {
 }
 
 ObjectHandle World::Register(Object* object) {
+    const std::size_t room = slots_.capacity();
     const std::uint32_t index = TakeSlot(slots_, freeSlots_);
     // The table may have grown and moved.
     if (g_current == this) SetCurrent(this);
+    // The frame lists, the starts to run and the journal of moved transforms grow with the
+    // table, so that enabling behaviours or moving objects in play (a pooled copy taken) finds
+    // room waiting.
+    if (slots_.capacity() != room) {
+        for (BehaviourList& list : behaviourLists_) list.entries.reserve(slots_.capacity());
+        pendingStart_.reserve(slots_.capacity());
+        startingNow_.reserve(slots_.capacity());
+        moved_.reserve(slots_.capacity());
+        movedReading_.reserve(slots_.capacity());
+    }
     Slot& slot = slots_[index];
     if (slot.generation == 0) slot.generation = (tag_ << 24) | 1u;
     slot.object = object;

@@ -99,6 +99,18 @@ std::string TimeStamp() {
 
 }  // namespace
 
+AnalyticsFile::AnalyticsFile(World& world) : world_(world) {
+    reports_.reserve(kMaxRecords);
+}
+
+std::vector<AnalyticsReport> AnalyticsFile::Reports() const {
+    std::vector<AnalyticsReport> reports;
+    reports.reserve(reports_.size());
+    for (std::size_t i = 0; i < reports_.size(); ++i)
+        reports.push_back(reports_[(next_ + i) % reports_.size()]);
+    return reports;
+}
+
 AnalyticsFile::~AnalyticsFile() {
     if (file_) std::fclose(file_);
 }
@@ -129,9 +141,24 @@ std::string AnalyticsFile::JsonLine(std::string_view eventName,
 }
 
 void AnalyticsFile::Report(std::string_view eventName, const AnalyticsParameters& parameters) {
-    if (reports_.size() >= kMaxRecords) reports_.pop_front();
-    reports_.push_back({std::string(eventName), parameters, world_.GetTime().TimeSinceStart()});
-    world_.GetLog().Info("Analytics: " + std::string(eventName));
+    AnalyticsReport* report = nullptr;
+    if (reports_.size() < kMaxRecords) {
+        report = &reports_.emplace_back();
+    } else {
+        report = &reports_[next_];
+        next_ = (next_ + 1) % kMaxRecords;
+    }
+    report->eventName.assign(eventName);
+    report->parameters = parameters;
+    report->time = world_.GetTime().TimeSinceStart();
+    // (the line written into room on the stack for the event names the game uses)
+    char told[96];
+    const int length = std::snprintf(told, sizeof told, "Analytics: %.*s",
+                                     static_cast<int>(eventName.size()), eventName.data());
+    if (length >= 0 && static_cast<std::size_t>(length) < sizeof told)
+        world_.GetLog().Info(told);
+    else
+        world_.GetLog().Info("Analytics: " + std::string(eventName));
 
     if (!opened_) {
         opened_ = true;

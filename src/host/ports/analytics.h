@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -54,15 +53,18 @@ public:
     static constexpr std::size_t kMaxRecords = 4096;
     static constexpr std::string_view kFileName = "analytics.jsonl";
 
-    explicit AnalyticsFile(World& world) : world_(world) {}
+    explicit AnalyticsFile(World& world);
     ~AnalyticsFile() override;
     AnalyticsFile(const AnalyticsFile&) = delete;
     AnalyticsFile& operator=(const AnalyticsFile&) = delete;
 
     void Report(std::string_view eventName, const AnalyticsParameters& parameters) override;
 
-    // The reports kept (the most recent kMaxRecords).
-    const std::deque<AnalyticsReport>& Reports() const { return reports_; }
+    // The reports kept (the most recent kMaxRecords), the oldest first. They are kept in a
+    // ring made once, each written over the oldest in place, so that keeping them allocates
+    // nothing once the ring is full (nor before, for a report whose name and parameters fit a
+    // string's own room).
+    std::vector<AnalyticsReport> Reports() const;
     // The file written to / empty while nothing was written (memory preferences, or no report
     // yet).
     const std::filesystem::path& Path() const { return path_; }
@@ -81,7 +83,9 @@ private:
     std::string AppendLine(std::string_view line);
 
     World& world_;
-    std::deque<AnalyticsReport> reports_;
+    std::vector<AnalyticsReport> reports_;
+    // where the next report goes once the ring is full
+    std::size_t next_ = 0;
     std::filesystem::path path_;
     // open for appending / null when not opened (yet) or not openable
     std::FILE* file_ = nullptr;

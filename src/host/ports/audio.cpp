@@ -6,6 +6,10 @@
 
 namespace duorun {
 
+RecordingAudioDevice::RecordingAudioDevice(World& world) : world_(world) {
+    ring_.reserve(kMaxRecords);
+}
+
 void RecordingAudioDevice::PlaySound(std::string_view name, float volume, float pitch) {
     Record(AudioCall::PlaySound, name, volume, pitch);
 }
@@ -22,17 +26,42 @@ void RecordingAudioDevice::SetMasterVolumes(float sound, float music) {
     Record(AudioCall::SetMasterVolumes, {}, sound, music);
 }
 
+std::vector<AudioRecord> RecordingAudioDevice::Calls() const {
+    std::vector<AudioRecord> calls;
+    calls.reserve(ring_.size());
+    for (std::size_t i = 0; i < ring_.size(); ++i)
+        calls.push_back(ring_[(next_ + i) % ring_.size()]);
+    return calls;
+}
+
 std::vector<std::string> RecordingAudioDevice::SoundsPlayed() const {
     std::vector<std::string> names;
-    for (const AudioRecord& r : calls_)
+    for (const AudioRecord& r : Calls())
         if (r.call == AudioCall::PlaySound) names.push_back(r.name);
     return names;
 }
 
+void RecordingAudioDevice::Clear() {
+    ring_.clear();
+    next_ = 0;
+}
+
 void RecordingAudioDevice::Record(AudioCall call, std::string_view name, float volume,
                                   float pitch) {
-    if (calls_.size() >= kMaxRecords) calls_.pop_front();
-    calls_.push_back({call, std::string(name), volume, pitch, world_.GetTime().TimeSinceStart()});
+    // Once the ring is full the oldest record is written over, its name kept in the room the
+    // old one had.
+    AudioRecord* record = nullptr;
+    if (ring_.size() < kMaxRecords) {
+        record = &ring_.emplace_back();
+    } else {
+        record = &ring_[next_];
+        next_ = (next_ + 1) % kMaxRecords;
+    }
+    record->call = call;
+    record->name.assign(name);
+    record->volume = volume;
+    record->pitch = pitch;
+    record->time = world_.GetTime().TimeSinceStart();
     char line[160];
     switch (call) {
         case AudioCall::PlaySound:

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,28 +46,34 @@ struct AudioRecord {
     double time = 0.0;
 };
 
-// Keeps every call (the most recent kMaxRecords of them) and logs one info line per call.
+// Keeps every call (the most recent kMaxRecords of them, in a ring whose room is made at
+// once, each record's name written over the one before it) and logs one info line per call:
+// recording allocates nothing in long play (for names that fit a string's own room, 15
+// characters, as the game's sounds do).
 class RecordingAudioDevice final : public AudioDevice {
 public:
     static constexpr std::size_t kMaxRecords = 4096;
 
-    explicit RecordingAudioDevice(World& world) : world_(world) {}
+    explicit RecordingAudioDevice(World& world);
 
     void PlaySound(std::string_view name, float volume, float pitch) override;
     void StartMusic(std::string_view name, float volume) override;
     void StopMusic() override;
     void SetMasterVolumes(float sound, float music) override;
 
-    const std::deque<AudioRecord>& Calls() const { return calls_; }
+    // The kept calls, the oldest first.
+    std::vector<AudioRecord> Calls() const;
     // The names of the sounds played, in order (the music and the volumes left out).
     std::vector<std::string> SoundsPlayed() const;
-    void Clear() { calls_.clear(); }
+    void Clear();
 
 private:
     void Record(AudioCall call, std::string_view name, float volume, float pitch);
 
     World& world_;
-    std::deque<AudioRecord> calls_;
+    std::vector<AudioRecord> ring_;
+    // where the next record goes once the ring is full
+    std::size_t next_ = 0;
 };
 
 // The world's audio port, kept in per-world storage: Audio::Of(world).Device().

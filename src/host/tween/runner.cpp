@@ -56,6 +56,10 @@ double Jolt(std::uint32_t seed, int i, int axis) {
 }  // namespace
 
 TweenRunner::TweenRunner(World& world) : world_(world) {
+    // Room for the trees a pool takes back (a piece, an icon), so that the first ones taken
+    // back in play find it waiting.
+    treeScratch_.reserve(kTreeRoom);
+    foundScratch_.reserve(kTreeRoom);
     // A copy that a pool takes back keeps no tween of its last use.
     world.Get<PoolReleaseHooks>().Add(this,
                                       [this](GameObject& released) { KillTweensOfTree(released); });

@@ -404,6 +404,7 @@ private:
     // 0. An entry is a record's index times 2 plus which of its two links it is. A slot that a
     // new object took over may still list records of the old one; the lookup checks each.
     std::vector<std::uint32_t> firstFiled_;
+    static constexpr std::size_t kTreeRoom = 256;
     // the objects of a tree, and the records of it found, while its tweens are killed
     std::vector<GameObject*> treeScratch_;
     std::vector<std::uint32_t> foundScratch_;

@@ -1,0 +1,49 @@
+// Long play in every mode allocates nothing once the program has started, played as the
+// program plays (support/played_allocations.h): 50 levels of the levels and scenes modes,
+// ten minutes of the endless mode. Held strictly for every frame of play; the frames around a
+// level's end (its end screen, then the change of level) are counted and printed, not held.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "support/allocation_counter.h"
+#include "support/played_allocations.h"
+
+namespace duorun {
+namespace {
+
+TEST(SteadyAllocations, NoModeAllocatesInPlayOnceTheProgramHasStarted) {
+    if (!testing::kCountsAllocations) GTEST_SKIP() << "allocations are not counted here";
+    const struct {
+        const char* name;
+        GameSession::Mode mode;
+        // levels to finish, or (endless) seconds of play
+        int levels;
+        int seconds;
+    } cases[] = {
+        {"levels", GameSession::Mode::Levels, 50, 0},
+        {"scenes", GameSession::Mode::Scenes, 50, 0},
+        {"endless", GameSession::Mode::Endless, 0, 600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testing::PlayedAllocations made =
+            testing::PlayAndCountAllocations(c.mode, c.levels, c.seconds);
+        ASSERT_TRUE(made.started) << "the first level never started, or the preloader stayed";
+        if (c.levels > 0) {
+            EXPECT_EQ(made.levelsCompleted, c.levels);
+        }
+        EXPECT_GT(made.playFrames, 0);
+        std::string where;
+        for (const auto& [level, count] : made.playByLevel)
+            where += " level " + std::to_string(level) + ": " + std::to_string(count) + ";";
+        EXPECT_EQ(made.play, 0) << "allocations in " << made.playFrames
+                                << " frames of play:" << where;
+        std::printf("%s: %ld frames of play allocate %ld; level ends %ld, level changes %ld\n",
+                    c.name, made.playFrames, made.play, made.end, made.change);
+    }
+}
+
+}  // namespace
+}  // namespace duorun
