@@ -125,7 +125,10 @@ RunnerBot::Options RunnerBot::Options::For(Skill skill) {
     return options;
 }
 
-RunnerBot::RunnerBot(World& world, Options options) : world_(world), options_(options) {}
+RunnerBot::RunnerBot(World& world, Options options) : world_(world), options_(options) {
+    // The obstacles of a level, or of the endless pieces laid ahead, fit without growing.
+    obstacleIndex_.reserve(1024);
+}
 
 void RunnerBot::BeforeStep() {
     LevelManager* manager = LevelManager::Instance();

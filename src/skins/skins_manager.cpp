@@ -23,12 +23,18 @@ int Wrap(std::int64_t a, std::int64_t n) {
     return static_cast<int>(r);
 }
 
+constexpr std::size_t kSubscriberRoom = 512;
+
 }  // namespace
 
 SkinsManager::SkinsManager() {
     // Both events start with a handler that does nothing, as they always have one.
     OnActiveSkinChange.Add(this, [](const SkinRef&) {});
     OnLerpingSkinChange.Add(this, [](const SkinRef&) {});
+    // Every level's skin setters subscribe as it starts and leave as it goes: room made now
+    // keeps the subscribing out of the allocator in play.
+    OnActiveSkinChange.Reserve(kSubscriberRoom);
+    OnLerpingSkinChange.Reserve(kSubscriberRoom);
 }
 
 void SkinsManager::SetSkins(std::vector<SkinRef> list) {

@@ -112,6 +112,11 @@ public:
     }
     void operator()(Args... args) { Raise(args...); }
 
+    // Makes room for `subscriptions` at once, for an event that many subscribe to and leave
+    // during play (every level's skin setters): they then take slots already made.
+    void Reserve(std::size_t subscriptions) {
+        while (entries_.size() < subscriptions) entries_.emplace_back();
+    }
     // Live subscriptions (those a raise starting now would visit, liveness aside).
     std::size_t Count() const { return used_ - removed_; }
     bool Empty() const { return Count() == 0; }

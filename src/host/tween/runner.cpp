@@ -60,6 +60,8 @@ TweenRunner::TweenRunner(World& world) : world_(world) {
     // back in play find it waiting.
     treeScratch_.reserve(kTreeRoom);
     foundScratch_.reserve(kTreeRoom);
+    // The filing table is indexed by object slot: room for the slots a game has in play.
+    firstFiled_.reserve(kFiledSlotRoom);
     // A copy that a pool takes back keeps no tween of its last use.
     world.Get<PoolReleaseHooks>().Add(this,
                                       [this](GameObject& released) { KillTweensOfTree(released); });
@@ -153,7 +155,8 @@ void TweenRunner::File(std::uint32_t index, int link, const Object* object) {
     const std::uint32_t slot = owner ? owner->Handle().index : 0;
     if (slot == 0) return;
     if (firstFiled_.size() <= slot)
-        firstFiled_.resize(std::max<std::size_t>(slot + 1, 2 * firstFiled_.size()), 0);
+        firstFiled_.resize(
+            std::max<std::size_t>({slot + 1, 2 * firstFiled_.size(), firstFiled_.capacity()}), 0);
     Record& r = At(index);
     r.filedSlot[link] = slot;
     r.filedNext[link] = firstFiled_[slot];

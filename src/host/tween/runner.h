@@ -405,6 +405,7 @@ private:
     // new object took over may still list records of the old one; the lookup checks each.
     std::vector<std::uint32_t> firstFiled_;
     static constexpr std::size_t kTreeRoom = 256;
+    static constexpr std::size_t kFiledSlotRoom = 16384;
     // the objects of a tree, and the records of it found, while its tweens are killed
     std::vector<GameObject*> treeScratch_;
     std::vector<std::uint32_t> foundScratch_;
