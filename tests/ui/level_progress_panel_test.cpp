@@ -356,6 +356,12 @@ TEST_F(LevelProgress, DebugButtonsActOnlyInADebugBuild) {
     previous.Click();
     EXPECT_EQ(levels->Level(), 2);
     EXPECT_EQ(levels->LevelState(), State::Playing);
+
+    // Without a level manager a click does nothing.
+    world.Destroy(levels->GetGameObject());
+    world.Step(kFrame);
+    next.Click();
+    previous.Click();
 }
 
 }  // namespace
