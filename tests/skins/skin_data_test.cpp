@@ -31,6 +31,10 @@ TEST(SkinTag, IdIsTheHashOfTheName) {
     // a name is read as UTF-16 code units: "é" is one unit, not its two UTF-8 bytes
     EXPECT_EQ(SkinTag::ComputeId("\xC3\xA9"),
               static_cast<std::int32_t>(((5381u * 33u) ^ 0xE9u) + 5381u * 1566083941u));
+    // past the 16-bit plane a character is two units, a surrogate pair: U+1F600 is D83D DE00
+    EXPECT_EQ(SkinTag::ComputeId("\xF0\x9F\x98\x80"),
+              static_cast<std::int32_t>(((5381u * 33u) ^ 0xD83Du) +
+                                        ((5381u * 33u) ^ 0xDE00u) * 1566083941u));
     // a stored id is kept as stored
     EXPECT_EQ(SkinTag("Text", 42, SkinTag::SkinTagType::Color).Id(), 42);
 }
@@ -50,6 +54,21 @@ TEST(SkinTag, DisplayFormSpacesBeforeCapitals) {
         {"lowerThenUpper", "lower Then Upper"},
         {"Ground2Dark", "Ground2 Dark"},
         {"\xC3\x89t\xC3\xA9\xC3\x89t\xC3\xA9", "\xC3\x89t\xC3\xA9 \xC3\x89t\xC3\xA9"},
+        // one capital and its small letter from each run of the other alphabets' blocks
+        {"a\xC3\x97", "a\xC3\x97"},   // U+00D7, the sign between the capitals
+        {"a\xC4\x80", "a \xC4\x80"},  // U+0100
+        {"a\xC4\x81", "a\xC4\x81"},   // U+0101
+        {"a\xC4\xB9", "a \xC4\xB9"},  // U+0139, where the capitals turn odd
+        {"a\xC4\xBA", "a\xC4\xBA"},   // U+013A
+        {"a\xC5\x8A", "a \xC5\x8A"},  // U+014A, even again
+        {"a\xC5\x8B", "a\xC5\x8B"},   // U+014B
+        {"a\xC5\xB8", "a \xC5\xB8"},  // U+0178
+        {"a\xCE\xA3", "a \xCE\xA3"},  // U+03A3
+        {"a\xCF\x83", "a\xCF\x83"},   // U+03C3
+        {"a\xD0\x94", "a \xD0\x94"},  // U+0414
+        {"a\xD0\xB4", "a\xD0\xB4"},   // U+0434
+        {"a\xD1\xA0", "a \xD1\xA0"},  // U+0460
+        {"a\xD1\xA1", "a\xD1\xA1"},   // U+0461
     };
     for (const Case& c : cases)
         EXPECT_EQ(SkinTag(c.name, SkinTag::SkinTagType::Undefined).ToString(), c.shown) << c.name;
@@ -186,6 +205,8 @@ TEST(Skin, LerpClampsBlendsByPositionAndRebuildsGradientsWithSixKeys) {
     right->SetSprite(kBadge, sprite);
 
     const SkinRef quarter = Skin::Lerp(*left, *right, 0.25f);
+    EXPECT_EQ(quarter->Colors.size(), left->Colors.size());
+    EXPECT_EQ(quarter->Gradients.size(), left->Gradients.size());
     ExpectNear({0.25f, 0.125f, 0.0625f, 0.25f}, quarter->GetColor(kObstacle), "alpha too");
     for (float t : {-1.0f, 0.0f}) {
         const SkinRef at = Skin::Lerp(*left, *right, t);

@@ -376,6 +376,12 @@ TEST(SkinSetterGroupGraphic, ToggleFlipsEveryGraphicBetweenTheTwoTags) {
         kObstacle);
     group.Toggle();
     EXPECT_EQ(images[1]->GetColor(), t.skins[0]->GetColor(kSky));
+
+    // a setter destroyed since is passed over
+    t.world.Destroy(images[0]->GetGameObject());
+    t.world.Step(0.0f);
+    group.Toggle();
+    EXPECT_EQ(images[1]->GetColor(), Color::Red());
 }
 
 TEST(SkinColorSetterFogBehaviour, SwitchesFogOnAndTakesTheGradientFromItsEnd) {
