@@ -100,7 +100,7 @@ TEST(RunnerRules, BothHalvesOnOneTrampolineJumpOnceAndLandAtTheStartHeight) {
 TEST(RunnerRules, HeightFollowsTheGroundPiecesAndStaysWithoutOne) {
     const std::string platform = R"({"name": "Step", "tag": "TrampolineBase", "components": [
         {"type": "Transform", "fields": {"localPosition": [0, 0, 20]}},
-        {"type": "BoxCollider", "fields": {"center": [0, 0.2, 0], "size": [6, 0.4, 6]}}]},
+        {"type": "BoxCollider", "fields": {"center": [0, 0.2, 0], "size": [1, 0.4, 6]}}]},
       {"name": "Gap", "components": [
         {"type": "Transform", "fields": {"localPosition": [0, 0, 40]}}]})";
     RunnerWorld w(RunnerLevel(60, platform));

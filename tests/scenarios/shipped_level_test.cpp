@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "effects/haptic_kind.h"
+#include "effects/reward_entity_components.h"
 #include "game/game_session.h"
 #include "game/play_narrator.h"
 #include "game/runner_bot.h"
@@ -88,6 +89,13 @@ protected:
 
 TEST_F(ShippedLevel, GoodBotWinsWithPickUpsTimesTheLastFactorAndAdvances) {
     Start({});
+    // The first pick-up flies one gem to the counter.
+    ASSERT_TRUE(PlayUntil([&] { return Score() > 0; })) << Transcript();
+    Frame();
+    std::vector<std::string> flying;
+    for (const RewardEntityComponents* icon : world.FindObjectsOfType<RewardEntityComponents>())
+        flying.push_back(icon->GetGameObject().Name());
+    EXPECT_EQ(flying, std::vector<std::string>{"GemIcon"});
     ASSERT_TRUE(PlayUntilState(State::Won)) << Transcript();
     const PlayNarrator::Tally tally = narrator->Current();
     EXPECT_GE(tally.pickUps, 20) << Transcript();
