@@ -196,6 +196,23 @@ TEST(Skin, LookupsAnswerDefaultsForMissingTagsAndSettersIgnoreThem) {
     EXPECT_EQ(skin->Colors[0].Color, Color::Red());
 }
 
+TEST(Skin, ABlendHasAsManyEntriesAsTheShorterSkin) {
+    for (std::size_t count : {1u, 2u, 3u}) {
+        Skin left, right;
+        for (std::size_t i = 0; i < count; ++i) {
+            const SkinTag tag("T" + std::to_string(i), SkinTag::SkinTagType::Color);
+            left.Colors.emplace_back(tag, Color::Red());
+            right.Colors.emplace_back(tag, Color::White());
+            left.Gradients.emplace_back(tag, std::make_shared<Gradient>());
+            right.Gradients.emplace_back(tag, std::make_shared<Gradient>());
+        }
+        right.Colors.emplace_back(SkinTag("Extra", SkinTag::SkinTagType::Color), Color::White());
+        const SkinRef blend = Skin::Lerp(left, right, 0.5f);
+        EXPECT_EQ(blend->Colors.size(), count);
+        EXPECT_EQ(blend->Gradients.size(), count);
+    }
+}
+
 TEST(Skin, LerpClampsBlendsByPositionAndRebuildsGradientsWithSixKeys) {
     SkinsWorld w;
     SkinRef left = w.MakeSkin(Color(0, 0, 0, 0));
@@ -205,8 +222,6 @@ TEST(Skin, LerpClampsBlendsByPositionAndRebuildsGradientsWithSixKeys) {
     right->SetSprite(kBadge, sprite);
 
     const SkinRef quarter = Skin::Lerp(*left, *right, 0.25f);
-    EXPECT_EQ(quarter->Colors.size(), left->Colors.size());
-    EXPECT_EQ(quarter->Gradients.size(), left->Gradients.size());
     ExpectNear({0.25f, 0.125f, 0.0625f, 0.25f}, quarter->GetColor(kObstacle), "alpha too");
     for (float t : {-1.0f, 0.0f}) {
         const SkinRef at = Skin::Lerp(*left, *right, t);
