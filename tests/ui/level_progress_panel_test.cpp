@@ -147,7 +147,7 @@ protected:
 // A mark asked in every frame for the fill it already holds restarts its one tween instead of
 // adding another, and still fills exactly as a new tween started in every frame does: beside
 // it an image is driven that way, and the two must agree to the bit in every frame, through
-// a direct reset of the mark, a pause in the asking and an emptying in between.
+// a direct reset of the mark, a pause in the asking, an emptying and frames asked twice.
 TEST_F(LevelProgress, StageMarkAskedEveryFrameKeepsOneTweenAndFillsTheSame) {
     world.Step(kFrame);
     Image& shown = Make<Image>("Shown");
@@ -175,6 +175,11 @@ TEST_F(LevelProgress, StageMarkAskedEveryFrameKeepsOneTweenAndFillsTheSame) {
     auto& driver = Make<EveryFrame>("Driver");
     driver.call = [&] {
         const float asked = frame == 250 ? 0.0f : 1.0f;
+        if (frame >= 100 && frame < 104) {
+            // asked twice in a frame: the newest request still starts where the older got to
+            mark.UpdateFillValue(0.5f, 0.25f);
+            referenceFill(0.5f);
+        }
         if (frame < 241 || (frame >= 250 && frame < 320)) {
             mark.UpdateFillValue(asked, 0.25f);
             referenceFill(asked);
