@@ -222,13 +222,13 @@ int Run(const Options& options) {
     const float frame = 1.0f / static_cast<float>(options.framesPerSecond);
     StepThroughPreloader(world, session, frame, uiNarrator.get());
     const bool endless = sessionOptions.mode == duorun::GameSession::Mode::Endless;
-    if (!endless) {
-        if (const std::string why = duorun::WhyLevelCannotFinish(world, kSecondsPerLevel);
-            !why.empty()) {
-            std::fprintf(stderr, "duorun: level %d can never be finished: %s\n",
-                         session.Levels().Level(), why.c_str());
-            return 1;
-        }
+    if (const std::string why =
+            endless ? duorun::WhyEndlessRunCannotGoOn(world, kEndlessSecondsPerLevel)
+                    : duorun::WhyLevelCannotFinish(world, kSecondsPerLevel);
+        !why.empty()) {
+        std::fprintf(stderr, "duorun: level %d can never be %s: %s\n", session.Levels().Level(),
+                     endless ? "played on" : "finished", why.c_str());
+        return 1;
     }
     duorun::app::RunSummary summary(world, options.levels);
     summary.Attach();
@@ -247,16 +247,48 @@ int Run(const Options& options) {
     // A level takes well under two minutes; the cap keeps a stuck run from spinning.
     const long maxFrames = static_cast<long>(options.framesPerSecond) *
                            (endless ? kEndlessSecondsPerLevel : kSecondsPerLevel) * options.levels;
+    // Out of play for longer than a level takes: the run is stuck between levels.
+    const long mostFramesOutOfPlay = static_cast<long>(options.framesPerSecond) * kSecondsPerLevel;
+    long framesOutOfPlay = 0;
+    std::string stopped;
+    bool stopLogged = false;
     for (long i = 0; i < maxFrames && narrator.LevelsCompleted() < options.levels; ++i) {
         bot.BeforeStep();
         world.Step(frame);
         narrator.AfterStep();
         if (uiNarrator) uiNarrator->AfterStep();
         if (terminal) summary.DrawProgress(terminal, narrator.LevelsCompleted());
+        // A level scene that failed to load, or a runner off its track, is seen at once (the
+        // look costs a few searches, so it is made once a simulated second and at every level
+        // change).
+        const bool playing = session.Levels().LevelState() == LevelManager::LevelStateType::Playing;
+        framesOutOfPlay = playing ? 0 : framesOutOfPlay + 1;
+        if (i % options.framesPerSecond == 0 || framesOutOfPlay == 1) {
+            if (sessionOptions.mode == duorun::GameSession::Mode::Scenes) {
+                stopped = duorun::WhyLevelSceneFailed();
+                stopLogged = true;
+            } else if (endless) {
+                stopped = duorun::WhyEndlessRunStopped(world);
+            }
+            if (!stopped.empty()) break;
+        }
+        if (endless && framesOutOfPlay > mostFramesOutOfPlay) {
+            stopped = duorun::DescribeUnfinishedLevel() + " after " +
+                      std::to_string(kSecondsPerLevel) + " s out of play";
+            break;
+        }
     }
     if (terminal) summary.EndProgress(terminal);
-    summary.Stop();
+    if (!stopped.empty()) {
+        // A cause that the log has written already is not written twice.
+        if (!stopLogged)
+            std::fprintf(stderr, "duorun: the run cannot go on: %s\n", stopped.c_str());
+        summary.Stop();
+        world.Quit();
+        return 1;
+    }
     // an endless run plays its time and is done; the others must finish their levels
+    summary.Stop(endless ? "played" : "unfinished");
     if (endless) {
         if (!options.json)
             std::printf("endless run: %d obstacles passed, %d pick-ups in %.0f s\n",

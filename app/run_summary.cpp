@@ -81,9 +81,11 @@ void RunSummary::Finished(bool won) {
     Stop();
 }
 
-void RunSummary::Stop() {
+void RunSummary::Stop(const char* result) {
     if (!open_) return;
     Row& row = *rows_.Newest();
+    // a level that ended keeps its result
+    if (row.result == "unfinished") row.result = result;
     if (const ScoreManager* score = ScoreManager::Instance()) row.score = score->Score();
     row.seconds = world_.GetTime().TimeSinceStart() - startedAt_;
     open_ = false;

@@ -23,7 +23,8 @@ namespace duorun::app {
 struct RunRow {
     int level = 0;
     std::string levelTemplate;
-    // "won", "lost", or "unfinished" when the run stopped first
+    // "won", "lost", "played" for an endless run that played its time, or "unfinished" when the
+    // run stopped first
     std::string result = "unfinished";
     int score = 0;
     // game seconds from the level's start to its result (or to the end of the run)
@@ -77,8 +78,9 @@ public:
 
     // Follows the level manager from now on (it must be there: the game scene is loaded).
     void Attach();
-    // Ends the run: a level still being played keeps its score and time so far, unfinished.
-    void Stop();
+    // Ends the run: a level still being played keeps its score and time so far, with `result`
+    // ("unfinished", or "played" where the run was asked for a time rather than for levels).
+    void Stop(const char* result = "unfinished");
     // Redraws the progress bar on `terminal` (standard error when it is one) after a frame.
     void DrawProgress(std::FILE* terminal, int levelsDone);
     // Wipes the bar's line, so that another line can be printed there; the next frame draws

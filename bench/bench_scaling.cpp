@@ -3,7 +3,8 @@
 // event, each at 10,000 and 40,000. A linear cost takes 4 times as long at 40,000 as at 10,000; a
 // quadratic one 16 times. Each line prints both times and that ratio. Children sit in a list
 // ordered and indexed by position, so taking one from the middle shifts the siblings after it:
-// that line is quadratic, and stays here so that it is seen.
+// that line is quadratic, and stays here so that it is seen. The last line is what a pool pays
+// for the copies it takes back: killing the tweens of each copy's tree.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "host/core/game_object.h"
 #include "host/core/routine.h"
 #include "host/core/world.h"
+#include "host/tween/runner.h"
 
 namespace duorun {
 namespace {
@@ -62,11 +64,12 @@ double Measure(int n, const std::function<std::function<void()>(World&, int)>& s
     return best;
 }
 
-void Report(const char* what, const std::function<std::function<void()>(World&, int)>& setUp) {
-    const double small = Measure(10000, setUp);
-    const double large = Measure(40000, setUp);
-    std::printf("%-40s 10k %9.2f ms   40k %9.2f ms   ratio %5.2f (linear 4, quadratic 16)\n", what,
-                small, large, large / std::max(small, 1e-6));
+void Report(const char* what, const std::function<std::function<void()>(World&, int)>& setUp,
+            int small_n = 10000) {
+    const double small = Measure(small_n, setUp);
+    const double large = Measure(4 * small_n, setUp);
+    std::printf("%-40s %3dk %9.2f ms  %3dk %9.2f ms   ratio %5.2f (linear 4, quadratic 16)\n", what,
+                small_n / 1000, small, 4 * small_n / 1000, large, large / std::max(small, 1e-6));
     std::fflush(stdout);
 }
 
@@ -145,5 +148,26 @@ int main() {
             for (Listener* l : listeners) l->SetEnabled(false);
         });
     });
+    // What a pool pays as it takes back n copies in flight at once, in scattered order (the
+    // reward icons of many pick-ups): the tweens of each copy's tree are killed. At 40k and 160k,
+    // where both sizes are beyond the caches: between 10k and 40k the step from cache to memory
+    // alone doubles or triples the time of each one.
+    Report(
+        "kill the tweens of n trees one by one",
+        [](World& world, int n) {
+            TweenRunner& tweens = world.Get<TweenRunner>();
+            std::vector<GameObject*> roots;
+            for (int i = 0; i < n; ++i) {
+                GameObject& root = world.CreateObject("icon");
+                tweens.LocalMove(root.CreateChild("art").GetTransform(), {1, 0, 0}, 5.0f);
+                roots.push_back(&root);
+            }
+            return std::function<void()>([&tweens, roots] {
+                const std::size_t count = roots.size();
+                for (std::size_t i = 0; i < count; ++i)
+                    tweens.KillTweensOfTree(*roots[(i * 7919) % count]);
+            });
+        },
+        40000);
     return 0;
 }

@@ -49,11 +49,14 @@ void LevelContents::Refresh() {
             lastPiece_ = collector->LastCollectedEntity();
     player_ = level->GetComponentInChildren<PlayerBehaviour>(true);
     finish_ = level->GetComponentInChildren<FinishPlayerBehaviour>(true);
-    for (ObstacleBehaviour* o : level->GetComponentsInChildren<ObstacleBehaviour>(true))
+    // Gathered through kept lists: an endless run gathers anew with every piece.
+    foundObstacles_.clear();
+    level->GetComponentsInChildren(foundObstacles_, true);
+    for (ObstacleBehaviour* o : foundObstacles_)
         if (!o->GetGameObject().GetComponent<FinishMultiplierComponent>()) obstacles_.push_back(o);
-    for (FinishMultiplierComponent* b :
-         level->GetComponentsInChildren<FinishMultiplierComponent>(true))
-        blocks_.push_back(b);
+    foundBlocks_.clear();
+    level->GetComponentsInChildren(foundBlocks_, true);
+    for (FinishMultiplierComponent* b : foundBlocks_) blocks_.push_back(b);
 }
 
 GameObject* LevelContents::Level() const {

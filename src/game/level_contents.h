@@ -47,6 +47,9 @@ private:
     Ref<FinishPlayerBehaviour> finish_;
     std::vector<Ref<ObstacleBehaviour>> obstacles_;
     std::vector<Ref<FinishMultiplierComponent>> blocks_;
+    // what the last gathering found, kept for the next one
+    std::vector<ObstacleBehaviour*> foundObstacles_;
+    std::vector<FinishMultiplierComponent*> foundBlocks_;
 };
 
 }  // namespace duorun

@@ -1,5 +1,7 @@
 #include "game/play_narrator.h"
 
+#include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 
 #include "host/core/world.h"
@@ -27,14 +29,14 @@ const char* ColourName(ColorPartType type) {
 }  // namespace
 
 PlayNarrator::PlayNarrator(World& world, Sink sink) : world_(world), sink_(std::move(sink)) {
+    line_.reserve(kLineLength);
     LevelManager* manager = LevelManager::Instance();
     if (!manager) return;
     manager->OnLevelStateChanged.Add(this,
                                      [this](State s) { HandleStateChanged(static_cast<int>(s)); });
     manager->OnLevelComplete.Add(this, &PlayNarrator::HandleComplete);
-    manager->OnLevelInit.Add(this, [this] {
-        Say("level " + std::to_string(LevelManager::Instance()->Level()) + " prepared");
-    });
+    manager->OnLevelInit.Add(
+        this, [this] { Say("level %d prepared", LevelManager::Instance()->Level()); });
     manager->OnLevelStart.Add(this, [this] {
         tally_ = {};
         lastScore_ = 0;
@@ -55,29 +57,42 @@ PlayNarrator::~PlayNarrator() {
         score->OnScoreChange.Remove(this, &PlayNarrator::HandleScoreChange);
 }
 
-void PlayNarrator::Say(const std::string& line) {
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "[%7.2fs] ", world_.GetTime().TimeSinceStart());
-    sink_(stamp + line);
+void PlayNarrator::Say(const char* format, ...) {
+    // Written into a kept line, so that telling allocates nothing.
+    char text[kLineLength];
+    const int stamp =
+        std::snprintf(text, sizeof text, "[%7.2fs] ", world_.GetTime().TimeSinceStart());
+    std::va_list args;
+    va_start(args, format);
+    if (stamp > 0 && static_cast<std::size_t>(stamp) < sizeof text)
+        std::vsnprintf(text + stamp, sizeof text - static_cast<std::size_t>(stamp), format, args);
+    va_end(args);
+    line_.assign(text);
+    sink_(line_);
 }
 
 void PlayNarrator::Watch() {
     const auto& obstacles = contents_.Obstacles();
     obstacleTold_.assign(obstacles.size(), false);
-    // room for every obstacle, so that telling one never allocates
-    std::vector<Ref<ObstacleBehaviour>> stillThere;
-    stillThere.reserve(obstacles.size());
+    // An obstacle told before is told still while it is broken; a whole one is new (a piece
+    // used again after its pool took it back).
+    stillTold_.clear();
+    // room for every obstacle in both lists, so that telling one never allocates
+    const std::size_t room = std::max<std::size_t>(obstacles.size(), kObstaclesRoom);
+    stillTold_.reserve(room);
+    toldObstacles_.reserve(room);
     for (std::size_t i = 0; i < obstacles.size(); ++i) {
+        const ObstacleBehaviour* obstacle = obstacles[i].Get();
+        if (!obstacle || !Shattered(obstacle->GetGameObject())) continue;
         for (const Ref<ObstacleBehaviour>& told : toldObstacles_) {
-            if (told == obstacles[i] && told) {
+            if (told == obstacles[i]) {
                 obstacleTold_[i] = true;
-                toldObstacles_.push_back(obstacles[i]);
-                stillThere.push_back(told);
+                stillTold_.push_back(told);
                 break;
             }
         }
     }
-    toldObstacles_ = std::move(stillThere);
+    toldObstacles_.swap(stillTold_);
     blockTold_.assign(contents_.Blocks().size(), false);
 }
 
@@ -93,12 +108,11 @@ void PlayNarrator::AfterStep() {
         const bool handedOver = player && !player->GetGameObject().ActiveSelf();
         if (player && player->InGame() && !handedOver) {
             ++tally_.obstaclesPassed;
-            Say(std::string("passed a ") + ColourName(obstacle->Type()) + " obstacle");
+            Say("passed a %s obstacle", ColourName(obstacle->Type()));
         } else if (handedOver) {
             Say("the finish body ran into a wall");
         } else {
-            Say(std::string("a ") + ColourName(obstacle->Type()) +
-                " obstacle met the wrong half: the body breaks");
+            Say("a %s obstacle met the wrong half: the body breaks", ColourName(obstacle->Type()));
         }
     }
     const auto& blocks = contents_.Blocks();
@@ -109,8 +123,7 @@ void PlayNarrator::AfterStep() {
         ++tally_.blocksHit;
         tally_.lastFactor = block->Multiplier();
         const ScoreManager* score = ScoreManager::Instance();
-        Say("finish block X" + std::to_string(block->Multiplier()) + " hit: score " +
-            std::to_string(score ? score->Score() : 0));
+        Say("finish block X%d hit: score %d", block->Multiplier(), score ? score->Score() : 0);
     }
 }
 
@@ -120,13 +133,13 @@ void PlayNarrator::HandleScoreChange() {
     if (score && player && player->InGame() && player->GetGameObject().ActiveSelf() &&
         score->Score() == lastScore_ + 1) {
         ++tally_.pickUps;
-        Say("pick-up: score " + std::to_string(score->Score()));
+        Say("pick-up: score %d", score->Score());
     }
     if (score) lastScore_ = score->Score();
 }
 
 void PlayNarrator::HandleStateChanged(int state) {
-    Say(std::string("state ") + ToString(static_cast<State>(state)));
+    Say("state %s", ToString(static_cast<State>(state)));
     switch (static_cast<State>(state)) {
         case State::Won:
             ++won_;

@@ -3,6 +3,7 @@
 // writes one line per happening to a sink; watching allocates nothing in steady play.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -43,7 +44,12 @@ public:
     int LevelsWon() const { return won_; }
 
 private:
-    void Say(const std::string& line);
+    // obstacles the told lists have room for at least (an endless run holds about 20 at once)
+    static constexpr std::size_t kObstaclesRoom = 64;
+    // longest line told, with its time stamp
+    static constexpr std::size_t kLineLength = 160;
+    // Tells one line: the time stamp, then `format` filled as printf does.
+    void Say(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Starts watching the parts of a newly prepared level.
     void Watch();
     void HandleStateChanged(int state);
@@ -52,12 +58,16 @@ private:
 
     World& world_;
     Sink sink_;
+    // the line being told
+    std::string line_;
     LevelContents contents_;
     // per obstacle and per block of contents_: already told
     std::vector<bool> obstacleTold_;
     // the obstacles whose fate was told, kept when the same level gathers new parts (the
     // pieces of an endless run), so that none is told twice
     std::vector<Ref<ObstacleBehaviour>> toldObstacles_;
+    // the next toldObstacles_, built while that one is read
+    std::vector<Ref<ObstacleBehaviour>> stillTold_;
     std::vector<bool> blockTold_;
     Tally tally_;
     int lastScore_ = 0;

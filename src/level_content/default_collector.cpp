@@ -12,9 +12,14 @@ void DefaultCollector::Collect(GameObject* instance) {
     collection.push_back(instance);
 }
 
+void DefaultCollector::Dispose(GameObject& entry) {
+    if (releaser_ && releaser_(entry)) return;
+    GetWorld().Destroy(&entry);
+}
+
 void DefaultCollector::Clear() {
     for (const Ref<GameObject>& entry : collection)
-        if (GameObject* object = entry.Get()) GetWorld().Destroy(object);
+        if (GameObject* object = entry.Get()) Dispose(*object);
     collection.clear();
 }
 
@@ -24,20 +29,23 @@ void DefaultCollector::Clear(Object* object) {
         return static_cast<Object*>(e.Get()) == object;
     });
     if (found == collection.end()) return;
+    GameObject* entry = found->Get();
     collection.erase(found);
-    GetWorld().Destroy(object);
+    if (entry) Dispose(*entry);
 }
 
 void DefaultCollector::ClearFirst() {
     if (collection.empty()) return;
-    if (GameObject* object = collection.front().Get()) GetWorld().Destroy(object);
+    GameObject* object = collection.front().Get();
     collection.erase(collection.begin());
+    if (object) Dispose(*object);
 }
 
 void DefaultCollector::ClearLast() {
     if (collection.empty()) return;
-    if (GameObject* object = collection.back().Get()) GetWorld().Destroy(object);
+    GameObject* object = collection.back().Get();
     collection.pop_back();
+    if (object) Dispose(*object);
 }
 
 GameObject* DefaultCollector::FirstCollectedEntity() const {

@@ -48,7 +48,9 @@ void DefaultProvider::Selector::Init() {
     DefaultProvider* p = Provider();
     if (!p) return;
     p->map.clear();
+    p->map.reserve(kRecordsAhead);
     p->occurrency.clear();
+    p->occurrency.reserve(p->pieces.size() + p->specialPieces.size());
     World& world = p->GetWorld();
     Random& shared = world.GetRandom();
     const Random::State saved = shared.GetState();
@@ -67,12 +69,13 @@ GameObject* DefaultProvider::Selector::Select() {
     DefaultProvider* p = Provider();
     if (!p) return nullptr;
     const std::int32_t number = pieceNumber++;
-    if (auto found = p->map.find(number); found != p->map.end()) return found->second.Get();
+    if (number >= 1 && static_cast<std::size_t>(number) <= p->map.size())
+        return p->map[static_cast<std::size_t>(number) - 1].Get();
 
     Random& shared = p->GetWorld().GetRandom();
     const Random::State saved = shared.GetState();
     shared.SetState(randomState);
-    std::vector<PieceWithDistance> candidates;
+    std::vector<PieceWithDistance>& candidates = candidates_;
     for (int k = static_cast<int>(p->map.size()) + 1; k <= number; ++k) {
         candidates.clear();
         for (const SpecialPiece& special : p->specialPieces)
@@ -85,14 +88,18 @@ GameObject* DefaultProvider::Selector::Select() {
         // Nothing to choose: the records stop here, without a gap.
         if (candidates.empty()) break;
         for (PieceWithDistance& c : candidates) {
-            auto last = p->occurrency.find(TemplateIdentity(c.Template));
+            const std::uint64_t identity = TemplateIdentity(c.Template);
+            auto last = std::find_if(p->occurrency.begin(), p->occurrency.end(),
+                                     [identity](const auto& e) { return e.first == identity; });
             c.Distance = last == p->occurrency.end() ? 0 : k - last->second;
         }
-        // Distance descending; a stable sort keeps list order among equal distances.
-        std::stable_sort(candidates.begin(), candidates.end(),
-                         [](const PieceWithDistance& a, const PieceWithDistance& b) {
-                             return a.Distance > b.Distance;
-                         });
+        // Distance descending, list order kept among equal distances: an insertion sort,
+        // stable and in place (a piece list is short, and the library's stable sort takes a
+        // buffer from the heap at every call).
+        for (std::size_t i = 1; i < candidates.size(); ++i)
+            for (std::size_t j = i; j > 0 && candidates[j - 1].Distance < candidates[j].Distance;
+                 --j)
+                std::swap(candidates[j - 1], candidates[j]);
         const int n = static_cast<int>(candidates.size());
         int chosen = 0;
         if (candidates.back().Distance != 0) {
@@ -103,13 +110,20 @@ GameObject* DefaultProvider::Selector::Select() {
             chosen = shared.Range(z, n);
         }
         const Ref<GameObject>& t = candidates[static_cast<std::size_t>(chosen)].Template;
-        p->occurrency[TemplateIdentity(t)] = k;
-        p->map[k] = t;
+        const std::uint64_t identity = TemplateIdentity(t);
+        auto last = std::find_if(p->occurrency.begin(), p->occurrency.end(),
+                                 [identity](const auto& e) { return e.first == identity; });
+        if (last == p->occurrency.end())
+            p->occurrency.emplace_back(identity, k);
+        else
+            last->second = k;
+        p->map.push_back(t);
     }
     randomState = shared.GetState();
     shared.SetState(saved);
-    auto found = p->map.find(number);
-    return found == p->map.end() ? nullptr : found->second.Get();
+    return number >= 1 && static_cast<std::size_t>(number) <= p->map.size()
+               ? p->map[static_cast<std::size_t>(number) - 1].Get()
+               : nullptr;
 }
 
 DUORUN_REGISTER_COMPONENT(DefaultProvider)

@@ -5,12 +5,13 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "host/core/random.h"
 #include "host/core/ref.h"
+#include "level_content/piece_with_distance.h"
 #include "level_content/scene_object_provider.h"
 #include "level_content/special_piece.h"
 
@@ -36,6 +37,8 @@ public:
 
         Ref<DefaultProvider> provider_;
         Random::State randomState;
+        // the candidates of one selection step, kept from step to step
+        std::vector<PieceWithDistance> candidates_;
         std::int32_t pieceNumber = 1;
     };
 
@@ -46,8 +49,10 @@ public:
     const std::vector<SpecialPiece>& SpecialPieces() const { return specialPieces; }
     void SetPieces(std::vector<Ref<GameObject>> value) { pieces = std::move(value); }
     void SetSpecialPieces(std::vector<SpecialPiece> value) { specialPieces = std::move(value); }
-    std::map<std::uint64_t, std::int32_t>& Occurrency() { return occurrency; }
-    std::map<std::int32_t, Ref<GameObject>>& Map() { return map; }
+    // (template identity, piece number at which it was last chosen), one entry per template
+    std::vector<std::pair<std::uint64_t, std::int32_t>>& Occurrency() { return occurrency; }
+    // Piece number k's template at index k - 1.
+    std::vector<Ref<GameObject>>& Map() { return map; }
 
     // seed the selection with the level number, so that a level shows the same pieces
     bool KeepSameLevels = false;
@@ -57,10 +62,14 @@ public:
 private:
     std::vector<Ref<GameObject>> pieces;
     std::vector<SpecialPiece> specialPieces;
-    // template identity -> piece number at which it was last chosen
-    std::map<std::uint64_t, std::int32_t> occurrency;
-    // piece number -> template chosen; keys 1 to its count
-    std::map<std::int32_t, Ref<GameObject>> map;
+    // template identity -> piece number at which it was last chosen: a flat map, as short as
+    // the lists of pieces, kept with room for all of them
+    std::vector<std::pair<std::uint64_t, std::int32_t>> occurrency;
+    // the template chosen for each piece number, piece k at index k - 1 (the numbers run from
+    // 1 to the count without a gap); room for kRecordsAhead pieces is made at every re-seed,
+    // so that an endless run records its choices without allocating for hours of play
+    static constexpr std::size_t kRecordsAhead = 4096;
+    std::vector<Ref<GameObject>> map;
 };
 
 }  // namespace duorun

@@ -25,11 +25,14 @@ void EndlessGenerationManagerModifier::OnUpdate() {
     const Transform* target = camera ? camera->Target.Get() : nullptr;
     if (!manager || !target) return;
     const Vector3 from = target->Position();
+    // Content writes the field as it is: beyond its bounds it generates to the bound.
+    const float distance =
+        std::isnan(_distance) ? 0.0f : math::Clamp(_distance, 0.0f, _MAX_REASONABLE_DISTANCE);
     for (;;) {
         const Transform* end = manager->EndPoint();
         if (!end) return;
         const float before = glm::length(end->Position() - from);
-        if (!(before < _distance)) return;
+        if (!(before < distance)) return;
         manager->Generate();
         const Transform* after = manager->EndPoint();
         if (!after || glm::length(after->Position() - from) < before + kLeastProgress) {

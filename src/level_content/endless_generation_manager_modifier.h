@@ -11,6 +11,7 @@ class EndlessGenerationManagerModifier : public GenerationManagerModifier {
 public:
     static constexpr float _MAX_REASONABLE_DISTANCE = 10000.0f;
 
+    // As set (content writes it unclamped; generation keeps to [0, 10000] all the same).
     float Distance() const { return _distance; }
     // Clamped to [0, 10000].
     void SetDistance(float value);

@@ -2,6 +2,7 @@
 
 #include "host/content/type_registry.h"
 #include "host/core/reflect.h"
+#include "level_content/default_provider.h"
 
 namespace duorun {
 
@@ -14,7 +15,17 @@ void GenerationManager::InitializeIfNeeded() {
     if (isInitialized) return;
     isInitialized = true;
     if (SceneObjectProvider* p = provider.Get()) p->Initialize();
-    if (DefaultGenerator* g = generator.Get()) g->Initialize();
+    if (DefaultGenerator* g = generator.Get()) {
+        g->Initialize();
+        // Copies of every piece ahead of their use, so that laying pieces makes no objects in
+        // play: the selector never picks one of the pieces chosen last, so a few of each
+        // cover the pieces that lie between the look-ahead and the clearing behind.
+        if (const auto* pieces = dynamic_cast<const DefaultProvider*>(provider.Get())) {
+            g->PreparePieces(pieces->Pieces(), kPreparedCopies);
+            for (const SpecialPiece& special : pieces->SpecialPieces())
+                g->PreparePieces({special.Template}, 1);
+        }
+    }
 }
 
 Transform* GenerationManager::EndPoint() const {

@@ -34,6 +34,9 @@ protected:
     void OnCreate() override;
 
 private:
+    // copies of each piece made before the first generation
+    static constexpr int kPreparedCopies = 3;
+
     void InitializeIfNeeded();
 
     bool isInitialized = false;

@@ -49,7 +49,9 @@ void LevelSystem::StoreLoadedLevel() {
 }
 
 void LevelSystem::InitRandomState() {
-    GetWorld().GetRandom().InitState(randomSeed);
+    Random& shared = GetWorld().GetRandom();
+    shared.InitState(randomSeed);
+    randomState = shared.GetState();
 }
 
 void LevelSystem::Initialise() {
@@ -96,7 +98,12 @@ int LevelSystem::ChooseLevelIndex() {
         index = takeFirst();
     } else {
         UpdatePlayablePool(false);
-        const int r = GetWorld().GetRandom().Range(0, static_cast<int>(playablePoolIndices.size()));
+        Random& shared = GetWorld().GetRandom();
+        const Random::State saved = shared.GetState();
+        shared.SetState(randomState);
+        const int r = shared.Range(0, static_cast<int>(playablePoolIndices.size()));
+        randomState = shared.GetState();
+        shared.SetState(saved);
         if (hasSavedRandomLevel) {
             hasSavedRandomLevel = false;
             const std::string saved = GetWorld().Prefs().GetString(lastPlayedRandomLevelKey, "");

@@ -1,7 +1,8 @@
 // LevelSystem: the level loader for games whose levels are separate scenes. While the level
 // number is within its list it loads that level's scene (additively, next to the game scene);
-// after the last one it draws levels from a pool of playable scenes, at random (the shared
-// generator is seeded with 42 whenever the system is enabled) or in list order. The scene
+// after the last one it draws levels from a pool of playable scenes, at random (its own
+// sequence, started from the shared generator seeded with 42 whenever the system is enabled)
+// or in list order. The scene
 // loaded when the game was last closed is remembered under "lastPlayedRandomLevel" and is the
 // first random level after a restart; a lost random level is replayed.
 #pragma once
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "host/content/scene_manager.h"
+#include "host/core/random.h"
 #include "host/core/routine.h"
 #include "level_content/level_scene_data.h"
 #include "level_flow/behaviour_singleton.h"
@@ -33,7 +35,8 @@ public:
     void LoadLevel();
     // Asks the host to unload the loaded level scene; forgets its name at once.
     void UnloadLevel();
-    // Seeds the shared random generator with randomSeed.
+    // Seeds the shared random generator with randomSeed, and starts the system's own sequence
+    // of draws from there.
     void InitRandomState();
     // Refills the pool, only when it has run empty.
     void UpdatePlayablePool(bool nonRandom);
@@ -44,6 +47,8 @@ public:
     bool IsReplay() const { return isReplay; }
     std::int32_t ReplayRandomIndex() const { return replayRandomIndex; }
     bool HasSavedRandomLevel() const { return hasSavedRandomLevel; }
+    // Why the level scene loaded last failed to load / empty while it loads or loaded.
+    const std::string& LoadError() const { return ao.Error(); }
 
     void Reflect(Fields& fields) override;
 
@@ -70,6 +75,10 @@ private:
     std::vector<std::int32_t> playablePoolIndices;
     bool isReplay = false;
     std::int32_t replayRandomIndex = 0;
+    // The state of the system's own draws, swapped into the shared generator only for a draw:
+    // the other users of the generator draw once a frame or once an effect, so their count
+    // between two levels depends on the frame rate, and the order of levels must not.
+    Random::State randomState{};
 };
 
 }  // namespace duorun

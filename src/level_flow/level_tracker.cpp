@@ -8,8 +8,10 @@ namespace duorun {
 
 void LevelTracker::SetLevel(int value) {
     if (value < 1) return;
-    level = value;
-    World::Current()->Prefs().SetInt(LEVEL_KEY, value);
+    // A win at the last level plays it again: a number past it would be taken back at the next
+    // start.
+    level = value > MAX_LEVEL ? MAX_LEVEL : value;
+    World::Current()->Prefs().SetInt(LEVEL_KEY, level);
     OnLevelChange.Raise();
 }
 

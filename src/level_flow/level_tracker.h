@@ -25,7 +25,7 @@ public:
     Event<> OnProgressChange;
 
     int Level() const { return level; }
-    // Refused silently below 1; otherwise stored under "Level" and announced.
+    // Refused silently below 1; held at MAX_LEVEL above it; stored under "Level" and announced.
     void SetLevel(int value);
     float Progress() const { return progress; }
     // Clamped to 0..1.

@@ -241,7 +241,7 @@ TEST_F(DuorunCli, AnEndlessRunEndsWellWithItsScoreAndTime) {
     const nlohmann::json doc = nlohmann::json::parse(json.out, nullptr, false);
     ASSERT_FALSE(doc.is_discarded()) << json.out;
     const nlohmann::json& row = doc["levels"][0];
-    EXPECT_EQ(row["result"], "unfinished");
+    EXPECT_EQ(row["result"], "played") << "an endless run that played its time is not unfinished";
     EXPECT_GT(row["score"].get<int>(), 0) << json.out;
     EXPECT_GT(row["seconds"].get<double>(), 50.0) << json.out;
 }

@@ -96,18 +96,40 @@ TEST(LevelSystems, RandomLevelsEmptyThePoolBeforeItIsRefilled) {
     EXPECT_EQ(again.Loads(6, 20), first) << "seeded with 42 at every enabling";
 }
 
+// Other users of the shared generator draw once a frame or once an effect, so at another frame
+// rate they draw another number of times between two levels: the order of levels stays.
+TEST(LevelSystems, OtherDrawsBetweenLevelsLeaveTheOrderAlone) {
+    Scenes plain(5);
+    const std::vector<std::string> order = plain.Loads(6, 20);
+    Scenes busy(5);
+    std::vector<std::string> drawn;
+    for (int level = 6; level <= 20; ++level) {
+        for (int i = 0; i < level * 7; ++i) busy.world.GetRandom().Range(0, 100);
+        drawn.push_back(busy.Load(level));
+    }
+    EXPECT_EQ(drawn, order);
+}
+
 TEST(LevelSystems, ALostRandomLevelIsReplayedAndTheGeneratorStillDraws) {
-    Scenes s(5);
-    const std::string six = s.Load(6);
-    const auto pool = s.system->PlayablePoolIndices();
-    s.manager->StartLevel();
-    s.manager->LoseLevel();
-    EXPECT_TRUE(s.system->IsReplay());
-    const Random::State before = s.world.GetRandom().GetState();
-    EXPECT_EQ(s.Load(6), six);
-    EXPECT_FALSE(s.system->IsReplay());
-    EXPECT_EQ(s.system->PlayablePoolIndices(), pool);
-    EXPECT_NE(s.world.GetRandom().GetState(), before);
+    std::vector<std::vector<std::string>> after;
+    for (bool lose : {false, true}) {
+        Scenes s(5);
+        const std::string six = s.Load(6);
+        const auto pool = s.system->PlayablePoolIndices();
+        if (lose) {
+            s.manager->StartLevel();
+            s.manager->LoseLevel();
+            EXPECT_TRUE(s.system->IsReplay());
+            const Random::State shared = s.world.GetRandom().GetState();
+            EXPECT_EQ(s.Load(6), six);
+            EXPECT_FALSE(s.system->IsReplay());
+            EXPECT_EQ(s.system->PlayablePoolIndices(), pool);
+            EXPECT_EQ(s.world.GetRandom().GetState(), shared) << "the draw is the system's own";
+        }
+        after.push_back(s.Loads(7, 20));
+    }
+    // the replay drew once, so the levels after it differ from those without a loss
+    EXPECT_NE(after[0], after[1]);
 }
 
 TEST(LevelSystems, TheOrderedPoolRulesOfTheWorkedExample) {

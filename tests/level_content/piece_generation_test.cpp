@@ -11,6 +11,7 @@
 #include "host/core/log.h"
 #include "host/core/world.h"
 #include "host/ports/wall_clock.h"
+#include "host/render/fracture.h"
 #include "level_content/amount_generation_modifier.h"
 #include "level_content/count_based_collector_modifier.h"
 #include "level_content/default_collector.h"
@@ -275,9 +276,47 @@ TEST(PieceModifiers, CountTrimsTheOldestInOneFrame) {
     std::vector<Ref<GameObject>> made(s.collector->Collection());
     s.world.Step(0.016f);
     EXPECT_EQ(s.collector->Collection().size(), 30u);
-    EXPECT_FALSE(made[0]);
-    EXPECT_FALSE(made[2]);
-    EXPECT_TRUE(made[3]);
+    // the three oldest went back to the pool of their template: off the track, idle
+    const Transform* root = s.generator->Root();
+    for (int i : {0, 2}) {
+        ASSERT_TRUE(made[i]);
+        EXPECT_NE(made[i]->GetTransform().Parent(), root);
+        EXPECT_FALSE(made[i]->ActiveInHierarchy());
+    }
+    EXPECT_EQ(made[3]->GetTransform().Parent(), root);
+    EXPECT_TRUE(made[3]->ActiveInHierarchy());
+    EXPECT_EQ(s.generator->PiecesIdle(), 3u);
+}
+
+// A piece cleared from the collector goes back to its template's pool, whole again, and the
+// next piece of that template is that copy: laying pieces ahead and clearing them behind makes
+// no new objects once the pool holds enough.
+TEST(PieceModifiers, ClearedPiecesComeBackWholeAsTheNextPieces) {
+    Pieces s({"A"});
+    GameObject& wall = s.templates[0]->CreateChild("wall");
+    wall.AddComponent<MeshFracture>();
+    s.On();
+    s.pieces->Generate(4);
+    const std::size_t made = s.generator->PiecesMade();
+    for (int round = 0; round < 20; ++round) {
+        GameObject* first = s.collector->FirstCollectedEntity();
+        ASSERT_NE(first, nullptr);
+        MeshFracture* fracture = first->GetComponentInChildren<MeshFracture>();
+        ASSERT_NE(fracture, nullptr);
+        fracture->Fracture();
+        s.collector->ClearFirst();
+        s.pieces->Generate();
+        s.world.Step(0.016f);
+        GameObject* last = s.collector->LastCollectedEntity();
+        ASSERT_NE(last, nullptr);
+        EXPECT_FALSE(last->GetComponentInChildren<MeshFracture>()->IsBroken()) << round;
+        // end to end: the new piece begins where the one before it ends
+        const auto& pieces = s.collector->Collection();
+        const Vector3 before = pieces[pieces.size() - 2]->GetTransform().Position();
+        EXPECT_NEAR(last->GetTransform().Position().z - before.z, 10.0f, 1e-3f) << round;
+    }
+    EXPECT_EQ(s.generator->PiecesMade(), made) << "no copy made after the first ones";
+    EXPECT_EQ(s.collector->Collection().size(), 4u);
 }
 
 TEST(PieceModifiers, StartAndFinishObjectsAndClearingOnDestruction) {

@@ -241,10 +241,10 @@ TEST_F(LevelFlow, StoredLevelBelowOneStartsAtOneAndProgressIsClamped) {
 }
 
 TEST_F(LevelFlow, LevelNumbersAtTheIntegerLimitsStayPut) {
-    const int largest = std::numeric_limits<int>::max();
-    manager->GoToLevelImmediate(largest);
+    manager->GoToLevelImmediate(std::numeric_limits<int>::max());
+    EXPECT_EQ(manager->Level(), LevelTracker::MAX_LEVEL) << "held at the last level";
     manager->GoToNextLevelImmediate();
-    EXPECT_EQ(manager->Level(), largest) << "the wrapped number is below 1 and refused";
+    EXPECT_EQ(manager->Level(), LevelTracker::MAX_LEVEL);
     manager->GoToLevelImmediate(1);
     manager->GoToPreviousLevelImmediate();
     EXPECT_EQ(manager->Level(), 1);

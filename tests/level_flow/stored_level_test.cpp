@@ -47,5 +47,33 @@ TEST(StoredLevel, AnOutOfRangeNumberStartsFromTheNearestValidOneWithAWarning) {
     }
 }
 
+// A win at the last level, or a jump past it, keeps the last level: the stored number is one
+// that the next start takes as it is (the case above).
+TEST(StoredLevel, AWinAtTheLastLevelStaysThereAndStoresIt) {
+    struct Case {
+        const char* what;
+        void (*move)(LevelManager&);
+    };
+    const Case cases[] = {
+        {"a win", [](LevelManager& m) { m.GoToNextLevelImmediate(); }},
+        {"a jump past the cap", [](LevelManager& m) { m.GoToLevelImmediate(250000); }},
+        {"a win completed",
+         [](LevelManager& m) {
+             m.StartLevel();
+             m.GoToNextLevel(false);
+             m.CompleteLevel();
+         }},
+    };
+    for (const Case& c : cases) {
+        World world;
+        world.Prefs().SetInt("Level", LevelTracker::MAX_LEVEL);
+        LevelManager& manager = world.CreateObject("m").AddComponent<LevelManager>();
+        ASSERT_EQ(manager.Level(), LevelTracker::MAX_LEVEL);
+        c.move(manager);
+        EXPECT_EQ(manager.Level(), LevelTracker::MAX_LEVEL) << c.what;
+        EXPECT_EQ(world.Prefs().GetInt("Level", 0), LevelTracker::MAX_LEVEL) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace duorun

@@ -381,6 +381,37 @@ TEST_F(TweenTest, KillTweensOfAnObjectTakesItsTransformTweens) {
     EXPECT_EQ(runner.ActiveCount(), 1u);
 }
 
+// A pool kills the tweens of every copy it takes back: with many copies in flight at once, a
+// kill that walked every record would cost the square of their number. Killing each tree
+// looks at its own records only, and takes exactly its own tweens (bound ones too), sequences
+// whole.
+TEST_F(TweenTest, KillingTheTweensOfATreeLooksOnlyAtThatTree) {
+    constexpr int kTrees = 2000;
+    std::vector<GameObject*> roots;
+    for (int i = 0; i < kTrees; ++i) {
+        GameObject& root = world.CreateObject("icon");
+        GameObject& child = root.CreateChild("art");
+        runner.LocalMove(child.GetTransform(), {1, 0, 0}, 5.0f);
+        runner.Float(0.0f, 1.0f, 5.0f, [](float) {}).BindTo(&root);
+        roots.push_back(&root);
+    }
+    GameObject& bystander = world.CreateObject("bystander");
+    Sequence sequence = runner.MakeSequence();
+    sequence.Append(runner.Scale(bystander.GetTransform(), 2.0f, 5.0f));
+    Steps(1);
+    ASSERT_EQ(runner.ActiveCount(), 2u * kTrees + 1);
+    const std::uint64_t before = runner.TreeKillLookups();
+    // out of order, as copies come back
+    for (int i = 0; i < kTrees; ++i) {
+        const int k = (i * 7919) % kTrees;
+        EXPECT_EQ(runner.KillTweensOfTree(*roots[static_cast<std::size_t>(k)]), 2) << k;
+    }
+    EXPECT_EQ(runner.TreeKillLookups() - before, 2u * kTrees);
+    EXPECT_EQ(runner.ActiveCount(), 1u) << "the bystander's sequence plays on";
+    EXPECT_EQ(runner.KillTweensOfTree(bystander), 1) << "a sequence goes whole";
+    EXPECT_EQ(runner.ActiveCount(), 0u);
+}
+
 TEST_F(TweenTest, SteadyStateSteppingAllocatesNothing) {
     if (!testing::kCountsAllocations)
         GTEST_SKIP() << "allocations are not counted under the sanitizer";

@@ -60,8 +60,8 @@ TEST_F(LevelProgress, IndicatorsShowTheLevelAndTheNextAndFollowLevelChanges) {
     EXPECT_EQ(current.Text(), "8");
     EXPECT_EQ(next.Text(), "9");
     // The last level number still has a next one.
-    levels->SetLevel(2147483647);
-    EXPECT_EQ(next.Text(), "2147483648");
+    levels->SetLevel(LevelTracker::MAX_LEVEL);
+    EXPECT_EQ(next.Text(), std::to_string(LevelTracker::MAX_LEVEL + 1));
 }
 
 TEST_F(LevelProgress, OnCreationOnlyTheChosenDisplayIsActive) {

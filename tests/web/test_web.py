@@ -273,6 +273,7 @@ def drag_and_landscape_checks(browser, page):
     checks.append(("in landscape the game keeps portrait proportions",
                    abs(rect[0] / rect[1] - 9 / 16) < 0.01 and rect[2] / rect[3] < 0.6))
     set_page_size(browser, 720, 1280)
+    return checks
 
 
 # Stands in for Web Audio and navigator.vibrate, and lets a test hide the tab: injected before

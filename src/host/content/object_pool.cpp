@@ -34,6 +34,17 @@ Transform* ObjectPool::Holder() {
     return &holder.GetTransform();
 }
 
+ObjectPool::CopyState* ObjectPool::StateOf(const GameObject& copy) {
+    const ObjectHandle handle = copy.Handle();
+    if (handle.index >= stateAt_.size()) return nullptr;
+    CopyState& state = stateAt_[handle.index];
+    return state.generation == handle.generation ? &state : nullptr;
+}
+
+const ObjectPool::CopyState* ObjectPool::StateOf(const GameObject& copy) const {
+    return const_cast<ObjectPool*>(this)->StateOf(copy);
+}
+
 GameObject* ObjectPool::Make() {
     const GameObject* original = original_.Get();
     Transform* holder = Holder();
@@ -41,6 +52,10 @@ GameObject* ObjectPool::Make() {
     GameObject* copy = Instantiate(*original, holder, false);
     if (!copy) return nullptr;
     made_.emplace_back(copy);
+    const ObjectHandle handle = copy->Handle();
+    if (stateAt_.size() <= handle.index)
+        stateAt_.resize(std::max<std::size_t>(handle.index + 1, 2 * stateAt_.size()));
+    stateAt_[handle.index] = {handle.generation, false};
     // Every copy can wait idle at once: releasing never grows the list.
     if (idle_.capacity() < made_.size()) idle_.reserve(made_.capacity());
     return copy;
@@ -55,6 +70,7 @@ bool ObjectPool::Prepare(int count) {
         GameObject* copy = Make();
         if (!copy) return false;
         idle_.emplace_back(copy);
+        StateOf(*copy)->idle = true;
     }
     return true;
 }
@@ -64,7 +80,9 @@ GameObject* ObjectPool::Take(Transform* parent) {
     while (!idle_.empty() && !copy) {
         copy = idle_.back().Get();
         idle_.pop_back();
-        if (copy && copy->IsDestroyRequested()) copy = nullptr;
+        if (!copy) continue;
+        if (CopyState* state = StateOf(*copy)) state->idle = false;
+        if (copy->IsDestroyRequested()) copy = nullptr;
     }
     if (!copy) copy = Make();
     if (!copy) return nullptr;
@@ -74,13 +92,12 @@ GameObject* ObjectPool::Take(Transform* parent) {
 }
 
 bool ObjectPool::Owns(const GameObject& copy) const {
-    return std::any_of(made_.begin(), made_.end(),
-                       [&copy](const Ref<GameObject>& made) { return made.Get() == &copy; });
+    return StateOf(copy) != nullptr;
 }
 
 bool ObjectPool::IsIdle(const GameObject& copy) const {
-    return std::any_of(idle_.begin(), idle_.end(),
-                       [&copy](const Ref<GameObject>& idle) { return idle.Get() == &copy; });
+    const CopyState* state = StateOf(copy);
+    return state && state->idle;
 }
 
 void ObjectPool::Release(GameObject& copy) {
@@ -101,6 +118,7 @@ void ObjectPool::Release(GameObject& copy) {
         return;
     }
     idle_.emplace_back(&copy);
+    StateOf(copy)->idle = true;
 }
 
 void ObjectPool::Clear() {
@@ -108,6 +126,7 @@ void ObjectPool::Clear() {
     holder_.Reset();
     idle_.clear();
     made_.clear();
+    stateAt_.clear();
 }
 
 }  // namespace duorun

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -104,6 +105,17 @@ private:
     std::vector<Ref<GameObject>> idle_;
     // every copy made since the last Clear
     std::vector<Ref<GameObject>> made_;
+    // What the pool knows of each copy, by the copy's slot in the world's object table, so
+    // that telling whether a copy is its own (or idle) costs one look, not a walk of all of
+    // them: the generation of the copy made in that slot (0: none of this pool's), and whether
+    // it waits idle.
+    struct CopyState {
+        std::uint32_t generation = 0;
+        bool idle = false;
+    };
+    std::vector<CopyState> stateAt_;
+    CopyState* StateOf(const GameObject& copy);
+    const CopyState* StateOf(const GameObject& copy) const;
 };
 
 }  // namespace duorun

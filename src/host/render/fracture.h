@@ -42,6 +42,12 @@ public:
     // Breaks the mesh, throwing the pieces away from `impulseOrigin` (world space).
     void Fracture(const Vector3& impulseOrigin);
     bool IsBroken() const { return broken_; }
+    // Whole again, with no debris: for a copy that a pool takes back, whose renderer and
+    // colliders the pool switches on again as its template has them.
+    void Mend() {
+        broken_ = false;
+        debris_ = {};
+    }
     const FractureDebris& Debris() const { return debris_; }
 
     void Reflect(Fields& fields) override;

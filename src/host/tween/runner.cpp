@@ -136,7 +136,36 @@ std::pair<std::uint32_t, TweenRunner::Record*> TweenRunner::Make(Kind kind, floa
 Tween TweenRunner::Targeted(Kind kind, Component& target, float duration) {
     auto [index, r] = Make(kind, duration);
     r->target = &target;
+    File(index, 0, &target);
     return {index, r->generation};
+}
+
+void TweenRunner::File(std::uint32_t index, int link, const Object* object) {
+    Unfile(index, link);
+    const GameObject* owner = dynamic_cast<const GameObject*>(object);
+    if (!owner)
+        if (const auto* component = dynamic_cast<const Component*>(object))
+            owner = &component->GetGameObject();
+    const std::uint32_t slot = owner ? owner->Handle().index : 0;
+    if (slot == 0) return;
+    if (firstFiled_.size() <= slot)
+        firstFiled_.resize(std::max<std::size_t>(slot + 1, 2 * firstFiled_.size()), 0);
+    Record& r = At(index);
+    r.filedSlot[link] = slot;
+    r.filedNext[link] = firstFiled_[slot];
+    firstFiled_[slot] = index * 2 + static_cast<std::uint32_t>(link);
+}
+
+void TweenRunner::Unfile(std::uint32_t index, int link) {
+    Record& r = At(index);
+    const std::uint32_t slot = r.filedSlot[link];
+    if (slot == 0) return;
+    const std::uint32_t entry = index * 2 + static_cast<std::uint32_t>(link);
+    std::uint32_t* at = &firstFiled_[slot];
+    while (*at != 0 && *at != entry) at = &At(*at / 2).filedNext[*at % 2];
+    if (*at == entry) *at = r.filedNext[link];
+    r.filedSlot[link] = 0;
+    r.filedNext[link] = 0;
 }
 
 void TweenRunner::List(std::uint32_t index) {
@@ -183,6 +212,8 @@ void TweenRunner::FlushReleases() {
         TakeSet(old.onComplete, extra->onComplete);
         TakeSet(old.onKill, extra->onKill);
         extra->format.clear();
+        Unfile(index, 0);
+        Unfile(index, 1);
         r.~Record();
         ::new (static_cast<void*>(&r)) Record();
         r.generation = generation;
@@ -1086,9 +1117,37 @@ int TweenRunner::KillTweensOfTree(const GameObject& root, bool complete) {
                 owner = &component->GetGameObject();
         return owner && owner->GetTransform().IsChildOf(top);
     };
-    return ForMatching(
-        [&](const Record& r) { return inTree(r.target.Get()) || inTree(r.bound.Get()); },
-        [&](std::uint32_t index) { KillIndex(index, complete); });
+    // The records filed under the tree's objects, in the order of their slots, as a walk of
+    // every record would meet them: the cost follows the tree and its tweens, not all tweens.
+    treeScratch_.clear();
+    const_cast<GameObject&>(root).CollectTree(treeScratch_);
+    foundScratch_.clear();
+    for (const GameObject* object : treeScratch_) {
+        const std::uint32_t slot = object->Handle().index;
+        if (slot >= firstFiled_.size()) continue;
+        for (std::uint32_t entry = firstFiled_[slot]; entry != 0;
+             entry = At(entry / 2).filedNext[entry % 2])
+            foundScratch_.push_back(entry / 2);
+    }
+    treeKillLookups_ += foundScratch_.size();
+    std::sort(foundScratch_.begin(), foundScratch_.end());
+    foundScratch_.erase(std::unique(foundScratch_.begin(), foundScratch_.end()),
+                        foundScratch_.end());
+    int count = 0;
+    ++busy_;
+    for (const std::uint32_t i : foundScratch_) {
+        const Record& r = At(i);
+        if (r.state == State::Free || r.state == State::Dead) continue;
+        if (!inTree(r.target.Get()) && !inTree(r.bound.Get())) continue;
+        const std::uint32_t top = RootOf(i);
+        const State s = At(top).state;
+        if (s == State::Free || s == State::Dead) continue;
+        KillIndex(top, complete);
+        ++count;
+    }
+    --busy_;
+    FlushReleases();
+    return count;
 }
 
 int TweenRunner::CompleteTweensOf(const Object& object) {
@@ -1265,6 +1324,7 @@ Tween& Tween::BindTo(const Object* object) {
         if (auto* r = runner->Find(*this)) {
             r->bound = const_cast<Object*>(object);
             r->bind = r->bound.WasSet();
+            runner->File(index_, 1, object);
         }
     return *this;
 }

@@ -140,6 +140,9 @@ public:
     // Kills the tweens whose target or bound object is `root`, an object below it, or a
     // component of one of those. Returns how many.
     int KillTweensOfTree(const GameObject& root, bool complete = false);
+    // Records that KillTweensOfTree has looked at so far: those filed under the trees' objects,
+    // never all of them (a pool kills the tweens of every copy it takes back).
+    std::uint64_t TreeKillLookups() const { return treeKillLookups_; }
     // Kills (or completes) the tweens given `id` (Tween::SetId). Returns how many.
     int KillById(std::int64_t id, bool complete = false);
     int CompleteById(std::int64_t id);
@@ -281,6 +284,11 @@ private:
         double lastItemStart = 0.0;
         // the timeline time last walked to / -1 before the start of a pass
         double cursor = -1.0;
+        // ---- filed under the game objects of its target [0] and its bound object [1]: the
+        // object's slot in the world's table / 0 when not filed, and the next entry filed under
+        // the same slot (see firstFiled_)
+        std::uint32_t filedSlot[2] = {0, 0};
+        std::uint32_t filedNext[2] = {0, 0};
     };
 
     // Records live in fixed blocks, so a record never moves while one of its callbacks runs,
@@ -319,6 +327,10 @@ private:
     }
 
     std::pair<std::uint32_t, Record*> Make(Kind kind, float duration);
+    // Files record `index` under the game object of `object` (link 0: the target, 1: the
+    // bound object), taking it out from where that link was filed before.
+    void File(std::uint32_t index, int link, const Object* object);
+    void Unfile(std::uint32_t index, int link);
     Tween Targeted(Kind kind, Component& target, float duration);
     void List(std::uint32_t index);
 
@@ -386,6 +398,16 @@ private:
     std::uint32_t shakes_ = 0;
     // callbacks running (nested); slots are not freed meanwhile
     int busy_ = 0;
+    // The records by the game object their target or bound object belongs to, so that the
+    // tweens of a tree are found by a look at the tree's objects instead of a walk of every
+    // record: per slot of the world's object table, the first entry filed under that object /
+    // 0. An entry is a record's index times 2 plus which of its two links it is. A slot that a
+    // new object took over may still list records of the old one; the lookup checks each.
+    std::vector<std::uint32_t> firstFiled_;
+    // the objects of a tree, and the records of it found, while its tweens are killed
+    std::vector<GameObject*> treeScratch_;
+    std::vector<std::uint32_t> foundScratch_;
+    std::uint64_t treeKillLookups_ = 0;
 };
 
 }  // namespace duorun
