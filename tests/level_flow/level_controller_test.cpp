@@ -51,6 +51,16 @@ TEST_F(LevelControllerTest, TheCompletedLevelIsGoneAtTheEndOfItsFrame) {
     EXPECT_EQ(w.world.FindObjectsOfType<LevelInfo>().size(), 1u);
 }
 
+TEST(LevelController, AGenerationManagerWithoutAProviderIsReportedAndGeneratesNothing) {
+    LevelWorld w;
+    w.BuildLevelStack(w.Templates({"Level"}), {}, /*handle*/ false);
+    w.generation->SetProvider(nullptr);
+    w.world.CreateObject("Controller").AddComponent<LevelController>();
+    w.world.Step(1.0f / 60.0f);
+    EXPECT_EQ(w.log->Count(LogLevel::Error), 1);
+    EXPECT_EQ(w.generator->GetLevel(), nullptr);
+}
+
 TEST_F(LevelControllerTest, ADisabledControllerLeavesNoListenerBehind) {
     LevelManager& m = *w.manager;
     const auto counts = [&m] {
