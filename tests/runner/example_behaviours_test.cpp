@@ -50,7 +50,8 @@ public:
     void OnInputEnd(Vector2) override { ++heard[1]; }
     void OnInputMove(Vector2) override { ++heard[2]; }
     void OnInputMovePosition(Vector2) override { ++heard[3]; }
-    std::array<int, 4> heard{};
+    void OnInputStart(Vector2) override { ++heard[4]; }
+    std::array<int, 5> heard{};
 };
 
 TEST_F(ExampleLevel, ALevelMadeFromTheExampleHearsEveryInputUntilDisabled) {
@@ -59,11 +60,12 @@ TEST_F(ExampleLevel, ALevelMadeFromTheExampleHearsEveryInputUntilDisabled) {
     world.Step(kFrame);
     input.EndTouch(0);
     world.Step(kFrame);
-    const std::array<int, 4> once = cubeLevel.heard;
+    const std::array<int, 5> once = cubeLevel.heard;
     EXPECT_EQ(once[0], 1) << "tap";
     EXPECT_EQ(once[1], 1) << "end";
     EXPECT_GT(once[2], 0) << "move";
     EXPECT_GT(once[3], 0) << "position";
+    EXPECT_EQ(once[4], 1) << "start";
     cubeLevel.SetEnabled(false);
     input.BeginTouch(0, {500, 1000});
     world.Step(kFrame);
