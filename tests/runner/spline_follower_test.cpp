@@ -160,6 +160,19 @@ TEST(SplineFollower, APathOfOneNodeHasNoExtentSoAnyRateOnItIsTheEnd) {
     EXPECT_EQ(follower.GetProgress(), 0.0f);
 }
 
+TEST(SplineFollower, AFollowerMadeBeforeItsPathFindsItOnceThePathIsThere) {
+    World world;
+    GameObject& path = world.CreateObject("path");
+    auto& follower = path.AddComponent<SplineFollower>();
+    Transform& body = world.CreateObject("body").GetTransform();
+    body.SetPosition({7, 7, 7});
+    follower.SetFollowerTransform(&body, 0.5f);
+    EXPECT_EQ(body.Position(), Vector3(7, 7, 7)) << "no path yet";
+    path.AddComponent<Spline>(std::vector<Vector3>{{0, 0, 0}, {0, 0, 10}});
+    follower.SetFollowerTransform(&body, 0.5f);
+    EXPECT_NEAR(body.Position().z, 5.0f, 1e-4f);
+}
+
 TEST_F(SplineFollowers, FollowOnEnableNeedsAFollower) {
     follower->FollowOnEnable = true;
     follower->SetEnabled(false);
