@@ -1,6 +1,8 @@
 // The shipped level, played headless from start to finish by the bots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +18,7 @@
 #include "host/ports/haptics.h"
 #include "host/render/animation.h"
 #include "host/render/fracture.h"
+#include "host/ui/screen_input.h"
 #include "level_content/level_generation_manager.h"
 #include "level_flow/game_settings_provider.h"
 #include "level_flow/level_manager.h"
@@ -114,6 +117,25 @@ TEST_F(ShippedLevel, GoodBotWinsWithPickUpsTimesTheLastFactorAndAdvances) {
     EXPECT_EQ(world.Prefs().GetInt("Level"), 2);
     EXPECT_EQ(Score(), tally.pickUps * tally.lastFactor)
         << "a won score stays until the next start";
+}
+
+TEST_F(ShippedLevel, TheBotsFingerMovesNoFasterThanAFingerCan) {
+    RunnerBot::Options options;
+    Start(options);
+    // The steering finger, frame by frame: how far it moved since the frame before.
+    float fastest = 0.0f;
+    std::vector<Touch> before;
+    ASSERT_TRUE(PlayUntil([&] {
+        const std::vector<Touch>& now = world.Get<InputState>().Touches();
+        for (const Touch& t : now)
+            for (const Touch& b : before)
+                if (b.fingerId == t.fingerId && t.phase != TouchPhase::Began)
+                    fastest = std::max(fastest, std::abs(t.position.x - b.position.x));
+        before = now;
+        return levels().LevelState() == State::Won;
+    })) << Transcript();
+    EXPECT_GT(fastest, 0.0f);
+    EXPECT_LE(fastest, options.maxDragPixelsPerSecond * kFrame * 1.001f);
 }
 
 TEST_F(ShippedLevel, PoorBotLosesAfterTheDelayWithFailureFeedbackAndKeepsTheLevel) {
