@@ -55,6 +55,18 @@ TEST_F(Pausing, DisablingDuringAPauseGivesTimeBackAndListensNoMore) {
     EXPECT_EQ(levels->OnLevelResume.Count(), resumes - 1);
 }
 
+TEST_F(Pausing, APauseFromAStandstillGivesTheStandstillBackAndTheNextPauseItsOwnScale) {
+    levels->StartLevel();
+    world.GetTime().SetTimeScale(0.0f);
+    pause->Pause();
+    pause->Resume();
+    EXPECT_EQ(world.GetTime().TimeScale(), 0.0f);
+    world.GetTime().SetTimeScale(1.0f);
+    pause->Pause();
+    pause->Resume();
+    EXPECT_EQ(world.GetTime().TimeScale(), 1.0f);
+}
+
 TEST(PauseControllerAlone, WithoutALevelManagerNothingPauses) {
     World world;
     auto& pause = world.CreateObject("Pause").AddComponent<PauseController>();
