@@ -206,6 +206,8 @@ TEST(StringExtensionsTest, TheWorkedExamples) {
         {S::ToTitleCase("hello wORLD NASA"), "Hello World NASA"},
         {S::ToTitleCase("two  spaces "), "Two  Spaces "},
         {S::ToTaggedDisplayValue("Component", "Component"), "[Component] "},
+        {S::ToTaggedDisplayValue("HealthComponent", "Component", 0),
+         "[Component] Health Component"},
         {S::Replace("ab,,cd", std::vector<std::string>{","}, "-"), "ab-cd"},
         {S::Replace("a,,b", std::vector<std::string>{","}, "-"), "a-b"},
         {S::Replace("a, b;c", std::vector<std::string>{", ", ";"}, "+"), "a+b+c"},
