@@ -35,6 +35,10 @@ TEST(SkinTag, IdIsTheHashOfTheName) {
     EXPECT_EQ(SkinTag::ComputeId("\xF0\x9F\x98\x80"),
               static_cast<std::int32_t>(((5381u * 33u) ^ 0xD83Du) +
                                         ((5381u * 33u) ^ 0xDE00u) * 1566083941u));
+    // three bytes are one unit too; a zero unit ends the name
+    EXPECT_EQ(SkinTag::ComputeId("\xE2\x82\xAC"),
+              static_cast<std::int32_t>(((5381u * 33u) ^ 0x20ACu) + 5381u * 1566083941u));
+    EXPECT_EQ(SkinTag::ComputeId(std::string("A\0B", 3)), SkinTag::ComputeId("A"));
     // a stored id is kept as stored
     EXPECT_EQ(SkinTag("Text", 42, SkinTag::SkinTagType::Color).Id(), 42);
 }
@@ -50,6 +54,7 @@ TEST(SkinTag, DisplayFormSpacesBeforeCapitals) {
         {"Text", "Text"},
         {"", ""},
         {"ABC", "A B C"},
+        {"aZ", "a Z"},
         {"Sky Top", "Sky Top"},
         {"lowerThenUpper", "lower Then Upper"},
         {"Ground2Dark", "Ground2 Dark"},
