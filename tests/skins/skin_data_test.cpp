@@ -39,6 +39,7 @@ TEST(SkinTag, IdIsTheHashOfTheName) {
     EXPECT_EQ(SkinTag::ComputeId("\xE2\x82\xAC"),
               static_cast<std::int32_t>(((5381u * 33u) ^ 0x20ACu) + 5381u * 1566083941u));
     EXPECT_EQ(SkinTag::ComputeId(std::string("A\0B", 3)), SkinTag::ComputeId("A"));
+    EXPECT_EQ(SkinTag::ComputeId(std::string("AB\0C", 4)), SkinTag::ComputeId("AB"));
     // a stored id is kept as stored
     EXPECT_EQ(SkinTag("Text", 42, SkinTag::SkinTagType::Color).Id(), 42);
 }
