@@ -109,6 +109,18 @@ TEST_F(LevelProgress, StageDisplayCountsStagesInWholePercent) {
     EXPECT_FALSE(stages.GetGameObject().Children()[0]->ActiveSelf());  // Mark3
 }
 
+TEST_F(LevelProgress, FourStagesTakeAQuarterEach) {
+    auto& four = Stages(4);
+    Make<LevelProgressPanel>("Panel",
+                             [&](LevelProgressPanel& p) { p.stageProgressSlider = &four; });
+    four.SetStages(4);
+    world.Step(kFrame);
+    levels->StartLevel();
+    levels->SetProgress(0.49f);
+    Settle();
+    EXPECT_EQ(Fills(four), (std::vector<float>{1, 0, 0, 0}));
+}
+
 TEST_F(LevelProgress, StageMarksEmptyOnlyOnLevelInit) {
     auto& stages = Stages(3);
     auto& panel = Make<LevelProgressPanel>(
