@@ -8,15 +8,21 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "check_command.h"
 #include "front/front_error.h"
+#include "front/screen_resize.h"
 #include "front/sdl_window.h"
+#include "game/content_hash.h"
 #include "game/game_session.h"
 #include "game/play_narrator.h"
+#include "game/replay.h"
 #include "game/run_check.h"
 #include "game/runner_bot.h"
 #include "game/ui_narrator.h"
@@ -49,6 +55,11 @@ struct Options {
     std::string mode = "levels";
     // --json: the run's summary as JSON on standard output, and nothing else there
     bool json = false;
+    // --record: write the run's input here / empty; --replay: play this one's input / empty
+    std::string record;
+    std::string replay;
+    // --watch: load changed content again at the next level start (the window only)
+    bool watch = false;
 };
 
 // Warnings and errors go to standard error; the ports' info lines (haptics, camera shakes)
@@ -56,7 +67,14 @@ struct Options {
 class QuietSink : public duorun::LogSink {
 public:
     void Write(duorun::LogLevel level, std::string_view message) override {
-        if (level != duorun::LogLevel::Info) console_.Write(level, message);
+        if (level == duorun::LogLevel::Info) return;
+        console_.Write(level, message);
+        if (level == duorun::LogLevel::Error) LastError() = message;
+    }
+    // The last error line written: a cause the log told already is not told twice.
+    static std::string& LastError() {
+        static std::string last;
+        return last;
     }
 
 private:
@@ -78,11 +96,11 @@ std::unique_ptr<duorun::UiNarrator> MakeUiNarrator(duorun::World& world, const O
 
 // The program starts at the preloader scene; it steps until the game scene is loaded and its
 // first level prepared (a few frames), or reports the file that failed to load.
-void StepThroughPreloader(duorun::World& world, const duorun::GameSession& session, float frame,
+void StepThroughPreloader(const std::function<bool()>& step, const duorun::GameSession& session,
                           duorun::UiNarrator* uiNarrator) {
     constexpr int kMostFrames = 600;
     for (int i = 0; i < kMostFrames && !session.Ready(); ++i) {
-        world.Step(frame);
+        if (!step()) break;
         session.ThrowIfLoadFailed();
         if (uiNarrator) uiNarrator->AfterStep();
     }
@@ -114,7 +132,8 @@ CLI::Validator WholeNumber(std::int64_t low, std::int64_t high) {
 CLI::Validator NotEmpty() {
     return CLI::Validator(
         [](std::string& text) -> std::string { return text.empty() ? "the value is empty" : ""; },
-        "TEXT");
+        // no description of its own: --help shows the option's type alone ("TEXT")
+        "");
 }
 
 // ---- --mode: where the levels come from ----------------------------------------------------
@@ -204,23 +223,107 @@ void PrintSummary(duorun::World& world, duorun::app::RunSummary& summary, const 
     std::fputs(text.c_str(), stdout);
 }
 
-int Run(const Options& options) {
+int Run(const Options& given) {
+    Options options = given;
+    // A replay says what the run starts from, and keeps the player's progress out of it.
+    std::optional<duorun::Replay> replay;
+    if (!options.replay.empty()) {
+        replay = duorun::Replay::Read(options.replay);
+        duorun::CheckReplayContent(
+            *replay, duorun::ContentHash(duorun::GameSession::DefaultDataDir()), options.replay);
+        options.seed = replay->seed;
+        options.mode = replay->mode;
+        options.levels = replay->levels;
+    }
     duorun::World world;
     world.GetLog().SetSink(std::make_shared<QuietSink>());
     const std::filesystem::path prefsPath = PrefsPath(options);
-    world.SetPreferences(std::make_unique<duorun::FilePreferences>(prefsPath, world.GetLog()));
+    if (replay)
+        world.SetPreferences(duorun::PreferencesOf(*replay));
+    else
+        world.SetPreferences(std::make_unique<duorun::FilePreferences>(prefsPath, world.GetLog()));
 
     duorun::GameSession::Options sessionOptions;
     sessionOptions.seed = options.seed;
     sessionOptions.mode = SessionMode(options.mode);
     sessionOptions.startAtPreloader = true;
+    if (replay) {
+        sessionOptions.startAtPreloader = replay->atPreloader;
+        sessionOptions.screenWidth = replay->width;
+        sessionOptions.screenHeight = replay->height;
+        sessionOptions.screenDpi = replay->dpi;
+    }
+    std::optional<duorun::ReplayRecorder> recorder;
+    if (!options.record.empty()) {
+        duorun::Replay header;
+        header.seed = options.seed;
+        header.mode = options.mode;
+        header.levels = options.levels;
+        header.contentHash = duorun::ContentHash(duorun::GameSession::DefaultDataDir());
+        header.width = sessionOptions.screenWidth;
+        header.height = sessionOptions.screenHeight;
+        header.dpi = sessionOptions.screenDpi;
+        header.prefs = world.Prefs().Values();
+        recorder.emplace(std::move(header));
+    }
     duorun::GameSession session(world, sessionOptions);
     std::unique_ptr<SkinReporter> skinReporter =
         options.showSkins ? std::make_unique<SkinReporter>(world) : nullptr;
     duorun::RunnerBot bot(world, duorun::RunnerBot::Options::For(BotSkill(options.bot)));
     std::unique_ptr<duorun::UiNarrator> uiNarrator = MakeUiNarrator(world, options);
     const float frame = 1.0f / static_cast<float>(options.framesPerSecond);
-    StepThroughPreloader(world, session, frame, uiNarrator.get());
+    std::optional<duorun::ReplayPlayer> player;
+    if (replay) player.emplace(*replay, duorun::front::ResizeScreen);
+    // One frame: the bot's input or the replay's, written down when recording; false when the
+    // replay is over.
+    bool botPlays = false;
+    const auto step = [&]() -> bool {
+        float seconds = frame;
+        if (player) {
+            const std::optional<float> next = player->BeforeStep(world);
+            if (!next) return false;
+            seconds = *next;
+        } else if (botPlays) {
+            bot.BeforeStep();
+        }
+        if (recorder) recorder->BeforeStep(world, seconds);
+        world.Step(seconds);
+        if (recorder) recorder->AfterStep(world);
+        return true;
+    };
+    // Writes the recording down, whatever the run's end.
+    const auto writeRecording = [&] {
+        if (!recorder) return;
+        recorder->Recorded().Write(options.record);
+        if (!options.json)
+            std::printf("duorun: recorded %zu frames into %s\n",
+                        static_cast<std::size_t>(recorder->Recorded().FrameCount()),
+                        options.record.c_str());
+    };
+    std::FILE* terminal = ProgressTerminal();
+    // The story goes to standard output; a game that starts at the game scene (a replay
+    // recorded in the window) is told from its first frame, else from the end of the preloader.
+    std::optional<duorun::app::RunSummary> summary;
+    summary.emplace(world, options.levels);
+    std::optional<duorun::PlayNarrator> narrator;
+    const auto tell = [&] {
+        narrator.emplace(world, [&](const std::string& line) {
+            if (options.json) return;
+            // The bar shares the screen with the story only when both go to it.
+            if (terminal && isatty(fileno(stdout))) summary->ClearProgress(terminal);
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        });
+    };
+    if (LevelManager::Instance()) tell();
+    StepThroughPreloader(
+        [&] {
+            const bool stepped = step();
+            if (stepped && narrator) narrator->AfterStep();
+            return stepped;
+        },
+        session, uiNarrator.get());
+    botPlays = true;
     const bool endless = sessionOptions.mode == duorun::GameSession::Mode::Endless;
     if (const std::string why =
             endless ? duorun::WhyEndlessRunCannotGoOn(world, kEndlessSecondsPerLevel)
@@ -230,17 +333,13 @@ int Run(const Options& options) {
                      endless ? "played on" : "finished", why.c_str());
         return 1;
     }
-    duorun::app::RunSummary summary(world, options.levels);
-    summary.Attach();
-    std::FILE* terminal = ProgressTerminal();
-    duorun::PlayNarrator narrator(world, [&](const std::string& line) {
-        if (options.json) return;
-        // The bar shares the screen with the story only when both go to it.
-        if (terminal && isatty(fileno(stdout))) summary.ClearProgress(terminal);
-        std::printf("%s\n", line.c_str());
-        std::fflush(stdout);
-    });
-    if (!options.json)
+    summary->Attach();
+    if (!narrator) tell();
+    if (!options.json && replay)
+        std::printf("duorun: replaying %s (%zu frames), starting at level %d\n",
+                    options.replay.c_str(), static_cast<std::size_t>(replay->FrameCount()),
+                    session.Levels().Level());
+    else if (!options.json)
         std::printf("duorun: starting at level %d (progress kept in %s)\n",
                     session.Levels().Level(), prefsPath.c_str());
 
@@ -252,12 +351,12 @@ int Run(const Options& options) {
     long framesOutOfPlay = 0;
     std::string stopped;
     bool stopLogged = false;
-    for (long i = 0; i < maxFrames && narrator.LevelsCompleted() < options.levels; ++i) {
-        bot.BeforeStep();
-        world.Step(frame);
-        narrator.AfterStep();
+    for (long i = 0; i < maxFrames && (player || narrator->LevelsCompleted() < options.levels);
+         ++i) {
+        if (!step()) break;
+        narrator->AfterStep();
         if (uiNarrator) uiNarrator->AfterStep();
-        if (terminal) summary.DrawProgress(terminal, narrator.LevelsCompleted());
+        if (terminal) summary->DrawProgress(terminal, narrator->LevelsCompleted());
         // A level scene that failed to load, or a runner off its track, is seen at once (the
         // look costs a few searches, so it is made once a simulated second and at every level
         // change).
@@ -278,39 +377,47 @@ int Run(const Options& options) {
             break;
         }
     }
-    if (terminal) summary.EndProgress(terminal);
+    if (terminal) summary->EndProgress(terminal);
     if (!stopped.empty()) {
         // A cause that the log has written already is not written twice.
         if (!stopLogged)
             std::fprintf(stderr, "duorun: the run cannot go on: %s\n", stopped.c_str());
-        summary.Stop();
+        summary->Stop();
         world.Quit();
+        writeRecording();
         return 1;
     }
     // an endless run plays its time and is done; the others must finish their levels
-    summary.Stop(endless ? "played" : "unfinished");
+    summary->Stop(endless ? "played" : "unfinished");
     if (endless) {
         if (!options.json)
             std::printf("endless run: %d obstacles passed, %d pick-ups in %.0f s\n",
-                        narrator.Current().obstaclesPassed, narrator.Current().pickUps,
+                        narrator->Current().obstaclesPassed, narrator->Current().pickUps,
                         world.GetTime().TimeSinceStart());
-    } else if (narrator.LevelsCompleted() < options.levels) {
+    } else if (player && player->Done() && narrator->LevelsCompleted() < options.levels) {
+        // A replay ends where its recording ended, perhaps in the middle of a level.
+        if (!options.json)
+            std::printf("duorun: the replay ended at level %d, %d of %d levels done\n",
+                        session.Levels().Level(), narrator->LevelsCompleted(), options.levels);
+    } else if (narrator->LevelsCompleted() < options.levels) {
         // A run that cannot finish is a fault of the content, not a result.
         std::fprintf(stderr,
                      "duorun: the run did not finish: %s after %ld frames, with %d of %d levels "
                      "done\n",
                      duorun::DescribeUnfinishedLevel().c_str(), maxFrames,
-                     narrator.LevelsCompleted(), options.levels);
+                     narrator->LevelsCompleted(), options.levels);
         world.Quit();
+        writeRecording();
         return 1;
     }
 
     world.Quit();
+    writeRecording();
     if (!options.json)
         std::printf("score: %d, best score: %d, stored level: %d\n", session.Score().Score(),
                     session.Score().BestScore(),
                     world.Prefs().GetInt(duorun::LevelTracker::LEVEL_KEY, 1));
-    PrintSummary(world, summary, options);
+    PrintSummary(world, *summary, options);
     return 0;
 }
 
@@ -387,6 +494,15 @@ int RunFace(FaceOptions& face, const Options& options, bool botGiven) {
                   << (headless ? "; this run is headless" : "") << '\n';
         return 2;
     }
+    if (options.watch && (headless || screenshot)) {
+        std::cerr << "duorun: --watch goes only with a window"
+                  << (headless ? "; this run is headless" : "") << '\n';
+        return 2;
+    }
+    if (screenshot && (!options.record.empty() || !options.replay.empty())) {
+        std::cerr << "duorun: --record and --replay go not with --screenshot\n";
+        return 2;
+    }
     if (headless) {
         // the summary is the only thing on standard output with --json
         for (const CLI::Option* option : face.headlessOnly) {
@@ -418,6 +534,9 @@ int RunFace(FaceOptions& face, const Options& options, bool botGiven) {
     face.draw.seed = options.seed;
     face.draw.framesPerSecond = options.framesPerSecond;
     face.draw.mode = SessionMode(options.mode);
+    face.draw.watch = options.watch;
+    face.draw.record = options.record;
+    face.draw.replay = options.replay;
     if (botGiven) face.draw.bot = BotSkill(options.bot);
     try {
         return screenshot ? duorun::app::RunScreenshot(face.draw)
@@ -459,6 +578,22 @@ int main(int argc, char** argv) {
     face.headlessOnly.push_back(app.add_flag("--show-skins", options.showSkins,
                                              "print every change of the colour theme (headless)"));
     face.headlessOnly.push_back(AddSummaryOptions(app, options));
+    CLI::Option* record =
+        app.add_option("--record", options.record,
+                       "write the run's input (frame times, pointer events, seed, content "
+                       "hash) to this replay file")
+            ->check(NotEmpty());
+    CLI::Option* replayOption =
+        app.add_option("--replay", options.replay,
+                       "play this replay file's input instead of a bot or a person, bit for bit "
+                       "(refused when the content changed since it was recorded)")
+            ->check(NotEmpty());
+    CLI::Option* watch = app.add_flag(
+        "--watch", options.watch,
+        "window: load a changed content file under data/ again at the next level start; a bad "
+        "one shows its error on screen and the last good content stays");
+    duorun::app::CheckOptions check;
+    const CLI::App* checkCommand = duorun::app::AddCheckCommand(app, check);
     try {
         app.parse(argc, argv);
         options.prefsGiven = prefs->count() > 0;
@@ -466,6 +601,22 @@ int main(int argc, char** argv) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         std::cerr << "duorun: " << e.what() << " (see --help)\n";
+        return 2;
+    }
+    if (checkCommand->parsed()) return duorun::app::RunCheck(check);
+    // A replay brings its own start; what it replays cannot be chosen beside it.
+    if (replayOption->count() > 0) {
+        for (const char* name : {"--seed", "--mode", "--levels", "--bot", "--frames-per-second",
+                                 "--record", "--prefs"}) {
+            if (app.get_option(name)->count() == 0) continue;
+            std::cerr << "duorun: " << name << " goes not with --replay: the replay holds the "
+                      << "run it plays\n";
+            return 2;
+        }
+    }
+    if (watch->count() > 0 && (record->count() > 0 || replayOption->count() > 0)) {
+        std::cerr << "duorun: --watch goes not with --record or --replay: changed content would "
+                     "not play the same\n";
         return 2;
     }
     try {
@@ -476,7 +627,11 @@ int main(int argc, char** argv) {
         std::cerr << "duorun: " << e.what() << '\n';
         return 1;
     } catch (const duorun::GameContentError& e) {
-        std::cerr << "duorun: cannot load the game: " << e.what() << '\n';
+        if (QuietSink::LastError() != e.what())
+            std::cerr << "duorun: cannot load the game: " << e.what() << '\n';
+        return 1;
+    } catch (const duorun::ReplayError& e) {
+        std::cerr << "duorun: replay: " << e.what() << '\n';
         return 1;
     } catch (const std::exception& e) {
         // anything else that went wrong is still one line and a failure, never an abort

@@ -25,6 +25,13 @@ struct DrawOptions {
     int height = 800;
     // the font file for the UI's text
     std::string font;
+    // ---- the window only
+    // load changed content again at the next level start (--watch)
+    bool watch = false;
+    // write the run's input to this replay file when the window closes / empty
+    std::string record;
+    // play this replay file instead of the person / empty
+    std::string replay;
     // ---- pictures only
     std::string screenshot;
     int frames = 1;

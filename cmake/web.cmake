@@ -61,7 +61,8 @@ add_custom_command(TARGET duorun POST_BUILD
 # compared with the desktop's. Run it with `node --no-experimental-fetch`.
 file(GLOB DUORUN_APP_SOURCES CONFIGURE_DEPENDS app/*.cpp)
 list(REMOVE_ITEM DUORUN_APP_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/app/window_mode.cpp)
-add_executable(duorun_node ${DUORUN_APP_SOURCES} src/front/web/node_faces.cpp)
+add_executable(duorun_node ${DUORUN_APP_SOURCES} src/front/web/node_faces.cpp
+               src/front/screen_resize.cpp)
 target_include_directories(duorun_node PRIVATE app)
 # the default of --font, which only the faces that draw read
 target_compile_definitions(duorun_node PRIVATE DUORUN_FONT_FILE="/fonts/DejaVuSans-Bold.ttf")

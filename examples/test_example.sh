@@ -45,6 +45,13 @@ endif()
 CMAKE
 cmake -S "$work/version" -B "$work/version/build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 
+step "the example's README builds in examples/hopper/build, which git leaves alone"
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1 &&
+   ! git check-ignore -q examples/hopper/build/CMakeCache.txt; then
+  echo "test-example: examples/hopper/build (where its README builds) is not ignored by git" >&2
+  exit 1
+fi
+
 step "the example, out of the tree, on the installed package alone"
 cp -r examples/hopper "$work/hopper"
 if grep -nE '\.\./|'"$root" "$work/hopper/CMakeLists.txt"; then

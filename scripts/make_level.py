@@ -28,6 +28,8 @@ import os
 import re
 import sys
 
+from make_skins import tag_id
+
 NODE_STEP = 10.0          # spline nodes every this many units of z
 LANE = 0.8                # centre of a standing obstacle's lane, either side of the track
 MOVER_LANE = 1.0          # a moving obstacle rests this far either side
@@ -71,40 +73,40 @@ LEVELS = [
         20c<4  32Y<  44c>4  56Y>  70G>  84c<5  98G<  112c>4  126Y>  140z6  160G<
     """),
     ("Level02", 200, (-4.0, 1), """
-        16c>4  28G>  40Y>  50c<5  64Y<  78GY  92c>4  104T  122Y>  136c<5  150G>  164YG  178z6
+        16c>4  28G>  40G>  50c<5  64G<  78GY  92c>4  104T  122G>  136c<5  150Y>  163.5YG  178z6
     """),
     ("Level03", 220, (5.0, 1), """
-        18z6  32Y<  44G<  56YG  70c>5  84M<G  110c<4  124G>  136Y>  148T  168GY  180c<5
-        194Y<  206G>
+        18z6  32Y<  44Y<  56YG  70c>5  84M<G  110c<4  124G>  136G>  148T  168GY  180c<5  194Y<
+        204Y>
     """),
     ("Level04", 240, (3.0, 2), """
-        16c<4  28G<  38Y>  48GY  58P14  78Y<  90c>5  104M>Y  130G>  140z6  156T  176YG  188Y<
-        198G>  210c<4  224GY
+        16c<4  28G<  38Y>  48GY  58P14  78Y<  90c>5  104M>Y  130G>  140z6  156T  176GY  188G<
+        200G>  210c<4  224GY
     """),
     ("Level05", 250, (-5.0, 1), """
-        14c>3  24Y>  34G>  44Y<  54GY  64c<5  78M<Y  104Y>  114G<  124c>4  134T  152YG
-        162P16  186G<  196Y<  206GY  216c>5  232Y>
+        14c>3  24Y>  38G>  44Y<  54YG  64c<5  78M<Y  104G>  114Y<  124c>4  134T  152GY  162P16
+        186Y<  196Y<  207GY  216c>5  232G>
     """),
     ("Level06", 260, (4.0, 2), """
-        14z6  28G<  36Y>  44GY  52Y<  60c>4  70T  90M>G  116Y<  124G>  132c<4  142YG  150P14
-        172G>  180Y>  188GY  200c<5  214M<Y  240G<
+        14z6  28G<  36Y>  44GY  57Y<  60c>4  70T  90M>G  116G<  124Y>  132c<4  142GY  150P14
+        172G>  180G>  190GY  200c<5  214M<Y  240G<
     """),
     ("Level07", 270, (-6.0, 1), """
-        14c<3  22Y<  30G>  38YG  46G<  54c>4  64T  84Y>  92GY  100c<4  114M>G  136G<  144Y>
-        152P16  176GY  184Y<  192c>4  202T  220G>  228YG  236Y<  244c>4  256G<
+        14c<3  22Y<  30G>  38YG  46Y<  54c>4  64T  84Y>  92GY  100c<4  114M>G  136G<  144Y>
+        152P16  176YG  184Y<  192c>4  202T  220Y>  228GY  235Y<  244c>4  256Y<
     """),
     ("Level08", 280, (5.0, 2), """
-        12z5  24GY  32Y>  40G<  48YG  56c<4  70M<G  92Y<  100G>  108GY  116c>4  126T  144Y<
-        152G<  160YG  168P14  190M>Y  216G>  224Y<  232c<4  242GY  250Y>  258G<
+        12z5  24GY  32Y>  40G<  48GY  56c<4  70M<G  92Y<  100G>  108YG  116c>4  126T  144G<
+        152G<  160GY  168P14  190M>Y  216G>  224Y<  232c<4  242YG  250G>  258G<
     """),
     ("Level09", 290, (-4.0, 3), """
-        12c>3  20Y>  27G<  34YG  41Y<  48c>4  58T  76GY  83Y>  90G>  97c<4  111M<Y  132G<  139YG
-        146c>4  156P16  180Y>  187G<  194GY  201c<4  212T  230M>G  256Y<  263GY  270G>  278c<4
+        12c>3  20Y>  27G<  34GY  45Y<  48c>4  58T  76GY  83Y>  90Y>  97c<4  111M<Y  132Y<  139YG
+        146c>4  156P16  180Y>  187G<  195YG  201c<4  212T  230M>G  256Y<  263YG  270G>  278c<4
     """),
     ("Level10", 300, (6.0, 2), """
-        10z5  20GY  27Y<  34G>  41YG  48Y>  53c<4  64T  82G<  89Y>  96GY  103c>4  117M>G
-        138Y<  145G<  152YG  159c>4  168P18  194G>  201Y<  208GY  213c<4  224T  242M<Y  268YG
-        275G<  282Y>  290c<3
+        10z5  20GY  27G<  34Y>  41GY  48Y>  53c<4  64T  82Y<  89G>  96YG  103c>4  117M>G  138Y<
+        145Y<  152YG  159c>4  168P18  194Y>  201G<  208GY  213c<4  224T  242M<Y  268YG  275G<
+        282Y>  290c<3
     """),
 ]
 
@@ -137,7 +139,11 @@ PIECES = [
     ("PieceRise", "5P18"),
     ("PieceCoins", "4z8  24Y>"),
 ]
-ENDLESS_TRACK = 100000.0   # the endless run's straight track; nobody reaches its end
+# The endless run's straight track: EndlessTrack keeps its end ENDLESS_AHEAD ahead of the runner
+# and moves the whole run back every ENDLESS_SHIFT units, so positions stay small.
+ENDLESS_TRACK = 400.0
+ENDLESS_AHEAD = 200
+ENDLESS_SHIFT = 1024
 
 
 # ---- the track ----------------------------------------------------------------------------
@@ -441,7 +447,15 @@ class Level:
                 transform([0.5, 0.5, 0]), mesh("Sphere", "Yellow", [0.6, 0.6, 0.6])]),
             obj("FinishGreen", id="finishGreen", active=False, components=[
                 transform([-0.5, 0.5, 0]), mesh("Sphere", "Green", [0.6, 0.6, 0.6])]),
-            obj("Trail", id="trail", active=False)])
+            # shown once the halves have joined; its colours come from the skin
+            obj("Trail", id="trail", active=False, components=[
+                transform([0, 0.5, 0]),
+                {"type": "TrailRenderer", "fields": {
+                    "time": 0.6, "startWidth": 0.8, "endWidth": 0.1,
+                    "minVertexDistance": 0.2}},
+                {"type": "SkinSetter", "fields": {"skinSetterModuleTrailRenderer": {
+                    "gradientType": {"name": "TrailGradient", "id": tag_id("TrailGradient"),
+                                     "skinTagType": "Gradient"}}}}])])
         children.append(obj("FinishRig", id="finishRig", components=[transform([x0, 0, start])],
                             children=[holder]))
 
@@ -558,7 +572,11 @@ def endless_run(pieces):
         {"type": "Spline", "fields": {"nodes": [[0, 0, 0], [0, 0, ENDLESS_TRACK]]}},
         {"type": "SplineFollower", "fields": {
             "FollowOnEnable": True, "UseSpeedMode": True, "Speed": 0, "UseDistance": True,
-            "smoothRotation": False, "Follower": ref("player", "Transform")}}])
+            "smoothRotation": False, "Follower": ref("player", "Transform")}},
+        {"type": "EndlessTrack", "fields": {
+            "_pieces": ref("generation", "GenerationManager"),
+            "_carried": [ref("camera", "Transform")],
+            "_ahead": ENDLESS_AHEAD, "_shiftDistance": ENDLESS_SHIFT}}])
     generation = obj("PieceGeneration", id="generation", components=[
         {"type": "DefaultProvider", "fields": {
             "pieces": [{"template": p.name} for p in pieces], "KeepSameLevels": True}},

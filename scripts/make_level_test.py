@@ -15,6 +15,25 @@ def problems(events, length=120):
 
 
 class Checks(unittest.TestCase):
+    def test_the_shipped_files_are_what_the_script_writes(self):
+        # An edit made by hand to a written file would be lost at the next run of the script.
+        import filecmp
+        import shutil
+        import subprocess
+        import tempfile
+        data = os.path.join(os.path.dirname(__file__), "..", "data")
+        with tempfile.TemporaryDirectory() as scratch:
+            copy = os.path.join(scratch, "data")
+            shutil.copytree(data, copy)
+            subprocess.run([sys.executable, os.path.join(os.path.dirname(__file__), "make_level.py"),
+                            "--data", copy], check=True, stdout=subprocess.DEVNULL)
+            for folder, _dirs, files in os.walk(copy):
+                for name in files:
+                    written = os.path.join(folder, name)
+                    shipped = os.path.join(data, os.path.relpath(written, copy))
+                    self.assertTrue(filecmp.cmp(written, shipped, shallow=False),
+                                    os.path.relpath(written, copy))
+
     def test_shipped_descriptions_pass(self):
         for level in make_level.all_levels() + make_level.scene_levels() + make_level.pieces():
             self.assertEqual(level.problems(), [], level.name)

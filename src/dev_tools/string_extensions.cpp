@@ -1,24 +1,39 @@
 #include "dev_tools/string_extensions.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
+
+#include "host/core/unicode.h"
 
 namespace duorun {
 namespace {
 
-bool IsSpace(char c) {
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
+// The text as code points, each with where its bytes are.
+struct Letter {
+    char32_t c;
+    std::size_t at;
+    std::size_t length;
+};
+
+std::vector<Letter> Letters(std::string_view text) {
+    std::vector<Letter> letters;
+    letters.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const CodePoint c = ReadCodePoint(text, i);
+        letters.push_back({c.value, i, c.length});
+        i += c.length;
+    }
+    return letters;
 }
-bool IsUpper(char c) {
-    return std::isupper(static_cast<unsigned char>(c)) != 0;
-}
-char Upper(char c) {
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-}
-char Lower(char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+
+// Appends the letter as `c`: its own bytes when `c` is what it read as (so bytes that are not
+// UTF-8 pass through as they are), else the UTF-8 of `c`.
+void AppendAs(std::string& out, std::string_view text, const Letter& letter, char32_t c) {
+    if (c == letter.c)
+        out.append(text.substr(letter.at, letter.length));
+    else
+        AppendUtf8(out, c);
 }
 
 std::string Join(const std::vector<std::string_view>& pieces, std::string_view between) {
@@ -109,22 +124,25 @@ std::string StringExtensions::ToValidClassName(std::string_view value) {
 }
 
 std::string StringExtensions::ToTitleCase(std::string_view value) {
-    std::string out(value);
+    const std::vector<Letter> letters = Letters(value);
+    std::string out;
+    out.reserve(value.size());
     std::size_t i = 0;
-    while (i < out.size()) {
-        if (IsSpace(out[i])) {
+    while (i < letters.size()) {
+        if (IsWhiteSpace(letters[i].c)) {
+            AppendAs(out, value, letters[i], letters[i].c);
             ++i;
             continue;
         }
         std::size_t end = i;
-        while (end < out.size() && !IsSpace(out[end])) ++end;
-        const bool acronym =
-            std::all_of(out.begin() + static_cast<std::ptrdiff_t>(i),
-                        out.begin() + static_cast<std::ptrdiff_t>(end),
-                        [](char c) { return !std::islower(static_cast<unsigned char>(c)); });
-        if (!acronym) {
-            out[i] = Upper(out[i]);
-            for (std::size_t k = i + 1; k < end; ++k) out[k] = Lower(out[k]);
+        while (end < letters.size() && !IsWhiteSpace(letters[end].c)) ++end;
+        const bool acronym = std::none_of(letters.begin() + static_cast<std::ptrdiff_t>(i),
+                                          letters.begin() + static_cast<std::ptrdiff_t>(end),
+                                          [](const Letter& l) { return IsLowerCase(l.c); });
+        for (std::size_t k = i; k < end; ++k) {
+            const char32_t c = letters[k].c;
+            AppendAs(out, value, letters[k],
+                     acronym ? c : (k == i ? ToUpperCase(c) : ToLowerCase(c)));
         }
         i = end;
     }
@@ -132,22 +150,27 @@ std::string StringExtensions::ToTitleCase(std::string_view value) {
 }
 
 std::string StringExtensions::ToTitleCaseUnmodified(std::string_view value) {
-    std::string out(value);
-    if (out.empty()) return out;
-    if (!IsSpace(out[0])) out[0] = Upper(out[0]);
-    for (std::size_t i = 0; i + 1 < out.size(); ++i)
-        if (IsSpace(out[i]) && !IsSpace(out[i + 1])) out[i + 1] = Upper(out[i + 1]);
+    std::string out;
+    out.reserve(value.size());
+    bool afterSpace = true;
+    for (const Letter& letter : Letters(value)) {
+        const bool space = IsWhiteSpace(letter.c);
+        AppendAs(out, value, letter, afterSpace && !space ? ToUpperCase(letter.c) : letter.c);
+        afterSpace = space;
+    }
     return out;
 }
 
 std::string StringExtensions::ToDisplayValue(std::string_view value) {
     std::string out;
-    if (value.empty()) return out;
     out.reserve(value.size() * 2);
-    out += value[0];
-    for (std::size_t i = 1; i < value.size(); ++i) {
-        if (IsUpper(value[i]) && value[i - 1] != ' ') out += ' ';
-        out += value[i];
+    char32_t previous = U' ';
+    bool first = true;
+    for (const Letter& letter : Letters(value)) {
+        if (!first && previous != U' ' && IsUpperCase(letter.c)) out += ' ';
+        out.append(value.substr(letter.at, letter.length));
+        previous = letter.c;
+        first = false;
     }
     return out;
 }
@@ -157,9 +180,12 @@ std::string StringExtensions::ToTaggedDisplayValue(std::string_view value, std::
     std::string_view shown = value;
     if (!tag.empty() && value.size() >= tag.size() &&
         value.substr(value.size() - tag.size()) == tag) {
+        // The last `stripLengthEnd` characters go (code points, never part of one).
+        const std::vector<Letter> letters = Letters(value);
         const std::size_t cut =
-            std::min(value.size(), static_cast<std::size_t>(std::max(stripLengthEnd, 0)));
-        shown = value.substr(0, value.size() - cut);
+            std::min(letters.size(), static_cast<std::size_t>(std::max(stripLengthEnd, 0)));
+        const std::size_t keep = letters.size() - cut;
+        shown = value.substr(0, keep < letters.size() ? letters[keep].at : value.size());
     }
     std::string out = "[";
     out += tag;
@@ -169,7 +195,7 @@ std::string StringExtensions::ToTaggedDisplayValue(std::string_view value, std::
 }
 
 std::string StringExtensions::ToTaggedDisplayValue(std::string_view value, std::string_view tag) {
-    return ToTaggedDisplayValue(value, tag, static_cast<int>(tag.size()));
+    return ToTaggedDisplayValue(value, tag, static_cast<int>(CountCodePoints(tag)));
 }
 
 }  // namespace duorun

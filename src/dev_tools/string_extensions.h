@@ -1,5 +1,7 @@
 // StringExtensions: the string utilities of the development tools. Every operation returns a
-// new string and leaves its argument unchanged.
+// new string and leaves its argument unchanged. Texts are UTF-8 and read as Unicode code points
+// (host/core/unicode.h): a character is a code point, letter case and white space are Unicode's
+// (for the scripts that header names), and bytes that are not UTF-8 pass through unchanged.
 #pragma once
 
 #include <string>

@@ -1,8 +1,11 @@
 // SceneDrawList: what the 3D pass draws this frame, read from a world's render-facing state:
 // the main camera's matrices and background, the light, the fog, and every visible mesh as an
 // instance of its mesh with its world matrix and material colour. Broken meshes are drawn as
-// their debris (boxes in the broken mesh's colour). Built once per frame into lists that keep
-// their capacity, so steady play allocates nothing.
+// their debris (boxes in the broken mesh's colour). The effects come apart, as see-through
+// quads in world space sorted far to near: each live particle of a ParticleSystemRenderer (a
+// square facing the camera, turned by the particle's rotation), each segment of a trail (a band
+// facing the camera), and each sprite (its rectangle in the object's plane). Built once per
+// frame into lists that keep their capacity, so steady play allocates nothing.
 //
 // It knows no GL: the GL pass (scene_pass.h) draws the lists, and tests read them.
 #pragma once
@@ -15,6 +18,7 @@
 
 namespace duorun {
 class World;
+class GameObject;
 class TrackRibbon;
 struct Mesh;
 }  // namespace duorun
@@ -24,6 +28,15 @@ namespace duorun::front {
 struct MeshInstance {
     Matrix4 model{1.0f};
     Color color = Color::White();
+};
+
+// A see-through quad of the effects: four corners in world space, in order around the quad,
+// each with its colour (alpha included).
+struct EffectQuad {
+    std::array<Vector3, 4> corners{};
+    std::array<Color, 4> colors{};
+    // how far ahead of the camera its middle lies, to draw the far ones first
+    float depth = 0.0f;
 };
 
 // A generated mesh (the track ribbon) and how to draw it.
@@ -63,12 +76,25 @@ public:
         return primitives_[static_cast<std::size_t>(type)];
     }
     const std::vector<GeneratedInstance>& Generated() const { return generated_; }
+    // The particles, trail segments and sprites, far to near.
+    const std::vector<EffectQuad>& Effects() const { return effects_; }
     // Instances of every kind this frame.
     std::size_t InstanceCount() const;
 
 private:
     bool hasCamera_ = false;
     static Vector3 ShakeOffset(World& world);
+    // The camera's place and axes, from the view drawn from, for the effects.
+    struct Eye {
+        Vector3 position{0, 0, 0};
+        Vector3 right{1, 0, 0};
+        Vector3 up{0, 1, 0};
+        Vector3 forward{0, 0, 1};
+    };
+    void AddParticles(const GameObject& object, const Eye& eye);
+    void AddTrail(const GameObject& object, const Eye& eye, double now);
+    void AddSprite(const GameObject& object, const Eye& eye);
+    void AddEffect(EffectQuad quad, const Eye& eye);
 
     Matrix4 view_{1.0f};
     Matrix4 projection_{1.0f};
@@ -83,6 +109,7 @@ private:
     float fogEnd_ = 1;
     std::array<std::vector<MeshInstance>, kPrimitiveTypeCount> primitives_;
     std::vector<GeneratedInstance> generated_;
+    std::vector<EffectQuad> effects_;
 };
 
 }  // namespace duorun::front

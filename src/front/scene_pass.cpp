@@ -59,9 +59,51 @@ void main() {
 }
 )";
 
+// The effects: unlit colours, fogged like the meshes, blended by their alpha.
+const char* kEffectsVertexShader = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform mat4 uView;
+out vec4 vColor;
+out float vDistance;
+void main() {
+    vColor = aColor;
+    vDistance = length((uView * vec4(aPosition, 1.0)).xyz);
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kEffectsFragmentShader = R"(
+in vec4 vColor;
+in float vDistance;
+uniform int uFogMode;
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;
+out vec4 fragColor;
+void main() {
+    float fog = 0.0;
+    if (uFogMode == 1) {
+        fog = clamp((vDistance - uFogParams.y) / max(uFogParams.z - uFogParams.y, 0.0001), 0.0, 1.0);
+    } else if (uFogMode == 2) {
+        fog = 1.0 - exp(-uFogParams.x * vDistance);
+    } else if (uFogMode == 3) {
+        float d = uFogParams.x * vDistance;
+        fog = 1.0 - exp(-d * d);
+    }
+    fragColor = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a);
+}
+)";
+
+constexpr int kFloatsPerEffectVertex = 7;
+// The corners of a quad's two triangles.
+constexpr int kEffectCorners[6] = {0, 1, 2, 0, 2, 3};
+
 }  // namespace
 
-ScenePass::ScenePass() : program_("scene", kVertexShader, kFragmentShader) {
+ScenePass::ScenePass()
+    : program_("scene", kVertexShader, kFragmentShader),
+      effects_("effects", kEffectsVertexShader, kEffectsFragmentShader) {
     viewProjection_ = program_.Uniform("uViewProjection");
     view_ = program_.Uniform("uView");
     lightDirection_ = program_.Uniform("uLightDirection");
@@ -71,6 +113,22 @@ ScenePass::ScenePass() : program_("scene", kVertexShader, kFragmentShader) {
     fogColor_ = program_.Uniform("uFogColor");
     fogParams_ = program_.Uniform("uFogParams");
     glGenBuffers(1, &instanceBuffer_);
+    effectsViewProjection_ = effects_.Uniform("uViewProjection");
+    effectsView_ = effects_.Uniform("uView");
+    effectsFogMode_ = effects_.Uniform("uFogMode");
+    effectsFogColor_ = effects_.Uniform("uFogColor");
+    effectsFogParams_ = effects_.Uniform("uFogParams");
+    glGenVertexArrays(1, &effectsArray_);
+    glGenBuffers(1, &effectsBuffer_);
+    glBindVertexArray(effectsArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, effectsBuffer_);
+    const GLsizei stride = kFloatsPerEffectVertex * sizeof(float);
+    glEnableVertexAttribArray(kPosition);
+    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(std::uintptr_t{3 * sizeof(float)}));
+    glBindVertexArray(0);
     for (int i = 0; i < kPrimitiveTypeCount; ++i)
         Upload(primitives_[static_cast<std::size_t>(i)],
                MakePrimitiveMesh(static_cast<PrimitiveType>(i)));
@@ -80,6 +138,8 @@ ScenePass::~ScenePass() {
     for (GpuMesh& m : primitives_) Release(m);
     for (auto& [key, m] : generated_) Release(m);
     glDeleteBuffers(1, &instanceBuffer_);
+    glDeleteVertexArrays(1, &effectsArray_);
+    glDeleteBuffers(1, &effectsBuffer_);
 }
 
 void ScenePass::Release(GpuMesh& gpu) {
@@ -205,6 +265,47 @@ void ScenePass::Draw(const SceneDrawList& list) {
     }
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
+    DrawEffects(list, viewProjection);
+}
+
+void ScenePass::DrawEffects(const SceneDrawList& list, const Matrix4& viewProjection) {
+    const std::vector<EffectQuad>& quads = list.Effects();
+    if (quads.empty()) return;
+    effectsData_.resize(quads.size() * 6 * kFloatsPerEffectVertex);
+    float* out = effectsData_.data();
+    for (const EffectQuad& q : quads) {
+        for (int corner : kEffectCorners) {
+            const Vector3& p = q.corners[static_cast<std::size_t>(corner)];
+            const Color& c = q.colors[static_cast<std::size_t>(corner)];
+            *out++ = p.x;
+            *out++ = p.y;
+            *out++ = p.z;
+            *out++ = c.r;
+            *out++ = c.g;
+            *out++ = c.b;
+            *out++ = c.a;
+        }
+    }
+    // Behind the meshes they are hidden; among themselves the order they come in decides.
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(effects_.Id());
+    glUniformMatrix4fv(effectsViewProjection_, 1, GL_FALSE, &viewProjection[0][0]);
+    glUniformMatrix4fv(effectsView_, 1, GL_FALSE, &list.View()[0][0]);
+    const Color fog = list.FogColor();
+    glUniform1i(effectsFogMode_, list.FogMode());
+    glUniform3f(effectsFogColor_, fog.r, fog.g, fog.b);
+    glUniform3f(effectsFogParams_, list.FogDensity(), list.FogStart(), list.FogEnd());
+    glBindVertexArray(effectsArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, effectsBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(effectsData_.size() * sizeof(float)),
+                 effectsData_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quads.size() * 6));
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
 }
 
 }  // namespace duorun::front

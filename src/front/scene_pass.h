@@ -1,7 +1,9 @@
 // ScenePass: draws a SceneDrawList with GL: clears to the camera's background, then every mesh
 // instance, opaque, with one lit shader with fog. The built-in primitives are uploaded once and
 // drawn instanced, one draw call per primitive; generated meshes are uploaded when first seen
-// and again when their version moves.
+// and again when their version moves. Then the effects (particles, trails, sprites) in one
+// alpha-blended draw call, unlit and fogged, far to near, tested against the meshes' depth
+// without writing it.
 #pragma once
 
 #include <array>
@@ -39,6 +41,7 @@ private:
     void Upload(GpuMesh& gpu, const Mesh& mesh);
     void Release(GpuMesh& gpu);
     void DrawInstances(const GpuMesh& gpu, const MeshInstance* instances, std::size_t count);
+    void DrawEffects(const SceneDrawList& list, const Matrix4& viewProjection);
 
     ShaderProgram program_;
     GLint viewProjection_ = -1, view_ = -1, lightDirection_ = -1, lightColor_ = -1, ambient_ = -1,
@@ -51,6 +54,15 @@ private:
     GLuint instanceBuffer_ = 0;
     std::vector<float> instanceData_;
     std::uint64_t frame_ = 0;
+
+    // the effects: their program, its uniforms, and a stream of vertices (a position and a
+    // colour, 7 floats each, six to a quad)
+    ShaderProgram effects_;
+    GLint effectsViewProjection_ = -1, effectsView_ = -1, effectsFogMode_ = -1,
+          effectsFogColor_ = -1, effectsFogParams_ = -1;
+    GLuint effectsArray_ = 0;
+    GLuint effectsBuffer_ = 0;
+    std::vector<float> effectsData_;
 };
 
 }  // namespace duorun::front

@@ -68,7 +68,8 @@ GameSession::GameSession(World& world, const Options& options) : world_(world) {
             scenes.AddScene(level.stem().string(), level.string());
     }
     if (options.startAtPreloader) {
-        scenes.LoadSceneAsync(PreloaderManager::kPreloaderSceneBuildNumber, LoadSceneMode::Single);
+        preloaderLoad_ = scenes.LoadSceneAsync(PreloaderManager::kPreloaderSceneBuildNumber,
+                                               LoadSceneMode::Single);
         return;
     }
 
@@ -99,6 +100,9 @@ bool GameSession::Ready() const {
 
 void GameSession::ThrowIfLoadFailed() const {
     if (!loadError_->empty()) throw GameContentError(*loadError_);
+    // The preloader's own scene that does not load leaves nothing to load the game.
+    if (preloaderLoad_.Valid() && !preloaderLoad_.Error().empty())
+        throw GameContentError(preloaderLoad_.Error());
     const PreloaderManager* preloader = world_.FindFirstObjectOfType<PreloaderManager>();
     if (preloader && !preloader->LoadOperation().Error().empty())
         throw GameContentError(preloader->LoadOperation().Error());

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "host/content/scene_manager.h"
+
 namespace duorun {
 
 class World;
@@ -97,6 +99,8 @@ private:
     World& world_;
     // what failed while the preloader loaded the game scene / empty
     std::shared_ptr<std::string> loadError_ = std::make_shared<std::string>();
+    // the preloader scene's own load, when the session starts there
+    AsyncOperation preloaderLoad_;
 };
 
 }  // namespace duorun

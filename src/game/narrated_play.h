@@ -28,9 +28,12 @@ public:
     void Step(float frame);
 
 private:
+    void Listen();
+
     World& world_;
     std::unique_ptr<GameSession> session_;
     std::unique_ptr<RunnerBot> bot_;
+    // tells the story / null until the game scene is there
     std::unique_ptr<PlayNarrator> narrator_;
 };
 

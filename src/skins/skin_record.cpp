@@ -1,5 +1,4 @@
 #include "skins/skin_record.h"
-#include "host/text/shortest_decimal.h"
 
 #include <charconv>
 #include <cmath>
@@ -11,6 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "host/content/asset_store.h"
+#include "host/content/content.h"
+#include "host/text/shortest_decimal.h"
 #include "skins/skin.h"
 
 namespace duorun {
@@ -89,10 +90,9 @@ const Json& Member(const Json& object, const char* key, const std::string& where
 
 float ReadFloat(const Json& j, const std::string& where) {
     if (j.is_number()) {
-        const double v = j.get<double>();
-        if (std::abs(v) > static_cast<double>(std::numeric_limits<float>::max()))
-            Fail(where, "out of the range of a float");
-        return static_cast<float>(v);
+        const std::optional<float> f = FloatFromDouble(j.get<double>());
+        if (!f) Fail(where, "out of the range of a float");
+        return *f;
     }
     if (j.is_string()) {
         const std::string& s = j.get_ref<const std::string&>();
@@ -214,8 +214,20 @@ std::string SkinRecord::Write(const Skin& skin) {
 std::optional<std::string> SkinRecord::Read(std::string_view text, Skin& skin,
                                             const AssetStore& store) {
     Json record;
+    // Nesting is held to the limit of content files while the text is read, before anything
+    // deeper is built.
+    struct TooDeep {};
+    const auto depthLimit = [](int depth, Json::parse_event_t event, Json&) {
+        if ((event == Json::parse_event_t::object_start ||
+             event == Json::parse_event_t::array_start) &&
+            depth >= static_cast<int>(kMaxContentNesting))
+            throw TooDeep{};
+        return true;
+    };
     try {
-        record = Json::parse(text);
+        record = Json::parse(text, depthLimit);
+    } catch (const TooDeep&) {
+        return "arrays and objects nested deeper than " + std::to_string(kMaxContentNesting);
     } catch (const Json::parse_error& e) {
         return "not JSON (near byte " + std::to_string(e.byte) + ")";
     } catch (const Json::exception&) {

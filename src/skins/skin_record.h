@@ -7,7 +7,8 @@
 // name and found again by it in the asset store (a sprite without a name is written as null).
 //
 // Stored text is outside input: reading checks all of it first and changes the skin only when
-// all of it is sound.
+// all of it is sound. Its arrays and objects nest at most as deep as a content file's
+// (kMaxContentNesting). Every float that Write writes, the largest ones included, reads back.
 #pragma once
 
 #include <optional>

@@ -3,32 +3,16 @@
 #include <cstddef>
 #include <vector>
 
+#include "host/core/unicode.h"
+
 namespace duorun {
 namespace {
 
-// Reads one UTF-8 sequence starting at `i`, advancing `i`; a malformed byte reads as U+FFFD.
+// Reads one code point starting at `i`, advancing `i`; a malformed byte reads as U+FFFD.
 char32_t NextCodePoint(const std::string& s, std::size_t& i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t length = lead < 0x80           ? 1
-                         : (lead >> 5) == 0x6  ? 2
-                         : (lead >> 4) == 0xE  ? 3
-                         : (lead >> 3) == 0x1E ? 4
-                                               : 0;
-    if (length == 0 || i + length > s.size()) {
-        ++i;
-        return U'\uFFFD';
-    }
-    char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) {
-            ++i;
-            return U'\uFFFD';
-        }
-        cp = (cp << 6) | (byte(i + k) & 0x3F);
-    }
-    i += length;
-    return cp;
+    const CodePoint c = ReadCodePoint(s, i);
+    i += c.length;
+    return c.value;
 }
 
 std::vector<std::uint16_t> CodeUnits(const std::string& s) {
@@ -45,21 +29,6 @@ std::vector<std::uint16_t> CodeUnits(const std::string& s) {
         }
     }
     return units;
-}
-
-// Upper-case letters of the Latin, Greek and Cyrillic blocks, which is where tag names come from.
-bool IsUpper(char32_t c) {
-    if (c < 0x80) return c >= 'A' && c <= 'Z';
-    if (c >= 0xC0 && c <= 0xDE) return c != 0xD7;
-    // Latin Extended-A: capitals at even code points, but for the ranges that switch parity
-    if (c >= 0x100 && c <= 0x137) return c % 2 == 0;
-    if (c >= 0x139 && c <= 0x148) return c % 2 == 1;
-    if (c >= 0x14A && c <= 0x177) return c % 2 == 0;
-    if (c == 0x178 || c == 0x179 || c == 0x17B || c == 0x17D) return true;
-    if (c >= 0x391 && c <= 0x3AB) return c != 0x3A2;
-    if (c >= 0x400 && c <= 0x42F) return true;
-    if (c >= 0x460 && c <= 0x4FF) return c % 2 == 0 && !(c >= 0x482 && c <= 0x489);
-    return false;
 }
 
 }  // namespace
@@ -105,7 +74,7 @@ std::string SkinTag::ToString() const {
     for (std::size_t i = 0; i < name_.size();) {
         const std::size_t start = i;
         const char32_t c = NextCodePoint(name_, i);
-        if (!first && previous != U' ' && IsUpper(c)) out.push_back(' ');
+        if (!first && previous != U' ' && IsUpperCase(c)) out.push_back(' ');
         out.append(name_, start, i - start);
         previous = c;
         first = false;

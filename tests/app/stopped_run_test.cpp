@@ -1,6 +1,7 @@
 // A run that cannot go on ends the program with one line naming the cause and exit code 1:
 // an endless run whose content could never play on (checked before a frame of play), and a
-// level scene that fails to load in the middle of a run (seen the frame it fails).
+// level scene that fails to load in the middle of a run (seen the frame it fails), and the
+// preloader's scene that fails to load at the start.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -106,6 +107,9 @@ TEST(StoppedRun, IsOneLineNamingTheCauseAndExitCodeOne) {
          false},
         {"scenes/scene_levels/scene_level_02.json", "{", "{{", "--mode scenes --levels 3",
          "error: cannot load the scene \"scene_level_02\": ", true},
+        // the scene the program starts at, without which nothing loads the game
+        {"scenes/preloader.json", "{", "{{", "",
+         "error: cannot load the scene \"Preloader\": ", false},
     };
     for (const Case& c : cases) {
         const fs::path data = DataWith(dir, c.file, c.from, c.to);

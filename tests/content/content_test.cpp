@@ -3,6 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include "content/test_types.h"
 #include "host/content/asset_store.h"
 #include "host/content/loader.h"
@@ -413,6 +418,77 @@ TEST_F(ContentTest, SavedContentLoadsBackTheSame) {
     EXPECT_EQ(copyAll.layer, all.layer);
     EXPECT_FALSE(copySecond.GetGameObject().ActiveSelf());
     EXPECT_NE(saved.find("\"ratio\": 0.1,"), std::string::npos) << "floats are written short";
+}
+
+// What saving writes, loading reads back to the same bits: the largest floats (whose shortest
+// text, 3.4028235e+38, lies above the largest float as a double), the smallest normal one and
+// denormals, in a float field, a vector, a colour and a list of floats.
+TEST_F(ContentTest, TheExtremeFloatsLoadBackAsSaved) {
+    constexpr float kMax = std::numeric_limits<float>::max();
+    constexpr float kMin = std::numeric_limits<float>::min();
+    constexpr float kTiny = std::numeric_limits<float>::denorm_min();
+    const float values[] = {
+        kMax, -kMax, kMin, -kMin, kTiny, -kTiny, 1e-40f, kMin / 3, std::nextafter(kMax, 0.0f)};
+    const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+    for (const float v : values) {
+        World saver;
+        RegisterTestTypes(saver);
+        GameObject& object = saver.CreateObject("Extremes");
+        auto& all = object.AddComponent<AllFields>();
+        all.ratio = v;
+        all.v2 = {v, -v};
+        all.color = {v, -v, v, 1.0f};
+        all.triple = {v, -v, v};
+        object.GetTransform().SetLocalPosition({v, -v, 0});
+        const std::string saved = SaveObjectTree(object);
+
+        World loader;
+        RegisterTestTypes(loader);
+        const LoadResult loaded = LoadContentText(loader, saved, "saved.json");
+        ASSERT_TRUE(loaded.Ok()) << loaded.error->ToString() << "\n" << saved;
+        GameObject& back = *loaded.content.objects.at(0);
+        const auto& again = *back.GetComponent<AllFields>();
+        EXPECT_EQ(bits(again.ratio), bits(v)) << saved;
+        EXPECT_EQ(bits(again.v2.y), bits(-v)) << saved;
+        EXPECT_EQ(bits(again.color.g), bits(-v)) << saved;
+        EXPECT_EQ(bits(again.triple[1]), bits(-v)) << saved;
+        EXPECT_EQ(bits(back.GetTransform().LocalPosition().y), bits(-v)) << saved;
+        EXPECT_EQ(SaveObjectTree(back), saved);
+    }
+    // Past what rounds to the largest float stays out of range.
+    const LoadResult beyond =
+        Load(R"({"objects": [{"name": "A", "components": [{"type": "AllFields", "fields": )"
+             R"({"ratio": 3.4028236e38}}]}]})");
+    ASSERT_FALSE(beyond.Ok());
+    EXPECT_NE(beyond.error->ToString().find("3.4028236e+38 is out of range for a float"),
+              std::string::npos)
+        << beyond.error->ToString();
+}
+
+// Children nest as deep as the limit says, and no deeper.
+TEST_F(ContentTest, ObjectsNestExactlyAsDeepAsTheChildrenLimit) {
+    const auto nested = [](std::size_t levels) {
+        std::string text = R"({"objects": [)";
+        for (std::size_t i = 0; i < levels; ++i) text += R"({"name": "A", "children": [)";
+        text += R"({"name": "B"})";
+        for (std::size_t i = 0; i < levels; ++i) text += "]}";
+        return text + "]}";
+    };
+    const LoadResult atLimit = Load(nested(kMaxObjectDepth));
+    ASSERT_TRUE(atLimit.Ok()) << atLimit.error->ToString();
+    const Transform* deepest = &atLimit.content.objects.at(0)->GetTransform();
+    std::size_t levels = 0;
+    while (deepest->ChildCount() > 0) {
+        deepest = &deepest->Child(0);
+        ++levels;
+    }
+    EXPECT_EQ(levels, kMaxObjectDepth);
+    EXPECT_EQ(deepest->GetGameObject().Name(), "B");
+    const LoadResult beyond = Load(nested(kMaxObjectDepth + 1));
+    ASSERT_FALSE(beyond.Ok());
+    EXPECT_NE(beyond.error->ToString().find("objects nested deeper than 100 levels of children"),
+              std::string::npos)
+        << beyond.error->ToString();
 }
 
 TEST_F(ContentTest, ReferencesOutsideTheSavedTreeAreWrittenAsNull) {

@@ -63,8 +63,8 @@ const std::vector<Malformed>& Cases() {
         {"MillionNestedArrays", Repeat("[", 1000000), "arrays and objects nested deeper than 256"},
         {"MillionNestedObjects", Repeat(R"({"a":)", 1000000),
          "arrays and objects nested deeper than 256"},
-        {"ChildrenTooDeep", NestedChildren(kMaxObjectDepth),
-         "objects" + Repeat("/A", kMaxObjectDepth) + "[0]: objects nested deeper than 100 " +
+        {"ChildrenTooDeep", NestedChildren(kMaxObjectDepth + 1),
+         "objects" + Repeat("/A", kMaxObjectDepth + 1) + "[0]: objects nested deeper than 100 " +
              "levels of children"},
         {"MissingValue", R"({"objects": [})", "malformed JSON near byte 14"},
         {"CutShort", R"({"objects": [{"name": "A")", "malformed JSON near byte 26"},

@@ -225,5 +225,38 @@ TEST(StringExtensionsTest, TheWorkedExamples) {
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
 }
 
+// Letters beyond ASCII are letters, with their case, and a character is a code point: nothing
+// is cut or changed inside a multi-byte character, and bytes that are not UTF-8 pass through.
+TEST(StringExtensionsTest, TextIsReadAsCodePoints) {
+    using S = StringExtensions;
+    struct Case {
+        std::string got;
+        std::string want;
+    };
+    const Case cases[] = {
+        {S::ToDisplayValue("m\u00c4h"), "m \u00c4h"},
+        {S::ToDisplayValue("\u00c9lanVital"), "\u00c9lan Vital"},
+        {S::ToDisplayValue("\u00fcber\u0394elta\u0416uk"), "\u00fcber \u0394elta \u0416uk"},
+        {S::ToDisplayValue("\u00e4\u00f6\u00fc"), "\u00e4\u00f6\u00fc"},
+        {S::ToDisplayValue("a\xff\xc3"
+                           "B"),
+         "a\xff\xc3 B"},
+        {S::ToTitleCase("\u00e9lan vital"), "\u00c9lan Vital"},
+        {S::ToTitleCase("\u00c9COLE \u00f6L"), "\u00c9COLE \u00d6l"},
+        {S::ToTitleCase("stra\u00dfe \u0441\u0422\u0420\u041e\u041a\u0410"),
+         "Stra\u00dfe \u0421\u0442\u0440\u043e\u043a\u0430"},
+        {S::ToTitleCase("\u03b1\u0392\u0393 \u00ff"), "\u0391\u03b2\u03b3 \u0178"},
+        {S::ToTitleCase("a\u00a0b\u2003c"), "A\u00a0B\u2003C"},
+        {S::ToTitleCase("\xff\xfe x"), "\xff\xfe X"},
+        {S::ToTitleCaseUnmodified("\u00e9lan  \u00e0 vITAL"), "\u00c9lan  \u00c0 VITAL"},
+        {S::ToTitleCaseUnmodified("\u0142\u00f3d\u017a"), "\u0141\u00f3d\u017a"},
+        {S::ToTaggedDisplayValue("Gr\u00fc\u00dfeTag", "Tag", 2), "[Tag] Gr\u00fc\u00dfe T"},
+        {S::ToTaggedDisplayValue("Gr\u00fc\u00dfe\u00c4\u00c4", "\u00c4\u00c4"),
+         "[\u00c4\u00c4] Gr\u00fc\u00dfe"},
+        {S::ToTaggedDisplayValue("ab\u00e9\u00e9", "\u00e9", 3), "[\u00e9] a"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
 }  // namespace
 }  // namespace duorun

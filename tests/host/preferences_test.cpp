@@ -93,13 +93,13 @@ TEST_F(FilePrefs, CorruptFileIsMovedAsideAndLeavesOnlyTheCopyBehind) {
     {
         FilePreferences prefs(path, log);
         EXPECT_FALSE(prefs.HasKey("Level"));
-        ASSERT_FALSE(prefs.MovedAside().empty());
+        ASSERT_FALSE(prefs.KeptAside().empty());
         EXPECT_EQ(sink->Count(LogLevel::Warning), 1);
         EXPECT_TRUE(sink->Contains(LogLevel::Warning, "not valid JSON at byte"));
         EXPECT_FALSE(sink->Contains(LogLevel::Warning, "oops")) << "the reason, not the bytes";
         // Until the first write, the copy is all there is.
         EXPECT_EQ(Listing(), (std::set<std::string>{"prefs.json.corrupt-1", "prefs.json.lock"}));
-        std::ifstream aside(prefs.MovedAside());
+        std::ifstream aside(prefs.KeptAside());
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), bytes);
     }
     EXPECT_EQ(Listing(),
@@ -108,42 +108,89 @@ TEST_F(FilePrefs, CorruptFileIsMovedAsideAndLeavesOnlyTheCopyBehind) {
 }
 
 TEST_F(FilePrefs, OnlyTheNewestCorruptCopiesAreKept) {
-    for (int i = 1; i <= FilePreferences::kMovedAsideKept + 2; ++i) {
+    for (int i = 1; i <= FilePreferences::kKeptAside + 2; ++i) {
         { std::ofstream(path) << "broken " << i; }
         FilePreferences prefs(path, log);
-        EXPECT_EQ(prefs.MovedAside(), dir / ("prefs.json.corrupt-" + std::to_string(i)));
+        EXPECT_EQ(prefs.KeptAside(), dir / ("prefs.json.corrupt-" + std::to_string(i)));
     }
     std::set<std::string> expected{"prefs.json", "prefs.json.lock"};
-    for (int i = 3; i <= FilePreferences::kMovedAsideKept + 2; ++i)
+    for (int i = 3; i <= FilePreferences::kKeptAside + 2; ++i)
         expected.insert("prefs.json.corrupt-" + std::to_string(i));
     EXPECT_EQ(Listing(), expected);
 }
 
 TEST_F(FilePrefs, TheTopLevelMustBeAnObject) {
-    for (const char* text : {"[1, 2]", "5", "\"Level\"", "null", "", "{\"a\": 1e400}"}) {
+    for (const char* text :
+         {"[1, 2]", "5", "\"Level\"", "null", "", "{\"a\": 1e400", "{\"a\": 1e400,}",
+          "{\"a\": \"\xff}", "{\"a\" 1}", "{\"a\": 1} x", "{\"a\": [1, }, \"b\": 2}"}) {
         { std::ofstream(path) << text; }
         FilePreferences prefs(path, log);
-        EXPECT_FALSE(prefs.MovedAside().empty()) << text;
+        EXPECT_FALSE(prefs.KeptAside().empty()) << text;
     }
 }
 
+// One entry that cannot be read, among good ones, whatever makes it unreadable: the parser's
+// own faults (a number beyond a double, text that is not UTF-8) as well as values the store
+// cannot hold. Only that entry goes, by name; the file as it was is kept aside, and the next
+// write leaves a file that loads whole.
 TEST_F(FilePrefs, AnUnreadableEntryIsDroppedByNameAndTheOthersLoad) {
-    const char* entries[] = {"[1]",         "true",        "null", "{\"a\": [[[]]]}",
-                             "99999999999", "-3000000000", "1e39", "-1e39"};
-    for (const char* entry : entries) {
+    struct Case {
+        std::string entry;
+        // the reason the warning gives
+        std::string why;
+    };
+    const Case cases[] = {
+        {R"("Odd": [1])", "an array"},
+        {R"("Odd": true)", "true or false"},
+        {R"("Odd": null)", "null"},
+        {R"("Odd": {"a": [[[]]]})", "an object"},
+        {R"("Odd": 99999999999)", "an integer beyond 32 bits"},
+        {R"("Odd": -3000000000)", "an integer beyond 32 bits"},
+        {R"("Odd": 1e39)", "a number beyond the range of a float"},
+        {R"("Odd": -1e39)", "a number beyond the range of a float"},
+        {R"("Odd": 1e400)", "a number beyond the range of a double"},
+        {R"("Odd": -1e400)", "a number beyond the range of a double"},
+        {R"("Odd": [1e400, {"b": 2}])", "an array"},
+        {"\"Odd\": \"caf\xe9\"", "text that is not UTF-8"},
+        {"\"Odd\": \"\xc3\x28\"", "text that is not UTF-8"},
+        {"\"Odd\": \"\xed\xa0\x80\"", "text that is not UTF-8"},
+        {R"("Odd": "a\qb")", "a string with a bad escape or a control character"},
+        {"\"Odd\": \"a\tb\"", "a string with a bad escape or a control character"},
+        {R"("Odd": nan)", "a value that is not JSON"},
+        {R"("Odd": 01)", "a value that is not JSON"},
+        {"\"Odd\xff\": 1", "a key that cannot be read"},
+    };
+    for (const Case& c : cases) {
         sink->entries.clear();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const std::string bytes = "{\"Level\": 7, " + c.entry +
+                                  ", \"Skin 0\": \"{}\", \"BestScore\": 120, \"Volume\": 0.5}";
+        { std::ofstream(path, std::ios::binary) << bytes; }
         {
-            std::ofstream(path) << "{\"Level\": 5, \"Odd\": " << entry
-                                << ", \"Skin 0\": \"{}\", \"Volume\": 0.5}";
+            FilePreferences prefs(path, log);
+            EXPECT_EQ(prefs.GetInt("Level"), 7) << c.entry;
+            EXPECT_EQ(prefs.GetInt("BestScore"), 120) << c.entry;
+            EXPECT_EQ(prefs.GetString("Skin 0"), "{}") << c.entry;
+            EXPECT_FLOAT_EQ(prefs.GetFloat("Volume"), 0.5f) << c.entry;
+            EXPECT_FALSE(prefs.HasKey("Odd")) << c.entry;
+            EXPECT_EQ(sink->Count(LogLevel::Warning), 1) << c.entry;
+            EXPECT_TRUE(sink->Contains(LogLevel::Warning, "\"Odd")) << c.entry;
+            EXPECT_TRUE(sink->Contains(LogLevel::Warning, "which holds " + c.why)) << c.entry;
+            // The file stays in place until the next write; its bytes are kept in a copy.
+            ASSERT_EQ(prefs.KeptAside(), dir / "prefs.json.corrupt-1") << c.entry;
+            EXPECT_TRUE(sink->Contains(LogLevel::Warning, "kept as " + prefs.KeptAside().string()))
+                << c.entry;
+            std::ifstream aside(prefs.KeptAside(), std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), bytes) << c.entry;
+            EXPECT_EQ(ReadFile(), bytes) << c.entry;
         }
-        FilePreferences prefs(path, log);
-        EXPECT_TRUE(prefs.MovedAside().empty()) << entry;
-        EXPECT_EQ(prefs.GetInt("Level"), 5) << entry;
-        EXPECT_EQ(prefs.GetString("Skin 0"), "{}") << entry;
-        EXPECT_FLOAT_EQ(prefs.GetFloat("Volume"), 0.5f) << entry;
-        EXPECT_FALSE(prefs.HasKey("Odd")) << entry;
-        EXPECT_EQ(sink->Count(LogLevel::Warning), 1) << entry;
-        EXPECT_TRUE(sink->Contains(LogLevel::Warning, "\"Odd\"")) << entry;
+        sink->entries.clear();
+        FilePreferences again(path, log);
+        EXPECT_TRUE(again.KeptAside().empty()) << c.entry;
+        EXPECT_EQ(again.GetInt("Level"), 7) << c.entry;
+        EXPECT_EQ(again.GetInt("BestScore"), 120) << c.entry;
+        EXPECT_EQ(sink->Count(LogLevel::Warning), 0) << c.entry;
     }
 }
 
@@ -179,7 +226,7 @@ TEST_F(FilePrefs, NonFiniteFloatsAreRefusedAndTheFileStaysReadable) {
         EXPECT_EQ(sink->Count(LogLevel::Warning), 3);
     }
     FilePreferences again(path, log);
-    EXPECT_TRUE(again.MovedAside().empty());
+    EXPECT_TRUE(again.KeptAside().empty());
     EXPECT_FLOAT_EQ(again.GetFloat("Volume"), 0.5f);
 }
 

@@ -236,6 +236,30 @@ TEST(ScreenshotCommand, WritesTheLastFrameAsAPicture) {
     EXPECT_GT(colours.size(), 50u);
 }
 
+// A picture that cannot be what was asked is refused in one line, before the frames are
+// played: a pause where no level is in play (the start screen) would show another screen, and
+// a folder that is not there could never hold it.
+TEST(ScreenshotCommand, APictureThatCannotBeTheOneAskedForIsRefusedInOneLine) {
+    const std::string file = (std::filesystem::temp_directory_path() /
+                              ("duorun-refused-" + std::to_string(::getpid()) + ".png"))
+                                 .string();
+    struct Case {
+        std::string args, said;
+    };
+    const Case cases[] = {
+        {"--screenshot " + file + " --frames 10 --show pause",
+         "--show pause: no level is in play after 10 frames"},
+        {"--screenshot /nonexistent-folder/x.png --frames 100000",
+         "cannot write the picture /nonexistent-folder/x.png"},
+    };
+    for (const Case& c : cases) {
+        const CommandResult run = Duorun(c.args + " --size 180x320 2>&1");
+        EXPECT_EQ(run.exitCode, 1) << run.out;
+        EXPECT_NE(run.out.find(c.said), std::string::npos) << run.out;
+        EXPECT_FALSE(std::filesystem::exists(file));
+    }
+}
+
 TEST(WindowCommand, ClosingTheWindowQuitsWithTheProgressWritten) {
     // SDL turns the termination signal into the same quit event as the window's close button.
     const char* binary = std::getenv("DUORUN_BINARY");

@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -47,6 +48,16 @@ struct Picture {
             seen.insert(rgba[i] << 16 | rgba[i + 1] << 8 | rgba[i + 2]);
         return static_cast<int>(seen.size());
     }
+    // The colours inside the pixel rectangle [x0, x1) x [y0, y1), clipped to the picture.
+    std::set<std::uint32_t> ColoursIn(int x0, int y0, int x1, int y1) const {
+        std::set<std::uint32_t> seen;
+        for (int y = std::max(y0, 0); y < std::min(y1, height); ++y)
+            for (int x = std::max(x0, 0); x < std::min(x1, width); ++x) {
+                const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
+                seen.insert(rgba[i] << 16 | rgba[i + 1] << 8 | rgba[i + 2]);
+            }
+        return seen;
+    }
 };
 
 struct Shot {
@@ -81,10 +92,33 @@ void NotBlank(const Shot& shot) {
     EXPECT_GT(shot.picture.Colours(), 50) << "the picture is blank or nearly so";
 }
 
+// The look of the body's two halves: green clearly above red and blue; yellow with red and
+// green well above blue.
+bool OfTheBody(std::uint32_t rgb) {
+    const int r = rgb >> 16 & 0xff, g = rgb >> 8 & 0xff, b = rgb & 0xff;
+    return (g > r + 60 && g > b + 40) || (r > 150 && g > 110 && b < 90 && r - b > 110);
+}
+
+// The start screen's call to action is written below the body, not across it (on a tall
+// phone the body sits higher on the screen than the middle of the screens' units suggests).
+void TapToStartClearOfTheBody(const Shot& shot) {
+    NotBlank(shot);
+    const Item* label = shot.Saying("TAP TO START");
+    ASSERT_NE(label, nullptr);
+    int body = 0;
+    for (std::uint32_t rgb : shot.picture.ColoursIn(
+             static_cast<int>(label->x), static_cast<int>(label->y),
+             static_cast<int>(label->x + label->width), static_cast<int>(label->y + label->height)))
+        body += OfTheBody(rgb);
+    EXPECT_EQ(body, 0) << "\"TAP TO START\" is written across the body";
+}
+
+// The program starts at the preloader, whose scene brings in the game's over the first two
+// frames.
 const Screen kScreens[] = {
-    {"start", "--frames 10", "TAP TO START", false, NotBlank},
+    {"start", "--frames 10", "TAP TO START", false, TapToStartClearOfTheBody},
     {"mid-play", "--frames 150 --bot good", "Best: 15", true, NotBlank},
-    {"finish stage", "--frames 250 --bot good", "Best: 92", true, NotBlank},
+    {"finish stage", "--frames 252 --bot good", "Best: 92", true, NotBlank},
     {"win", "--frames 320 --bot good --stay-on-end-screen", "COMPLETE!", true, NotBlank},
     {"loss", "--frames 100 --bot poor --stay-on-end-screen", "FAILED!", true, NotBlank},
 };
@@ -187,6 +221,22 @@ TEST_P(ScreensLayout, EveryScreenFitsWithoutOverlapsAndTheScoreIsLegible) {
         }
         screen.picture(shot);
     }
+}
+
+// The settings open over the start screen on a panel that hides it: between the panel's title
+// and its first button, where the start screen writes "DRAG TO STEER", the panel is one colour.
+TEST_P(ScreensLayout, TheSettingsPanelHidesTheStartScreenBehindIt) {
+    const Shot shot = Take({"settings", "--frames 10 --show settings", "SETTINGS", false, {}});
+    const Item* title = shot.Saying("SETTINGS");
+    const Item* sound = shot.Named("Sound");
+    const Item* words = shot.Saying("DRAG TO STEER");
+    ASSERT_TRUE(title && sound && words) << "the settings or the start screen is not listed";
+    const int top = static_cast<int>(title->y + title->height) + 2;
+    const int bottom = static_cast<int>(sound->y) - 2;
+    ASSERT_GT(bottom, top) << "no room between the title and the first button";
+    const std::set<std::uint32_t> colours = shot.picture.ColoursIn(
+        static_cast<int>(words->x), top, static_cast<int>(words->x + words->width), bottom);
+    EXPECT_EQ(colours.size(), 1u) << "the start screen shows through the settings panel";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreensLayout,

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/core/log.h"
 #include "host/core/preferences.h"
 #include "host/core/world.h"
 #include "host/ports/analytics.h"
@@ -249,6 +253,111 @@ TEST(AnalyticsFileTest, AppendsOneFlushedJsonLinePerReportNextToThePreferences) 
         EXPECT_EQ(nlohmann::ordered_json::parse(last)["parameters"]["note"], "a \"quoted\" text");
     }
     fs::remove_all(dir);
+}
+
+// The lines of a file, each parsed / a failure naming the first that is not a whole object.
+::testing::AssertionResult WholeObjectLines(const fs::path& file,
+                                            std::vector<std::string>* events = nullptr) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    if (!text.empty() && text.back() != '\n')
+        return ::testing::AssertionFailure() << "the file does not end in a line end";
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        const std::string line = text.substr(start, end - start);
+        const nlohmann::json report = nlohmann::json::parse(line, nullptr, false);
+        if (!report.is_object())
+            return ::testing::AssertionFailure() << "not a whole object: " << line;
+        if (events) events->push_back(report.value("event", ""));
+        start = end + 1;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+class AnalyticsLines : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("duorun-analytics-lines-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        file = dir / "analytics.jsonl";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path dir;
+    fs::path file;
+};
+
+// A run stopped by a full disk (or killed) may leave a torn last line; the next run cuts it back
+// to the last whole line before it appends, so its first report is a line of its own.
+TEST_F(AnalyticsLines, ATornLastLineIsCutBackBeforeTheNextRunAppends) {
+    struct Case {
+        const char* name;
+        std::string before;
+        // the events of the file after one report "next"
+        std::vector<std::string> events;
+        bool cut;
+    };
+    const std::string a = R"({"event":"a","parameters":{},"timestamp":"t"})";
+    const std::string b = R"({"event":"b","parameters":{},"timestamp":"t"})";
+    const Case cases[] = {
+        {"whole", a + "\n", {"a", "next"}, false},
+        {"empty", "", {"next"}, false},
+        {"torn", a + "\n" + b.substr(0, 20), {"a", "next"}, true},
+        {"only a torn line", b.substr(0, 20), {"next"}, true},
+        {"torn after a blank line end", a + "\n" + b + "\n" + "{", {"a", "b", "next"}, true},
+        {"a long torn line", a + "\n" + std::string(10000, 'x'), {"a", "next"}, true},
+        {"torn in a text of many bytes", a + "\n{\"event\":\"\xc3", {"a", "next"}, true},
+        {"whole but for its line end", a + "\n" + b, {"a", "b", "next"}, false},
+        {"JSON but no object", a + "\n[1, 2]", {"a", "next"}, true},
+    };
+    for (const Case& c : cases) {
+        { std::ofstream(file, std::ios::binary) << c.before; }
+        World world;
+        auto sink = std::make_shared<CapturingLogSink>();
+        world.GetLog().SetSink(sink);
+        world.SetPreferences(std::make_unique<FilePreferences>(dir / "prefs.json", world.GetLog()));
+        Analytics::Of(world).Client().Report("next", {{"text", std::string("caf\xe9 \xc3")}});
+        std::vector<std::string> events;
+        EXPECT_TRUE(WholeObjectLines(file, &events)) << c.name;
+        EXPECT_EQ(events, c.events) << c.name;
+        EXPECT_EQ(sink->Contains(LogLevel::Warning, "ended in a torn line"), c.cut) << c.name;
+    }
+}
+
+// A write that the disk takes only part of (here a file size limit, as a full disk would)
+// leaves no part of its line behind; later runs append whole lines again.
+TEST_F(AnalyticsLines, AWriteCutShortLeavesNoPartOfItsLine) {
+    {
+        World world;
+        world.SetPreferences(std::make_unique<FilePreferences>(dir / "prefs.json", world.GetLog()));
+        Analytics::Of(world).Client().Report("first", {});
+        const auto size = static_cast<rlim_t>(fs::file_size(file));
+        auto sink = std::make_shared<CapturingLogSink>();
+        world.GetLog().SetSink(sink);
+        rlimit limit{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const rlimit before = limit;
+        ASSERT_TRUE(limit.rlim_max == RLIM_INFINITY || limit.rlim_max > size + 20);
+        limit.rlim_cur = size + 20;
+        void (*handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+        Analytics::Of(world).Client().Report("cut short", {{"note", std::string(200, 'n')}});
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, handler);
+        EXPECT_TRUE(sink->Contains(LogLevel::Warning, "reports are kept in memory only"));
+        EXPECT_EQ(fs::file_size(file), size) << "the part that went in is cut off";
+        EXPECT_EQ(Analytics::Of(world).File()->Reports().back().eventName, "cut short");
+    }
+    World world;
+    world.SetPreferences(std::make_unique<FilePreferences>(dir / "prefs.json", world.GetLog()));
+    Analytics::Of(world).Client().Report("next run", {});
+    std::vector<std::string> events;
+    EXPECT_TRUE(WholeObjectLines(file, &events));
+    EXPECT_EQ(events, (std::vector<std::string>{"first", "next run"}));
 }
 
 }  // namespace

@@ -125,6 +125,54 @@ TEST(Format, MalformedStringsWarnOnceAndComeBackUnchanged) {
     EXPECT_TRUE(sink->Contains(LogLevel::Warning, "malformed format string \"{1}\""));
 }
 
+// Alignment and the length of the text are limited, so that no format, however it is written,
+// builds a huge text: beyond either limit the format shows its own text, as a malformed one.
+TEST(Format, FormatsBeyondTheLimitsShowTheirTextWithAWarning) {
+    World world;
+    auto sink = std::make_shared<CapturingLogSink>();
+    world.GetLog().SetSink(sink);
+    const auto repeat = [](std::string_view part, std::size_t times) {
+        std::string out;
+        for (std::size_t i = 0; i < times; ++i) out += part;
+        return out;
+    };
+    struct Case {
+        std::string format;
+        int argument;
+        // the text / empty when the format comes back with the warning
+        std::string text;
+        std::string warning;
+    };
+    const Case cases[] = {
+        {"{0,1000}", 7, std::string(999, ' ') + "7", ""},
+        {"{0,-1000}|", 7, "7" + std::string(999, ' ') + "|", ""},
+        {"{0,1001}", 7, "", "an alignment wider than 1000"},
+        {"{0,-1001}", 7, "", "an alignment wider than 1000"},
+        {repeat("{0,1000}", 16), 7, repeat(std::string(999, ' ') + "7", 16), ""},
+        {repeat("{0,1000}", 17), 7, "", "a text longer than 16384 bytes"},
+        {repeat("{0,100000}", 1000), 7, "", "an alignment wider than 1000"},
+        {repeat("{0,1000}", 20000), 7, "", "a text longer than 16384 bytes"},
+        {std::string(16383, 'x') + "{0}", 1, std::string(16383, 'x') + "1", ""},
+        {std::string(16383, 'x') + "{0}", 12, "", "a text longer than 16384 bytes"},
+        {std::string(16385, 'x'), 1, "", "a text longer than 16384 bytes"},
+    };
+    for (const Case& c : cases) {
+        sink->entries.clear();
+        const std::string want = c.text.empty() ? c.format : c.text;
+        EXPECT_EQ(Format(c.format, c.argument), want) << c.format.substr(0, 40);
+        FormatMemo memo;
+        EXPECT_EQ(memo.Text(c.format, c.argument), want) << c.format.substr(0, 40);
+        if (c.warning.empty()) {
+            EXPECT_EQ(sink->Count(LogLevel::Warning), 0) << c.format.substr(0, 40);
+        } else {
+            EXPECT_EQ(sink->Count(LogLevel::Warning), 2) << c.format.substr(0, 40);
+            EXPECT_TRUE(sink->Contains(LogLevel::Warning, c.warning)) << c.format.substr(0, 40);
+            // A long format is named by its start.
+            for (const auto& entry : sink->entries) EXPECT_LT(entry.message.size(), 300u);
+        }
+    }
+}
+
 TEST(Format, WorksWithoutAWorld) {
     EXPECT_EQ(Format("{0"), "{0");
 }

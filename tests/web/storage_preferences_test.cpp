@@ -145,24 +145,78 @@ TEST_F(WebPrefs, AnUnreadableTextIsKeptAsideAndABadEntryIsDropped) {
         {"{\"Level\": 3, \"Skin\": 99999999999, \"BestScore\": 9}",
          "preferences \"duorun.preferences\": dropped the entry \"Skin\", which holds an integer "
          "beyond 32 bits"},
+        // Values the parser itself refuses spoil only their own entry.
+        {"{\"Level\": 3, \"Skin\": 1e400, \"BestScore\": 9}",
+         "preferences \"duorun.preferences\": dropped the entry \"Skin\", which holds a number "
+         "beyond the range of a double"},
+        {"{\"Level\": 3, \"Skin\": \"\xff\xfe\", \"BestScore\": 9}",
+         "preferences \"duorun.preferences\": dropped the entry \"Skin\", which holds text that "
+         "is not UTF-8; the text as it was is kept as \"duorun.preferences.corrupt\""},
     };
     for (const Case& c : cases) {
         storage.texts = {{"duorun.preferences", c.text}};
         sink->entries.clear();
         auto prefs = Open();
         EXPECT_TRUE(sink->Contains(LogLevel::Warning, c.warning)) << c.text;
-        if (!prefs->KeptAside().empty()) {
-            EXPECT_EQ(storage.texts["duorun.preferences.corrupt"], c.text);
-            EXPECT_FALSE(prefs->HasKey("Level"));
-        } else {
-            EXPECT_EQ(prefs->GetInt("Level"), 3) << c.text;
-            EXPECT_EQ(prefs->GetInt("BestScore"), 9) << c.text;
-            EXPECT_FALSE(prefs->HasKey("Skin"));
-        }
+        // The text as it was is kept aside whenever it does not load whole.
+        ASSERT_FALSE(prefs->KeptAside().empty()) << c.text;
+        EXPECT_EQ(storage.texts["duorun.preferences.corrupt"], c.text);
+        if (!prefs->HasKey("Level")) continue;  // unreadable: started from defaults
+        EXPECT_EQ(prefs->GetInt("Level"), 3) << c.text;
+        EXPECT_EQ(prefs->GetInt("BestScore"), 9) << c.text;
+        EXPECT_FALSE(prefs->HasKey("Skin"));
+        EXPECT_EQ(sink->Count(LogLevel::Warning), 1) << c.text;
+        // The next write leaves a text that loads whole.
+        prefs->Flush();
+        sink->entries.clear();
+        EXPECT_TRUE(Open()->KeptAside().empty()) << c.text;
+        EXPECT_EQ(sink->Count(LogLevel::Warning), 0) << c.text;
     }
     // A deep text is refused without exhausting the stack.
     storage.texts = {{"duorun.preferences", "{\"a\": " + std::string(1000000, '[')}};
     EXPECT_FALSE(Open()->KeptAside().empty());
+}
+
+// Two pages on one storage, as two tabs where the browser has no locks: the page that writes
+// last never takes the stored level or the best score back, whichever page raised them.
+TEST_F(WebPrefs, AWriteThatMeetsNewerStoredValuesNeverTakesTheLevelOrBestScoreBack) {
+    storage.texts = {{"duorun.preferences", R"({"BestScore": 40, "Level": 3})"}};
+    auto older = Open();
+    auto newer = Open();
+    for (auto* page : {older.get(), newer.get()}) page->KeepHighest({"Level", "BestScore"});
+    newer->SetInt("Level", 7);
+    newer->SetInt("BestScore", 90);
+    newer->Flush();
+    // The older page plays on from its own state and writes last.
+    older->SetInt("Level", 4);
+    older->SetInt("BestScore", 60);
+    older->SetString("Skin", "Sunset");
+    older->Flush();
+    auto stored = Open();
+    EXPECT_EQ(stored->GetInt("Level"), 7);
+    EXPECT_EQ(stored->GetInt("BestScore"), 90);
+    EXPECT_EQ(stored->GetString("Skin"), "Sunset") << "the other keys are the writer's";
+    EXPECT_EQ(older->GetInt("Level"), 7) << "the page takes the higher value in too";
+    EXPECT_TRUE(sink->Contains(LogLevel::Info, "another page stored \"Level\" as 7"));
+    // Later writes of the older page, still behind, keep it too.
+    older->SetInt("Level", 5);
+    older->Flush();
+    EXPECT_EQ(Open()->GetInt("Level"), 7);
+    // A page that goes beyond it raises it.
+    older->SetInt("Level", 8);
+    older->Flush();
+    EXPECT_EQ(Open()->GetInt("Level"), 8);
+}
+
+TEST_F(WebPrefs, APageAloneWritesWhatItHolds) {
+    storage.texts = {{"duorun.preferences", R"({"BestScore": 40, "Level": 3})"}};
+    auto prefs = Open();
+    prefs->KeepHighest({"Level", "BestScore"});
+    // No other page wrote: a lower value of its own is written as it is.
+    prefs->SetInt("Level", 2);
+    prefs->Flush();
+    EXPECT_EQ(Open()->GetInt("Level"), 2);
+    EXPECT_FALSE(sink->Contains(LogLevel::Info, "another page"));
 }
 
 }  // namespace

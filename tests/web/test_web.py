@@ -16,6 +16,9 @@ Python standard library alone:
   it, the music loop, a pick-up and the win heard and the pulses vibrated as a bot plays;
 - the settings: opened from the start screen and switched by taps, they survive a reload;
 - a hidden tab pauses the level, and coming back shows the pause screen, which a tap leaves;
+- one tab plays at a time: a second tab says that the game is open in another tab and starts
+  only once the first one is closed; and a write that meets newer stored values (as another
+  page would leave them) never takes the stored level or the best score back;
 - the headless run built for node prints the same transcript as the desktop program
   (when a desktop duorun is given with --desktop).
 
@@ -27,6 +30,7 @@ start to the first frame, and frames per second in play.
 """
 import argparse
 import base64
+import contextlib
 import gzip
 import http.server
 import json
@@ -122,8 +126,8 @@ class Browser:
         self.events = []
         self.console = []
         self.session = None
-        target = self.call("Target.createTarget", url="about:blank")["targetId"]
-        self.session = self.call("Target.attachToTarget", targetId=target,
+        self.target = self.call("Target.createTarget", url="about:blank")["targetId"]
+        self.session = self.call("Target.attachToTarget", targetId=self.target,
                                  flatten=True)["sessionId"]
         for domain in ("Page.enable", "Runtime.enable"):
             self.call(domain)
@@ -172,6 +176,31 @@ class Browser:
                 args = reply["params"].get("args", [])
                 self.console.append(" ".join(str(a.get("value", "")) for a in args))
 
+    @contextlib.contextmanager
+    def on(self, session):
+        """Sends the calls within to another tab's session."""
+        previous, self.session = self.session, session
+        try:
+            yield
+        finally:
+            self.session = previous
+
+    def open_tab(self, url):
+        """Opens url in a tab of its own; (target, session) of the tab."""
+        target = self.call("Target.createTarget", session=False, url="about:blank")["targetId"]
+        session = self.call("Target.attachToTarget", session=False, targetId=target,
+                            flatten=True)["sessionId"]
+        with self.on(session):
+            for domain in ("Page.enable", "Runtime.enable"):
+                self.call(domain)
+            self.call("Emulation.setDeviceMetricsOverride", width=720, height=1280,
+                      deviceScaleFactor=1, mobile=True)
+            self.call("Page.navigate", url=url)
+        return target, session
+
+    def close_tab(self, target):
+        self.call("Target.closeTarget", session=False, targetId=target)
+
     def evaluate(self, expression):
         result = self.call("Runtime.evaluate", expression=expression, returnByValue=True)
         return result.get("result", {}).get("value")
@@ -202,6 +231,16 @@ class Browser:
             status = self.status()
             if status and what(status):
                 return status
+            time.sleep(0.05)
+        return None
+
+    def wait_for_value(self, expression, timeout):
+        """The value of expression once it is truthy / None after timeout seconds."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            value = self.evaluate(expression)
+            if value:
+                return value
             time.sleep(0.05)
         return None
 
@@ -454,7 +493,81 @@ def download_size(root):
     return total
 
 
-def browser_checks(root, browser_path, save_screenshot, all_levels):
+def replay_checks(browser, desktop, tmp):
+    """The page's replay of the run so far, saved with its button, played headless by the desktop
+    program: the story the desktop tells is the one the page told live."""
+    browser.evaluate("document.getElementById('save-replay').click()")
+    text = browser.wait_for_value("Module.duorunLastReplay || ''", 5) or ""
+    live = [line for line in browser.console if line.startswith("[")]
+    path = os.path.join(tmp, "page.replay")
+    with open(path, "w") as f:
+        f.write(text)
+    done = subprocess.run([os.path.abspath(desktop), "--headless", "--replay", path], cwd=tmp,
+                          capture_output=True, text=True, timeout=300, check=False)
+    played = [line for line in done.stdout.splitlines() if line.startswith("[")]
+    # The page went on playing after the save; the replay holds what came before it.
+    same = len(played) > 20 and "level won" in " ".join(played) and live[:len(played)] == played
+    if not same:
+        print(f"test-web: the replay ({len(text)} bytes, exit {done.returncode}) told "
+              f"{len(played)} lines, the page {len(live)}:\n{done.stderr}")
+        for i, (a, b) in enumerate(zip(played, live)):
+            if a != b:
+                print(f"test-web: line {i + 1} differs:\n  desktop: {a}\n  page:    {b}")
+                break
+    return [("the page's saved replay plays on the desktop as the page played it", same)]
+
+
+def stored_progress(browser):
+    """(Level, BestScore) in the page's storage, as the tab in use reads it."""
+    return tuple(browser.evaluate(
+        "(function () { var p = JSON.parse(localStorage.getItem('duorun.preferences') || '{}');"
+        " return [p.Level || 0, p.BestScore || 0]; })()") or (0, 0))
+
+
+def two_tab_checks(browser, page):
+    """One tab plays, a second one waits; no write takes the progress back. The browser's
+    current tab is the first one; it is closed, and the second one is current afterwards."""
+    checks = []
+    first = browser.load(page + "?bot=good&fast=8")
+    if not first:
+        return [("the first tab plays", False)]
+    level = first["storedLevel"]
+    target, second = browser.open_tab(page)
+    with browser.on(second):
+        time.sleep(3)
+        text = browser.evaluate("(document.getElementById('status') || {}).textContent || ''")
+        waiting = browser.status()
+    print(f"test-web: the second tab says \"{text}\"")
+    checks.append(("a second tab says the game is open in another tab and does not start",
+                   "open in another tab" in text and not waiting.get("frames")))
+
+    # The first tab in front again, so that it plays on.
+    browser.call("Page.bringToFront")
+    # Another page stores newer progress (as two pages would where the browser has no locks);
+    # the first tab's next write meets it and keeps the higher values.
+    newer = (level + 5, 99999)
+    with browser.on(second):
+        browser.evaluate("localStorage.setItem('duorun.preferences', JSON.stringify("
+                         f"{{Level: {newer[0]}, BestScore: {newer[1]}}}))")
+    met = browser.wait_for(lambda s: s.get("storedLevel", 0) >= newer[0], 120)
+    kept = stored_progress(browser)
+    print(f"test-web: stored level {level} in the first tab, {newer[0]} stored by another "
+          f"page; after the first tab's write: {kept[0]}, best score {kept[1]}")
+    checks.append(("a write that meets newer stored values keeps the higher level and best score",
+                   met is not None and kept[0] >= newer[0] and kept[1] >= newer[1]))
+
+    # Closing the first tab lets the second one start, at the stored level.
+    browser.close_tab(browser.target)
+    browser.target, browser.session = target, second
+    started = browser.wait_for(lambda s: s.get("frames", 0) >= 1, 30)
+    print(f"test-web: the second tab starts at stored level "
+          f"{started['storedLevel'] if started else None} once the first one is closed")
+    checks.append(("once the first tab is closed the second one plays, at the stored level",
+                   started is not None and started["storedLevel"] >= newer[0]))
+    return checks
+
+
+def browser_checks(root, browser_path, save_screenshot, all_levels, desktop=""):
     checks = []
     handler = lambda *a, **k: QuietHandler(*a, directory=root, **k)
     with socketserver.ThreadingTCPServer(("127.0.0.1", 0), handler) as server, \
@@ -507,9 +620,12 @@ def browser_checks(root, browser_path, save_screenshot, all_levels):
             checks.append(("a bot plays in the page", playing is not None))
 
             # A bot wins the first level, at eight steps a frame: the stored level goes up.
+            browser.console.clear()
             browser.load(page + "?bot=good&fast=8")
             won = browser.wait_for(lambda s: s.get("storedLevel", 1) >= 2, 120)
             checks.append(("a won level raises the stored level", won is not None))
+            if desktop and won:
+                checks += replay_checks(browser, desktop, tmp)
             stored = won["storedLevel"] if won else None
             # Back to the page without the bot, and reloaded: the stored level is kept.
             kept = [(browser.load(page) or {}).get("storedLevel"),
@@ -526,6 +642,7 @@ def browser_checks(root, browser_path, save_screenshot, all_levels):
                                  f"JSON.stringify({{Level: {level}}}))")
                 measure_frame_rate(browser, page)
             checks += feedback_checks(browser, page)
+            checks += two_tab_checks(browser, page)
         finally:
             browser.close()
         return checks, browser.console
@@ -581,7 +698,8 @@ def main():
     checks = [("the download is at most 2 MB gzipped", size <= 2_000_000)]
     if args.desktop:
         checks += transcript_checks(root, args.desktop)
-    found, console = browser_checks(root, browser, args.save_screenshot, args.frame_rates)
+    found, console = browser_checks(root, browser, args.save_screenshot, args.frame_rates,
+                                    args.desktop)
     checks += found
     failed = 0
     for what, ok in checks:

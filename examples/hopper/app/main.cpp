@@ -74,6 +74,8 @@ bool ReadNumber(std::string_view text, int low, int high, int& out) {
 // The options / nothing, having said what was wrong.
 std::optional<Options> ReadOptions(int argc, char** argv) {
     Options options;
+    // --frames counts the frames of a picture, so it is refused without --screenshot
+    bool framesGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view name = argv[i];
         auto value = [&]() -> std::optional<std::string_view> {
@@ -93,6 +95,7 @@ std::optional<Options> ReadOptions(int argc, char** argv) {
             ok = (v = value()) && ReadNumber(*v, 0, 2147483647, options.seed);
         } else if (name == "--frames") {
             ok = (v = value()) && ReadNumber(*v, 1, 100000, options.frames);
+            framesGiven = true;
         } else if (name == "--bot") {
             ok = (v = value()) && (*v == "good" || *v == "poor");
             if (ok) options.bot = *v == "good" ? HopperBot::Skill::Good : HopperBot::Skill::Poor;
@@ -114,6 +117,10 @@ std::optional<Options> ReadOptions(int argc, char** argv) {
     }
     if (options.window && !options.screenshot.empty()) {
         std::fprintf(stderr, "hopper: --window and --screenshot go apart\n");
+        return std::nullopt;
+    }
+    if (framesGiven && options.screenshot.empty()) {
+        std::fprintf(stderr, "hopper: --frames goes only with --screenshot\n");
         return std::nullopt;
     }
     return options;

@@ -25,8 +25,13 @@ StoragePreferences::~StoragePreferences() {
     if (dirty_) Write();
 }
 
+void StoragePreferences::KeepHighest(std::vector<std::string> keys) {
+    rising_ = std::move(keys);
+}
+
 void StoragePreferences::Load() {
     const std::optional<std::string> text = storage_.Read(key_);
+    seen_ = text;
     if (!text) return;  // nothing stored yet: an empty store
     ReadEntries read = ReadText(*text);
     if (!read.problem.empty()) {
@@ -45,14 +50,55 @@ void StoragePreferences::Load() {
         return;
     }
     values_ = std::move(read.values);
+    if (read.dropped.empty()) return;
+    // What was dropped is gone at the next write: the text as it was is kept.
+    const std::string aside = key_ + ".corrupt";
+    std::string kept = "; could not keep the text as it was";
+    if (storage_.Write(aside, *text)) {
+        keptAside_ = aside;
+        kept = "; the text as it was is kept as " + Quoted(aside);
+    }
     for (const auto& [entry, why] : read.dropped)
         Warn("preferences " + Quoted(key_) + ": dropped the entry " + Quoted(entry) +
-             ", which holds " + why);
+             ", which holds " + why + kept);
+    dirty_ = true;
+}
+
+void StoragePreferences::MeetNewer() {
+    const std::optional<std::string> stored = storage_.Read(key_);
+    if (!stored || stored == seen_) return;
+    // Another page wrote since this one last read or wrote: what only goes up keeps the higher
+    // of the two, in this write and every later one.
+    seen_ = stored;
+    const ReadEntries theirs = ReadText(*stored);
+    for (const std::string& key : rising_) {
+        auto it = theirs.values.find(key);
+        if (it == theirs.values.end()) continue;
+        const std::int32_t* value = std::get_if<std::int32_t>(&it->second);
+        if (!value) continue;
+        auto [floor, added] = floors_.emplace(key, *value);
+        if (!added) floor->second = std::max(floor->second, *value);
+        auto own = values_.find(key);
+        const std::int32_t* mine =
+            own == values_.end() ? nullptr : std::get_if<std::int32_t>(&own->second);
+        if ((!mine || *mine < *value) && GetLog())
+            GetLog()->Info("preferences: another page stored " + Quoted(key) + " as " +
+                           std::to_string(*value) + ", higher than this one's; kept that");
+    }
 }
 
 bool StoragePreferences::Write() {
     dirty_ = false;
-    if (storage_.Write(key_, WriteText())) {
+    MeetNewer();
+    for (const auto& [key, floor] : floors_) {
+        auto own = values_.find(key);
+        const std::int32_t* value =
+            own == values_.end() ? nullptr : std::get_if<std::int32_t>(&own->second);
+        if (!value || *value < floor) values_[key] = floor;
+    }
+    std::string text = WriteText();
+    if (storage_.Write(key_, text)) {
+        seen_ = std::move(text);
         ++writes_;
         interval_ = kWriteInterval;
         if (failureReported_) {

@@ -6,11 +6,21 @@
 // refuses (full, switched off) is reported once and retried, less and less often, until one
 // succeeds, and Flush() and the destructor write at once. A text that is not a store is kept
 // aside under "<key>.corrupt" with a warning and the store starts from defaults; one entry that
-// cannot be read is dropped with a warning naming its key, and the others load.
+// cannot be read is dropped with a warning naming its key, the others load, and the text as it
+// was is kept aside the same way.
+//
+// Two pages of the game may share the storage (the page lets one tab play at a time, but a
+// browser without locks lets two): a write first reads what is stored, and when another page
+// wrote since this one last read or wrote, the keys named by KeepHighest (the stored level, the
+// best score) take the higher of the two values, in that write and every later one, so no page
+// ever writes them back lower than a value another page stored.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/core/preferences.h"
 
@@ -38,7 +48,10 @@ public:
     void Flush() override;
     void Tick(double unscaledTime) override;
 
-    // Where the text of an unreadable store was kept / empty when none was.
+    // Integer keys that never go back below a value another page stored.
+    void KeepHighest(std::vector<std::string> keys);
+
+    // Where the text as it was found was kept when it did not load whole / empty when it did.
     const std::string& KeptAside() const { return keptAside_; }
     // Seconds until the next write may start after the last one: the write interval, doubled
     // after every refused write up to kLongestRetryInterval.
@@ -54,6 +67,8 @@ private:
     void Load();
     // Writes the whole store; false when the storage refused it (reported once).
     bool Write();
+    // Reads what is stored now; when another page wrote it, raises the floors of the rising keys.
+    void MeetNewer();
 
     TextStorage& storage_;
     std::string key_;
@@ -63,6 +78,11 @@ private:
     double interval_ = kWriteInterval;
     std::optional<double> lastWrite_;
     int writes_ = 0;
+    // the stored text as this page last read or wrote it / empty when there was none
+    std::optional<std::string> seen_;
+    std::vector<std::string> rising_;
+    // the highest value another page stored under each rising key
+    std::map<std::string, std::int32_t> floors_;
 };
 
 }  // namespace duorun::front

@@ -6,20 +6,27 @@
 // browser offers vibration. The frame loop is the browser's
 // animation frame, stepping the world at the fixed rate as the desktop loop does. Progress is
 // kept in the page's local storage (storage_preferences.h), written soon after it changes and
-// at once when the tab is hidden or left.
+// at once when the tab is hidden or left. One tab plays at a time: the page (web/index.html)
+// starts the game only while it holds the browser's lock for it, and a second tab says that
+// the game is open in another tab until the first one is closed.
 //
 // The page's address may carry two options, as the desktop program's --bot does:
 //   ?bot=good|late|poor   a bot plays instead of the person
 //   &fast=N               N fixed steps per animation frame (1 to 16): a time-lapse for tests
+// The page records the run's input from its start: the page's "save replay" button (an element
+// of id save-replay) or the key R downloads it as a replay file, which `duorun --replay` plays on
+// the desktop.
 // Each frame the page's Module.duorunStatus tells what the game is at (frames drawn, the time
 // of the first frame, the level's state, the stored level, the runner's turn), for tests.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,9 +40,11 @@
 #include "front/pointer_input.h"
 #include "front/text_atlas.h"
 #include "front/web/storage_preferences.h"
+#include "game/content_hash.h"
 #include "game/game_session.h"
 #include "game/level_contents.h"
-#include "game/narrated_play.h"
+#include "game/live_content.h"
+#include "game/replay.h"
 #include "game/runner_bot.h"
 #include "host/core/log.h"
 #include "host/core/preferences.h"
@@ -48,6 +57,7 @@
 #include "level_flow/level_manager.h"
 #include "level_flow/level_tracker.h"
 #include "level_flow/pause_controller.h"
+#include "level_flow/score_manager.h"
 #include "runner/player_behaviour.h"
 #include "ui/drag_hint.h"
 #include "ui/pause_screen.h"
@@ -192,6 +202,18 @@ EM_JS(void, duorun_vibrate, (const int* pattern, int count), {
     for (var i = 0; i < count; ++i) ms.push(HEAP32[(pattern >> 2) + i]);
     try { navigator.vibrate(ms.length === 1 ? ms[0] : ms); } catch (e) {}
 });
+// Offers `text` to the person as a file of that name to download.
+EM_JS(void, duorun_download, (const char* name, const char* text), {
+  const blob = new Blob([UTF8ToString(text)], {type: 'text/plain'});
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(blob);
+  link.download = UTF8ToString(name);
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  Module.duorunLastReplay = UTF8ToString(text);
+});
 // clang-format on
 
 namespace duorun::front {
@@ -307,35 +329,71 @@ struct WebGame {
     // enabled, while the game scene loads, and keeps that factor.
     WebGame(TextAtlas font, const PageOptions& page, const CanvasSize& canvas)
         : atlas(std::move(font)), options(page) {
-        world.SetPreferences(
-            std::make_unique<StoragePreferences>(storage, kPreferencesKey, world.GetLog()));
-        Audio::Of(world).SetDevice(std::make_unique<WebAudioDevice>());
-        Haptics::Of(world).SetDevice(std::make_unique<WebVibration>());
-        // A page is left by its tab, not by the game.
-        PauseScreen::SetQuitOffered(world, false);
-        GameSession::Options sessionOptions;
-        sessionOptions.screenWidth = canvas.width;
-        sessionOptions.screenHeight = canvas.height;
-        sessionOptions.screenDpi = canvas.dpi;
-        play = std::make_unique<NarratedPlay>(world, sessionOptions, options.bot);
+        LiveContent::Options live;
+        live.session.screenWidth = canvas.width;
+        live.session.screenHeight = canvas.height;
+        live.session.screenDpi = canvas.dpi;
+        // As on a phone, the page starts at the preloader's scene, drawn while it brings in the
+        // game scene.
+        live.session.startAtPreloader = true;
+        live.bot = options.bot;
+        live.makeWorld = [this] {
+            auto made = std::make_unique<World>();
+            auto prefs =
+                std::make_unique<StoragePreferences>(storage, kPreferencesKey, made->GetLog());
+            // The page plays in one tab at a time (index.html holds a lock for it); where the
+            // browser has no locks, a second tab's write still never takes the progress back.
+            prefs->KeepHighest({LevelTracker::LEVEL_KEY, ScoreManager::BEST_SCORE_KEY});
+            made->SetPreferences(std::move(prefs));
+            Audio::Of(*made).SetDevice(std::make_unique<WebAudioDevice>());
+            Haptics::Of(*made).SetDevice(std::make_unique<WebVibration>());
+            // A page is left by its tab, not by the game.
+            PauseScreen::SetQuitOffered(*made, false);
+            startPrefs = made->Prefs().Values();
+            return made;
+        };
+        live.beforeWorldStep = [this](World& w, float frame) { recorder->BeforeStep(w, frame); };
+        live.afterWorldStep = [this](World& w) { recorder->AfterStep(w); };
+        game = std::make_unique<LiveContent>(live);
+        // Recorded from the first step on, from the game as it was made.
+        Replay header;
+        header.seed = live.session.seed;
+        header.contentHash = ContentHash(GameSession::DefaultDataDir());
+        header.width = live.session.screenWidth;
+        header.height = live.session.screenHeight;
+        header.dpi = live.session.screenDpi;
+        header.atPreloader = true;
+        header.prefs = startPrefs;
+        recorder.emplace(std::move(header));
     }
 
+    World& world() const { return game->GetWorld(); }
+    bool BotPlays() const { return options.bot.has_value(); }
+
     void Step(float frame) {
-        play->Step(frame);
+        game->Step(frame);
         ++steps;
+    }
+
+    // Offers the run so far as a replay file to download.
+    void SaveReplay() {
+        Replay replay = recorder->Recorded();
+        const LevelManager* levels = LevelManager::Instance();
+        replay.levels = levels ? std::max(1, levels->Level()) : 1;
+        duorun_download("duorun.replay", replay.Text().c_str());
     }
 
     // What a test reads of the page.
     void TellStatus() {
-        contents.Follow(world);
+        contents.Follow(world());
         double turn = 0.0;
         if (PlayerBehaviour* player = contents.Player())
             if (Transform* parts = player->PartsParent()) turn = parts->LocalEulerAngles().y;
         const LevelManager* levels = LevelManager::Instance();
         const int state = levels ? static_cast<int>(levels->LevelState()) : -1;
-        if (!pauseScreen) pauseScreen = world.FindFirstObjectOfType<PauseScreen>();
-        if (!settingsScreen) settingsScreen = world.FindFirstObjectOfType<SettingsScreen>();
-        if (!dragHint) dragHint = world.FindFirstObjectOfType<DragHint>();
+        if (!pauseScreen) pauseScreen = world().FindFirstObjectOfType<PauseScreen>();
+        if (!settingsScreen) settingsScreen = world().FindFirstObjectOfType<SettingsScreen>();
+        if (!dragHint) dragHint = world().FindFirstObjectOfType<DragHint>();
         int screens = 0;
         if (const PauseScreen* pause = pauseScreen.Get())
             if (const CanvasGroup* group = pause->group.Get())
@@ -343,17 +401,17 @@ struct WebGame {
         if (const SettingsScreen* settings = settingsScreen.Get())
             screens |= settings->IsOpen() ? 2 : 0;
         if (const DragHint* hint = dragHint.Get()) screens |= hint->Showing() ? 4 : 0;
-        screens |= FeedbackSettings::IsOn(world, FeedbackSettings::SOUND_KEY) ? 8 : 0;
-        screens |= FeedbackSettings::IsOn(world, FeedbackSettings::MUSIC_KEY) ? 16 : 0;
-        screens |= FeedbackSettings::IsOn(world, FeedbackSettings::VIBRATION_KEY) ? 32 : 0;
-        duorun_status(frames, steps, state, world.Prefs().GetInt(LevelTracker::LEVEL_KEY, 1), turn,
-                      screens);
+        screens |= FeedbackSettings::IsOn(world(), FeedbackSettings::SOUND_KEY) ? 8 : 0;
+        screens |= FeedbackSettings::IsOn(world(), FeedbackSettings::MUSIC_KEY) ? 16 : 0;
+        screens |= FeedbackSettings::IsOn(world(), FeedbackSettings::VIBRATION_KEY) ? 32 : 0;
+        duorun_status(frames, steps, state, world().Prefs().GetInt(LevelTracker::LEVEL_KEY, 1),
+                      turn, screens);
     }
 
     // Writes what changed now: the tab may not come back.
     void Save() {
         try {
-            world.Prefs().Flush();
+            world().Prefs().Flush();
         } catch (const PreferencesError& e) {
             std::fprintf(stderr, "duorun: %s\n", e.what());
         }
@@ -362,8 +420,10 @@ struct WebGame {
     TextAtlas atlas;
     PageOptions options;
     LocalStorage storage;
-    World world;
-    std::unique_ptr<NarratedPlay> play;
+    // the preferences as they stood when the game was made, where the replay starts
+    std::map<std::string, PreferencesStore::Value> startPrefs;
+    std::optional<ReplayRecorder> recorder;
+    std::unique_ptr<LiveContent> game;
     std::unique_ptr<FrameRenderer> renderer;
     std::unique_ptr<PointerInput> input;
     LevelContents contents;
@@ -408,7 +468,7 @@ Vector2 OnCanvas(long clientX, long clientY) {
 
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* data) {
     auto& game = *static_cast<WebGame*>(data);
-    if (game.play->BotPlays()) return EM_TRUE;
+    if (game.BotPlays()) return EM_TRUE;
     const Vector2 at = OnCanvas(e->clientX, e->clientY);
     const float x = at.x;
     const float y = at.y;
@@ -421,7 +481,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* data) {
 
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* data) {
     auto& game = *static_cast<WebGame*>(data);
-    if (game.play->BotPlays()) return EM_TRUE;
+    if (game.BotPlays()) return EM_TRUE;
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
@@ -447,7 +507,10 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) 
     if (e->hidden) {
         game.input->CancelFingers();
         // Coming back shows the pause screen, not a level that ran on.
-        if (PauseController* pause = PauseController::Instance()) pause->Pause();
+        if (PauseController* pause = PauseController::Instance()) {
+            pause->Pause();
+            game.recorder->Act(Replay::kPause);
+        }
         game.Save();
     }
     return EM_TRUE;
@@ -458,6 +521,17 @@ const char* OnLeave(int, const void*, void* data) {
     return nullptr;
 }
 
+EM_BOOL OnSaveReplay(int, const EmscriptenMouseEvent*, void* data) {
+    static_cast<WebGame*>(data)->SaveReplay();
+    return EM_TRUE;
+}
+
+EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* e, void* data) {
+    if (std::string(e->key) != "r" && std::string(e->key) != "R") return EM_FALSE;
+    static_cast<WebGame*>(data)->SaveReplay();
+    return EM_TRUE;
+}
+
 EM_BOOL OnFrame(double timeMs, void* data) {
     auto& game = *static_cast<WebGame*>(data);
     if (game.hidden) return EM_TRUE;
@@ -466,7 +540,7 @@ EM_BOOL OnFrame(double timeMs, void* data) {
     game.lastMs = timeMs;
     const int steps = game.clock.Advance(elapsed) * game.options.stepsPerFrame;
     for (int i = 0; i < steps; ++i) game.Step(game.clock.Step());
-    game.renderer->Draw(game.world, game.width, game.height);
+    game.renderer->Draw(game.world(), game.width, game.height);
     ++game.frames;
     game.TellStatus();
     return EM_TRUE;
@@ -491,10 +565,10 @@ int Start() {
     g_game = new WebGame(TextAtlas::Load(DUORUN_FONT_FILE), ReadPageOptions(), MeasureCanvas());
     WebGame& game = *g_game;
     game.renderer = std::make_unique<FrameRenderer>(game.atlas);
-    game.input = std::make_unique<PointerInput>(game.world);
+    game.input = std::make_unique<PointerInput>(game.world());
     FitCanvas(game);
     std::printf("duorun: starting at level %d (progress kept in the page's storage)\n",
-                game.play->Session().Levels().Level());
+                game.world().Prefs().GetInt(LevelTracker::LEVEL_KEY, 1));
 
     emscripten_set_mousedown_callback(kCanvas, &game, EM_TRUE, OnMouse);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, &game, EM_TRUE, OnMouse);
@@ -505,6 +579,8 @@ int Start() {
     emscripten_set_touchcancel_callback(kCanvas, &game, EM_TRUE, OnTouch);
     emscripten_set_visibilitychange_callback(&game, EM_TRUE, OnVisibility);
     emscripten_set_beforeunload_callback(&game, OnLeave);
+    emscripten_set_click_callback("#save-replay", &game, EM_TRUE, OnSaveReplay);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &game, EM_TRUE, OnKey);
     emscripten_request_animation_frame_loop(OnFrame, &game);
     return 0;
 }

@@ -605,7 +605,7 @@ struct Reader final : LoadSteps {
                      std::size_t index) {
         current = {Where::Kind::Item, parent, index, section};
         if (!IsObject(j)) Fail({}, "expected an object, got " + KindOf(j));
-        if (depth >= kMaxObjectDepth)
+        if (depth > kMaxObjectDepth)
             Fail({}, "objects nested deeper than " + std::to_string(kMaxObjectDepth) +
                          " levels of children");
         std::string name = "GameObject";
@@ -765,10 +765,9 @@ struct Reader final : LoadSteps {
 
     float Number(const Json& j, const FieldPath& field, const std::string& expected) {
         if (!IsNumber(j)) Fail(field, expected + ", got " + KindOf(j));
-        const double d = DoubleOf(j);
-        if (std::abs(d) > std::numeric_limits<float>::max())
-            Fail(field, Dump(j) + " is out of range for a float");
-        return static_cast<float>(d);
+        const std::optional<float> f = FloatFromDouble(DoubleOf(j));
+        if (!f) Fail(field, Dump(j) + " is out of range for a float");
+        return *f;
     }
 
     template <std::size_t N>
@@ -804,9 +803,9 @@ struct Reader final : LoadSteps {
                 if (!IsNumber(j)) Fail(field, "expected a number, got " + KindOf(j));
                 const double d = DoubleOf(j);
                 if (type.size == 4) {
-                    if (std::abs(d) > std::numeric_limits<float>::max())
-                        Fail(field, Dump(j) + " is out of range for a float");
-                    *static_cast<float*>(value) = static_cast<float>(d);
+                    const std::optional<float> f = FloatFromDouble(d);
+                    if (!f) Fail(field, Dump(j) + " is out of range for a float");
+                    *static_cast<float*>(value) = *f;
                 } else {
                     *static_cast<double*>(value) = d;
                 }

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/core/log.h"
+#include "host/core/unicode.h"
 
 namespace duorun {
 
@@ -81,9 +82,17 @@ public:
                          std::string& problem)
         : values(values), dropped(dropped), problem(problem) {}
 
+    // Reads what follows as the value of the top-level entry `key` alone.
+    void StartEntry(std::string key) {
+        depth_ = 1;
+        key_ = std::move(key);
+    }
+
     std::map<std::string, PreferencesStore::Value>& values;
     std::vector<std::pair<std::string, std::string>>& dropped;
     std::string& problem;
+    // the parser's number for the fault that stopped it / 0
+    int errorId = 0;
 
     bool null() override { return Drop("null"); }
     bool boolean(bool) override { return Drop("true or false"); }
@@ -139,6 +148,7 @@ public:
                      const nlohmann::detail::exception& e) override {
         problem = (e.id == 406 ? "a number out of range at byte " : "not valid JSON at byte ") +
                   std::to_string(position);
+        errorId = e.id;
         return false;
     }
 
@@ -169,16 +179,167 @@ private:
 
 }  // namespace
 
+namespace {
+
+bool IsJsonSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The text of a key the parser cannot read, fit to be shown: bytes that are not UTF-8 become
+// replacement characters, and control characters are escaped.
+std::string ShownKey(std::string_view quotedKey) {
+    const std::string shown = nlohmann::json(std::string(quotedKey.substr(1, quotedKey.size() - 2)))
+                                  .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return shown.substr(1, shown.size() - 2);
+}
+
+// One top-level entry of a text, as the spans of its key and value (both as written).
+struct EntrySpan {
+    std::string_view key;
+    std::string_view value;
+};
+
+// Splits a text that is one JSON object into its entries without reading their values, so that
+// a value the parser cannot take (a number beyond a double, a string that is not UTF-8) spoils
+// only its own entry. Nested values are skipped by matching brackets, never by recursion.
+// Empty when the text is not laid out as one object of entries: a missing brace, colon or
+// comma, a string or bracket left open, anything after the object.
+std::optional<std::vector<EntrySpan>> SplitEntries(std::string_view text) {
+    std::vector<EntrySpan> entries;
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    auto skipSpaces = [&] {
+        while (i < n && IsJsonSpace(text[i])) ++i;
+    };
+    // The end of the string that opens at i (just past its closing quote) / npos.
+    auto stringEnd = [&](std::size_t at) -> std::size_t {
+        for (std::size_t k = at + 1; k < n; ++k) {
+            if (text[k] == '\\') {
+                ++k;
+            } else if (text[k] == '"') {
+                return k + 1;
+            }
+        }
+        return std::string_view::npos;
+    };
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") i = 3;  // a byte order mark, which the parser skips
+    skipSpaces();
+    if (i >= n || text[i] != '{') return std::nullopt;
+    ++i;
+    skipSpaces();
+    if (i < n && text[i] == '}') {
+        ++i;
+    } else {
+        for (;;) {
+            if (i >= n || text[i] != '"') return std::nullopt;
+            const std::size_t keyEnd = stringEnd(i);
+            if (keyEnd == std::string_view::npos) return std::nullopt;
+            const std::string_view key = text.substr(i, keyEnd - i);
+            i = keyEnd;
+            skipSpaces();
+            if (i >= n || text[i] != ':') return std::nullopt;
+            ++i;
+            skipSpaces();
+            if (i >= n) return std::nullopt;
+            const std::size_t start = i;
+            if (text[i] == '"') {
+                i = stringEnd(i);
+                if (i == std::string_view::npos) return std::nullopt;
+            } else if (text[i] == '[' || text[i] == '{') {
+                // the closing brackets still due, innermost last
+                std::string due;
+                do {
+                    const char c = text[i];
+                    if (c == '"') {
+                        i = stringEnd(i);
+                        if (i == std::string_view::npos) return std::nullopt;
+                        continue;
+                    }
+                    ++i;
+                    if (c == '[' || c == '{') {
+                        due.push_back(c == '[' ? ']' : '}');
+                    } else if (c == ']' || c == '}') {
+                        if (due.back() != c) return std::nullopt;
+                        due.pop_back();
+                    }
+                } while (!due.empty() && i < n);
+                if (!due.empty()) return std::nullopt;
+            } else {
+                while (i < n && !IsJsonSpace(text[i]) && text[i] != ',' && text[i] != '}' &&
+                       text[i] != ']' && text[i] != '"' && text[i] != '[' && text[i] != '{' &&
+                       text[i] != ':')
+                    ++i;
+                if (i == start) return std::nullopt;
+            }
+            entries.push_back({key, text.substr(start, i - start)});
+            skipSpaces();
+            if (i < n && text[i] == ',') {
+                ++i;
+                skipSpaces();
+                continue;
+            }
+            if (i < n && text[i] == '}') {
+                ++i;
+                break;
+            }
+            return std::nullopt;
+        }
+    }
+    skipSpaces();
+    if (i != n) return std::nullopt;
+    return entries;
+}
+
+// Why a value the parser refused cannot be kept.
+std::string RefusedValue(std::string_view value, int errorId) {
+    // A nested value is no entry of the store, readable or not.
+    if (value.front() == '[') return "an array";
+    if (value.front() == '{') return "an object";
+    if (errorId == 406) return "a number beyond the range of a double";
+    if (value.front() == '"') {
+        if (!IsUtf8(value)) return "text that is not UTF-8";
+        return "a string with a bad escape or a control character";
+    }
+    return "a value that is not JSON";
+}
+
+}  // namespace
+
 PreferencesStore::ReadEntries PreferencesStore::ReadText(const std::string& text) {
     ReadEntries read;
-    EntryReader reader(read.values, read.dropped, read.problem);
-    const bool parsed = nlohmann::json::sax_parse(text, &reader);
-    if (!parsed && read.problem.empty()) read.problem = "not valid JSON";
-    if (!read.problem.empty()) {
-        read.values.clear();
-        read.dropped.clear();
+    {
+        EntryReader reader(read.values, read.dropped, read.problem);
+        const bool parsed = nlohmann::json::sax_parse(text, &reader);
+        if (!parsed && read.problem.empty()) read.problem = "not valid JSON";
+        if (read.problem.empty()) return read;
     }
-    return read;
+    // The parser stops at the first value it cannot take. When the text is still an object of
+    // entries, each entry is read again alone: only the entries that cannot be read are dropped.
+    read.values.clear();
+    read.dropped.clear();
+    const std::optional<std::vector<EntrySpan>> entries = SplitEntries(text);
+    if (!entries) return read;
+    ReadEntries tolerant;
+    for (const EntrySpan& entry : *entries) {
+        std::string key;
+        try {
+            key = nlohmann::json::parse(std::string(entry.key)).get<std::string>();
+        } catch (const nlohmann::json::exception&) {
+            tolerant.dropped.emplace_back(ShownKey(entry.key), "a key that cannot be read");
+            continue;
+        }
+        std::string problem;
+        const std::size_t droppedBefore = tolerant.dropped.size();
+        EntryReader reader(tolerant.values, tolerant.dropped, problem);
+        reader.StartEntry(key);
+        // The reader keeps the entry or drops it saying why; a value the parser refuses is
+        // dropped here.
+        if (nlohmann::json::sax_parse(entry.value.begin(), entry.value.end(), &reader)) continue;
+        tolerant.values.erase(key);
+        tolerant.dropped.resize(droppedBefore);
+        tolerant.dropped.emplace_back(key, RefusedValue(entry.value, reader.errorId));
+    }
+    return tolerant;
 }
 
 std::string PreferencesStore::WriteText() const {
@@ -422,12 +583,22 @@ void FilePreferences::Load() {
         return;
     }
     values_ = std::move(read.values);
+    if (read.dropped.empty()) return;
+    // What was dropped is gone from the file at the next write: the file as it was is kept.
+    std::string kept;
+    try {
+        CopyAside(text);
+        kept = "; the file as it was is kept as " + keptAside_.string();
+    } catch (const PreferencesError& e) {
+        kept = std::string("; ") + e.what();
+    }
     for (const auto& [key, why] : read.dropped)
         Warn("preferences file " + target_.string() + ": dropped the entry " + Quoted(key) +
-             ", which holds " + why);
+             ", which holds " + why + kept);
+    dirty_ = true;
 }
 
-void FilePreferences::MoveAside(const std::string& problem) {
+fs::path FilePreferences::NextAside(std::vector<fs::path>& older) const {
     const fs::path folder = FolderOf(target_);
     const std::string base = target_.filename().string() + ".corrupt";
     // Copies are numbered from 1 up; a plain ".corrupt" counts as number 0.
@@ -446,16 +617,53 @@ void FilePreferences::MoveAside(const std::string& problem) {
     }
     std::sort(copies.begin(), copies.end());
     const long next = copies.empty() ? 1 : copies.back().first + 1;
-    fs::path aside = folder / (base + "-" + std::to_string(next));
+    // The newest few copies are kept, the one about to be made among them.
+    const std::size_t keepOld = static_cast<std::size_t>(kKeptAside - 1);
+    for (std::size_t i = 0; i + keepOld < copies.size(); ++i) older.push_back(copies[i].second);
+    return folder / (base + "-" + std::to_string(next));
+}
+
+void FilePreferences::CopyAside(const std::string& text) {
+    std::vector<fs::path> older;
+    const fs::path aside = NextAside(older);
+    const int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        throw PreferencesError("could not keep the file as it was in " + aside.string() + ": " +
+                               std::strerror(errno));
+    std::size_t done = 0;
+    int error = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = errno;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) {
+        ::unlink(aside.c_str());
+        throw PreferencesError("could not keep the file as it was in " + aside.string() + ": " +
+                               std::strerror(error));
+    }
+    keptAside_ = aside;
+    std::error_code ec;
+    for (const fs::path& copy : older) fs::remove(copy, ec);
+}
+
+void FilePreferences::MoveAside(const std::string& problem) {
+    std::vector<fs::path> older;
+    const fs::path aside = NextAside(older);
+    std::error_code ec;
     fs::rename(target_, aside, ec);
     if (ec) {
         throw PreferencesError("the preferences file " + target_.string() +
                                " is corrupt and could not be moved aside: " + ec.message());
     }
-    movedAside_ = aside;
-    // Keep the newest few copies, this one among them.
-    const std::size_t keepOld = static_cast<std::size_t>(kMovedAsideKept - 1);
-    for (std::size_t i = 0; i + keepOld < copies.size(); ++i) fs::remove(copies[i].second, ec);
+    keptAside_ = aside;
+    for (const fs::path& copy : older) fs::remove(copy, ec);
     Warn("preferences file " + target_.string() + " was unreadable (" + problem +
          "); moved it to " + aside.string() + " and started from defaults");
 }

@@ -10,8 +10,9 @@
 // The file is guarded by an advisory lock on "<file>.lock": a second program on the same file
 // is refused. Temporary files left by a killed run are removed at the next start. A file that
 // is not JSON is moved aside (the newest few such copies are kept) with a warning, and the
-// store starts from defaults; one entry that cannot be read is dropped with a warning naming its
-// key, and the others load.
+// store starts from defaults; one entry that cannot be read (a number beyond a double, text that
+// is not UTF-8, an array) is dropped with a warning naming its key, the others load, and a copy
+// of the file as it was is kept aside the same way.
 #pragma once
 
 #include <condition_variable>
@@ -125,8 +126,9 @@ public:
     const std::filesystem::path& Path() const { return path_; }
     // The file that is read and written: the path with its symbolic links followed.
     const std::filesystem::path& Target() const { return target_; }
-    // Where a corrupt file was moved to / empty when none was.
-    const std::filesystem::path& MovedAside() const { return movedAside_; }
+    // Where the file as it was found is kept when it did not load whole (moved there when it was
+    // unreadable, copied there when entries were dropped) / empty when it loaded whole.
+    const std::filesystem::path& KeptAside() const { return keptAside_; }
     // The last failure of a write / empty when the last write went well.
     std::string LastWriteError() const;
     // How many writes were started, in the background or by Flush.
@@ -143,15 +145,19 @@ public:
     static std::filesystem::path DefaultPath(std::string_view game = "duorun");
     static constexpr double kWriteInterval = 0.25;
     static constexpr double kLongestRetryInterval = 8.0;
-    // corrupt files moved aside that are kept, the newest ones
-    static constexpr int kMovedAsideKept = 3;
+    // copies of files that did not load whole that are kept, the newest ones
+    static constexpr int kKeptAside = 3;
 
 private:
     void MarkDirty() override { dirty_ = true; }
     void Lock();
     void RemoveLeftovers();
     void Load();
+    // The name for the next copy kept aside; `older` gets the copies to remove once it is made.
+    std::filesystem::path NextAside(std::vector<std::filesystem::path>& older) const;
     void MoveAside(const std::string& problem);
+    // Keeps `text`, the file as it was found, in the next copy aside; throws PreferencesError.
+    void CopyAside(const std::string& text);
     // Takes in the outcome of the writes finished since the last call.
     void CollectWriteResults();
     void WriterLoop();
@@ -160,7 +166,7 @@ private:
 
     std::filesystem::path path_;
     std::filesystem::path target_;
-    std::filesystem::path movedAside_;
+    std::filesystem::path keptAside_;
     // the open lock file / -1 before it is taken
     int lockFd_ = -1;
     bool dirty_ = false;

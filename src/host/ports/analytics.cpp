@@ -1,7 +1,10 @@
 #include "host/ports/analytics.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -10,8 +13,11 @@
 #include <cstring>
 #include <ctime>
 
+#include <nlohmann/json.hpp>
+
 #include "host/core/input_file.h"
 #include "host/core/preferences.h"
+#include "host/core/unicode.h"
 #include "host/core/world.h"
 
 namespace duorun {
@@ -19,7 +25,19 @@ namespace {
 
 void AppendText(std::string& out, std::string_view text) {
     out += '"';
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            // Bytes that are not UTF-8 would make the line no JSON: they are written as U+FFFD.
+            const CodePoint point = ReadCodePoint(text, i);
+            if (point.wellFormed)
+                out.append(text.substr(i, point.length));
+            else
+                out += "\\ufffd";
+            i += point.length;
+            continue;
+        }
+        ++i;
         switch (c) {
             case '"':
                 out += "\\\"";
@@ -133,17 +151,94 @@ void AnalyticsFile::Report(std::string_view eventName, const AnalyticsParameters
                                         why + "); reports are kept in memory only");
                 path_.clear();
             }
+            if (file_) MendTornTail();
         }
     }
     if (!file_) return;
     const std::string line = JsonLine(eventName, parameters, TimeStamp()) + "\n";
-    // Flushed at once: a crash loses at most the report being written.
-    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0) {
-        world_.GetLog().Warning("Analytics: writing to \"" + path_.string() +
-                                "\" failed; reports are kept in memory only");
+    if (const std::string error = AppendLine(line); !error.empty()) {
+        world_.GetLog().Warning("Analytics: writing to \"" + path_.string() + "\" failed (" +
+                                error + "); reports are kept in memory only");
         std::fclose(file_);
         file_ = nullptr;
     }
+}
+
+void AnalyticsFile::MendTornTail() {
+    const int fd = ::fileno(file_);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) return;
+    // The stream only appends: the file is read through a descriptor of its own, checked to be
+    // the same file.
+    const int reader = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (reader < 0) return;
+    struct stat same {};
+    const off_t size = info.st_size;
+    char last = '\n';
+    if (::fstat(reader, &same) != 0 || same.st_dev != info.st_dev || same.st_ino != info.st_ino ||
+        ::pread(reader, &last, 1, size - 1) != 1 || last == '\n') {
+        ::close(reader);
+        return;
+    }
+    // Back to the end of the last whole line.
+    off_t lineStart = 0;
+    bool found = false;
+    char chunk[4096];
+    for (off_t end = size; end > 0 && !found;) {
+        const off_t begin = std::max<off_t>(0, end - static_cast<off_t>(sizeof chunk));
+        const ssize_t n = ::pread(reader, chunk, static_cast<std::size_t>(end - begin), begin);
+        if (n != end - begin) {
+            ::close(reader);
+            return;  // unreadable: left as it is
+        }
+        for (ssize_t i = n; i > 0 && !found; --i) {
+            found = chunk[i - 1] == '\n';
+            if (found) lineStart = begin + i;
+        }
+        end = begin;
+    }
+    // A last line that is a whole report, only without its line end, gets one.
+    const off_t tailSize = size - lineStart;
+    bool whole = false;
+    if (tailSize <= kLongestLine) {
+        std::string tail(static_cast<std::size_t>(tailSize), '\0');
+        whole = ::pread(reader, tail.data(), tail.size(), lineStart) == tailSize &&
+                nlohmann::json::parse(tail, nullptr, false).is_object();
+    }
+    ::close(reader);
+    if (whole && AppendLine("\n").empty()) return;
+    if (::ftruncate(fd, lineStart) != 0) {
+        world_.GetLog().Warning("Analytics: \"" + path_.string() +
+                                "\" ends in a torn line that cannot be cut (" +
+                                std::strerror(errno) + "); reports are kept in memory only");
+        std::fclose(file_);
+        file_ = nullptr;
+        return;
+    }
+    world_.GetLog().Warning("Analytics: \"" + path_.string() + "\" ended in a torn line (" +
+                            std::to_string(tailSize) +
+                            " bytes, from a write cut short); cut it back to the last whole line");
+}
+
+std::string AnalyticsFile::AppendLine(std::string_view line) {
+    // One write of the whole line: the file is opened for appending, so the line lands whole at
+    // the end, after any other writer's line.
+    const int fd = ::fileno(file_);
+    ssize_t n = -1;
+    do {
+        n = ::write(fd, line.data(), line.size());
+    } while (n < 0 && errno == EINTR);
+    if (n == static_cast<ssize_t>(line.size())) return {};
+    const std::string error = n < 0 ? std::strerror(errno) : "the disk took only part of a line";
+    if (n > 0) {
+        // Cut the part that went in back off, unless something was appended after it.
+        const off_t end = ::lseek(fd, 0, SEEK_CUR);
+        struct stat info {};
+        if (end >= n && ::fstat(fd, &info) == 0 && info.st_size == end) {
+            if (::ftruncate(fd, end - n) != 0) return error + "; a torn line is left";
+        }
+    }
+    return error;
 }
 
 Analytics& Analytics::Of(World& world) {

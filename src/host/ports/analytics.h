@@ -1,8 +1,12 @@
 // The analytics port: where the game's level reports go. The game talks to the world's
 // AnalyticsClient; by default that is AnalyticsFile, which keeps every report and appends one
 // JSON line per report to "analytics.jsonl" next to the preferences file (none when the
-// preferences are kept in memory), flushed at once, so a crash loses at most the report being
-// written. The program may put another client in its place.
+// preferences are kept in memory), each line in one write, so a crash loses at most the report
+// being written. Every line of the file is a whole JSON object: a write that the disk takes
+// only part of (a full disk) is cut back off, and a file found ending in a torn line (from a
+// run killed or stopped that way) is cut back to its last whole line when it is opened, so no
+// report is ever glued onto a torn one. A last line that is a whole report without its line
+// end gets one instead. The program may put another client in its place.
 #pragma once
 
 #include <cstdint>
@@ -66,7 +70,16 @@ public:
     static std::string JsonLine(std::string_view eventName, const AnalyticsParameters& parameters,
                                 std::string_view timeStamp);
 
+    // A torn last line longer than this is cut without being read.
+    static constexpr long kLongestLine = 1 << 16;
+
 private:
+    // Cuts a torn last line of the file just opened back off, or ends a whole last report
+    // that lacks its line end.
+    void MendTornTail();
+    // Appends `line` in one write; what went wrong / empty. A part that went in is cut off.
+    std::string AppendLine(std::string_view line);
+
     World& world_;
     std::deque<AnalyticsReport> reports_;
     std::filesystem::path path_;

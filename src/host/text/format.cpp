@@ -7,13 +7,11 @@
 #include <cstring>
 #include <utility>
 
+#include "host/core/unicode.h"
 #include "host/core/world.h"
 
 namespace duorun {
 namespace {
-
-// Widest alignment a format item may ask for; wider ones are malformed.
-constexpr long kMaxAlignment = 100000;
 
 // A finite number in decimal: value = 0.d1d2d3... x 10^exponent, so `exponent` is the count
 // of digits before the decimal point. Zero has no digits.
@@ -464,8 +462,8 @@ namespace {
 
 // Reads a composite format: `literal(c)` for each character shown as it is, `item(index,
 // width, spec)` for each format item, in order, with a valid argument number; `item` returns
-// false when its format does not apply to the argument. Null when the format is well formed /
-// else what is wrong with it.
+// what is wrong with the item (its format does not apply to the argument, the text grows too
+// long) / null. Null when the format is well formed / else what is wrong with it.
 template <class Literal, class Item>
 const char* ScanFormat(std::string_view format, std::size_t count, Literal&& literal, Item&& item) {
     const std::size_t n = format.size();
@@ -509,8 +507,10 @@ const char* ScanFormat(std::string_view format, std::size_t count, Literal&& lit
             const bool left = i < n && format[i] == '-';
             if (left) ++i;
             if (!digit(i)) return "an alignment without digits";
-            while (digit(i) && width <= kMaxAlignment) width = width * 10 + (format[i++] - '0');
-            if (width > kMaxAlignment) return "an alignment too wide";
+            while (digit(i) && width <= kMaxFormatAlignment)
+                width = width * 10 + (format[i++] - '0');
+            static_assert(kMaxFormatAlignment == 1000, "the message names the limit");
+            if (width > kMaxFormatAlignment) return "an alignment wider than 1000";
             if (left) width = -width;
             skipSpaces();
         }
@@ -524,19 +524,30 @@ const char* ScanFormat(std::string_view format, std::size_t count, Literal&& lit
         if (i >= n || format[i] != '}') return "a format item that is not closed";
         ++i;
         if (index >= count) return "an argument number beyond the arguments given";
-        if (!item(index, width, spec)) return "a format that does not apply to its argument";
+        if (const char* problem = item(index, width, spec)) return problem;
     }
     return nullptr;
 }
 
 void WarnMalformed(std::string_view format, const char* problem) {
-    if (World* world = World::Current()) {
-        std::string message = "malformed format string \"";
+    World* world = World::Current();
+    if (!world) return;
+    std::string message = "malformed format string \"";
+    // A long format is named by its start (whole characters): the warning may come every frame.
+    constexpr std::size_t kShown = 200;
+    if (format.size() <= kShown) {
         message.append(format);
-        message += "\": ";
-        message += problem;
-        world->GetLog().Warning(message);
+        message += '"';
+    } else {
+        std::size_t cut = 0;
+        while (cut + ReadCodePoint(format, cut).length <= kShown)
+            cut += ReadCodePoint(format, cut).length;
+        message.append(format.substr(0, cut));
+        message += "\u2026\" (" + std::to_string(format.size()) + " bytes)";
     }
+    message += ": ";
+    message += problem;
+    world->GetLog().Warning(message);
 }
 
 // Builds the text into `out`, telling `seen(index, spec)` of each item first; the problem, if
@@ -545,17 +556,25 @@ template <class Seen>
 const char* FormatInto(std::string_view format, const FormatArg* args, std::size_t count,
                        std::string& out, Seen&& seen) {
     std::string value;
-    return ScanFormat(
+    static_assert(kMaxFormattedLength == 16384, "the message names the limit");
+    constexpr const char* kTooLong = "a text longer than 16384 bytes";
+    const char* problem = ScanFormat(
         format, count, [&](char c) { out.push_back(c); },
-        [&](std::size_t index, long width, std::string_view spec) {
+        [&](std::size_t index, long width, std::string_view spec) -> const char* {
             seen(index, spec);
-            if (!FormatValue(args[index], spec, value)) return false;
+            if (!FormatValue(args[index], spec, value))
+                return "a format that does not apply to its argument";
             const std::size_t w = static_cast<std::size_t>(std::labs(width));
-            if (width > 0 && value.size() < w) out.append(w - value.size(), ' ');
+            const std::size_t padding = value.size() < w ? w - value.size() : 0;
+            // Checked before the text grows: items that would make it too long are never built.
+            if (out.size() + padding + value.size() > kMaxFormattedLength) return kTooLong;
+            if (width > 0) out.append(padding, ' ');
             out += value;
-            if (width < 0 && value.size() < w) out.append(w - value.size(), ' ');
-            return true;
+            if (width < 0) out.append(padding, ' ');
+            return nullptr;
         });
+    if (!problem && out.size() > kMaxFormattedLength) return kTooLong;
+    return problem;
 }
 
 }  // namespace

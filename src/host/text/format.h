@@ -26,7 +26,9 @@
 // A malformed format string (an unmatched brace, a missing or out-of-range index, a bad
 // alignment, an unknown standard format, D or X on a non-integer) is never read out of
 // bounds: Format logs one warning to the current world's log and returns the format string
-// unchanged.
+// unchanged. So does a format beyond the limits: an alignment wider than kMaxFormatAlignment, or
+// a text longer than kMaxFormattedLength bytes (which is never built: the text stops growing
+// at the item that would pass the limit).
 #pragma once
 
 #include <concepts>
@@ -36,6 +38,11 @@
 #include <vector>
 
 namespace duorun {
+
+// The widest alignment a format item may ask for.
+inline constexpr long kMaxFormatAlignment = 1000;
+// The longest text, in bytes, that a format may make.
+inline constexpr std::size_t kMaxFormattedLength = 16384;
 
 class FormatArg {
 public:

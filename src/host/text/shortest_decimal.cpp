@@ -1,8 +1,10 @@
 #include "host/text/shortest_decimal.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace duorun {
 namespace {
@@ -62,6 +64,16 @@ std::string ShortestDecimal(double value) {
                  digits.substr(static_cast<std::size_t>(exponent + 1));
     }
     return fixed.size() <= scientific.size() ? fixed : scientific;
+}
+
+std::optional<float> FloatFromDouble(double value) {
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    // Half a float's last place above the largest float: what lies below rounds down to it, the
+    // half itself rounds (to even) to infinity.
+    const double limit = kLargest + std::ldexp(1.0, 103);
+    if (!std::isfinite(value) || std::abs(value) >= limit) return std::nullopt;
+    if (std::abs(value) > kLargest) return std::copysign(std::numeric_limits<float>::max(), value);
+    return static_cast<float>(value);
 }
 
 }  // namespace duorun

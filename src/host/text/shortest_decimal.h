@@ -5,6 +5,7 @@
 // which gives the same text.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace duorun {
@@ -14,5 +15,10 @@ std::string ShortestScientific(double value);
 // The shortest text that reads back as `value`, in fixed or scientific form, whichever is
 // shorter (fixed on a tie): "2.5", "100000", "1e+39", "1e-04", as std::to_chars writes it.
 std::string ShortestDecimal(double value);
+
+// The float a number read as a double stands for: the nearest float, for every number that
+// rounds to a finite float. That takes in the largest float's own shortest text, 3.4028235e+38,
+// which as a double lies a little above it. Empty beyond (or for a number that is not finite).
+std::optional<float> FloatFromDouble(double value);
 
 }  // namespace duorun
