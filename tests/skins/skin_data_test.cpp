@@ -35,6 +35,9 @@ TEST(SkinTag, IdIsTheHashOfTheName) {
     EXPECT_EQ(SkinTag::ComputeId("\xF0\x9F\x98\x80"),
               static_cast<std::int32_t>(((5381u * 33u) ^ 0xD83Du) +
                                         ((5381u * 33u) ^ 0xDE00u) * 1566083941u));
+    // a byte that starts no character is one replacement unit
+    EXPECT_EQ(SkinTag::ComputeId("\x80"),
+              static_cast<std::int32_t>(((5381u * 33u) ^ 0xFFFDu) + 5381u * 1566083941u));
     // three bytes are one unit too; a zero unit ends the name
     EXPECT_EQ(SkinTag::ComputeId("\xE2\x82\xAC"),
               static_cast<std::int32_t>(((5381u * 33u) ^ 0x20ACu) + 5381u * 1566083941u));
@@ -70,6 +73,7 @@ TEST(SkinTag, DisplayFormSpacesBeforeCapitals) {
         {"a\xC5\x8B", "a\xC5\x8B"},   // U+014B
         {"a\xC5\xB8", "a \xC5\xB8"},  // U+0178
         {"a\xCE\xA3", "a \xCE\xA3"},  // U+03A3
+        {"a\xCE\xAB", "a \xCE\xAB"},  // U+03AB, the last Greek capital
         {"a\xCF\x83", "a\xCF\x83"},   // U+03C3
         {"a\xD0\x94", "a \xD0\x94"},  // U+0414
         {"a\xD0\xB4", "a\xD0\xB4"},   // U+0434

@@ -110,9 +110,12 @@ TEST(SkinsManager, ChangeProcessesStepAndWrap) {
     // a single skin: a random change applies it again
     w.manager->SkinsList() = Skins(w, 1);
     Journal single(*w.manager);
-    w.manager->ChangeSkin(Process::Random);
-    ASSERT_FALSE(single.lines.empty());
-    EXPECT_EQ(single.lines.back(), "active S0");
+    for (const Process step : {Process::Random, Process::Incremental, Process::Decremental}) {
+        single.lines.clear();
+        w.manager->ChangeSkin(step);
+        ASSERT_FALSE(single.lines.empty());
+        EXPECT_EQ(single.lines.back(), "active S0");
+    }
 
     // an empty list: the steps count, nothing changes
     SkinsWorld empty;
