@@ -153,6 +153,18 @@ TEST(RunnerRules, WithoutSettingsNothingJumps) {
     EXPECT_FALSE(w.Player().Jumping());
 }
 
+TEST(RunnerRules, WithoutItsHalvesNothingTurns) {
+    std::string level = RunnerLevel(60, "");
+    const std::string parts = R"(,
+        "_partsParent": {"ref": "parts", "component": "Transform"})";
+    ASSERT_NE(level.find(parts), std::string::npos);
+    level.erase(level.find(parts), parts.size());
+    RunnerWorld w(level);
+    w.Start();
+    w.DragPixels(100);
+    EXPECT_EQ(w.Player().PartsParent(), nullptr);
+}
+
 TEST(RunnerRules, DragsTurnOnlyWhileRunningAndFollowTheScreenWidth) {
     RunnerWorld w(RunnerLevel(60, Obstacle("Gate", 10, -0.8f, "Yellow")));
     auto yaw = [&] { return w.Player().PartsParent()->LocalEulerAngles().y; };
