@@ -122,8 +122,14 @@ protected:
 };
 
 TEST_F(IconTool, NextObjectCyclesThroughTheItemsAndBackToTheFirst) {
-    EXPECT_EQ(Labels(), (std::vector<std::string>{"Capture ScreenShot", "Next object",
-                                                  "Start automatic", "Clear target folder"}));
+    // Two columns of two buttons in the top left corner.
+    std::vector<std::string> placed;
+    for (const auto& b : ImmediateGui::Of(world).Buttons())
+        placed.push_back(b.label + " " + std::to_string(static_cast<int>(b.rect.x)) + "," +
+                         std::to_string(static_cast<int>(b.rect.y)));
+    EXPECT_EQ(placed,
+              (std::vector<std::string>{"Capture ScreenShot 10,10", "Next object 10,60",
+                                        "Start automatic 180,10", "Clear target folder 180,60"}));
     std::vector<int> shown;
     for (int i = 0; i < 3; ++i) {
         Click(20, 70);
@@ -198,12 +204,21 @@ TEST(StringExtensionsTest, TheWorkedExamples) {
         {S::ToTitleCaseUnmodified("hello  wORLD"), "Hello  WORLD"},
         {S::ToTitleCaseUnmodified(" x"), " X"},
         {S::ToTitleCase("hello wORLD NASA"), "Hello World NASA"},
+        {S::ToTitleCase("two  spaces "), "Two  Spaces "},
+        {S::ToTaggedDisplayValue("Component", "Component"), "[Component] "},
+        {S::ToTaggedDisplayValue("HealthComponent", "Component", 0),
+         "[Component] Health Component"},
+        {S::Replace("ab,,cd", std::vector<std::string>{","}, "-"), "ab-cd"},
         {S::Replace("a,,b", std::vector<std::string>{","}, "-"), "a-b"},
         {S::Replace("a, b;c", std::vector<std::string>{", ", ";"}, "+"), "a+b+c"},
         {S::Replace(",a,", std::vector<char>{','}, "-"), "a"},
         {S::ToValidClassName("My Class(1)"), "MyClass1"},
         {S::ToValidFileName("level: 1/2?"), "level 12"},
         {S::ToValidFileName(""), ""},
+        // control characters go, up to the unit separator; a space stays
+        {S::ToValidFileName("a\x1f\x01"
+                            "b c"),
+         "ab c"},
         {S::SetColor("Hi", Color(1, 0, 0, 1)), "<color=FF0000FF>Hi</color>"},
         {S::SetColor("Hi", "#00ff00"), "<color=#00ff00>Hi</color>"},
     };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "effects/effects_scene.h"
@@ -140,6 +141,44 @@ TEST_F(RewardBurst, IconsArriveAtTheTargetOriginWhateverTheDestinationAndGoTwoSe
     EXPECT_FALSE(object->ActiveInHierarchy());
     effects.ShowRewardBurstScreenSpace(1, Vector2(100, 100));
     EXPECT_EQ(&OnlyIcon().GetGameObject(), object.Get());
+}
+
+TEST_F(RewardBurst, AnIconWhosePoolWasClearedOrWhoseMachineWentIsDestroyedWhenItLands) {
+    for (const bool machineGone : {false, true}) {
+        effects.ShowRewardBurstScreenSpace(1, Vector2(100, 100));
+        const Ref<GameObject> icon(&OnlyIcon().GetGameObject());
+        if (machineGone) {
+            world.Destroy(RewardMachine::Instance()->GetGameObject());
+        } else {
+            RewardMachine::Instance()->ClearIcons();
+        }
+        Steps(24, 0.25f);
+        EXPECT_FALSE(icon) << machineGone;
+        EXPECT_TRUE(Icons().empty());
+    }
+}
+
+TEST_F(RewardBurst, PreparedIconsWaitIdleAndServeTheNextBurst) {
+    RewardMachine& machine = *RewardMachine::Instance();
+    machine.iconsPrepared = 3;
+    machine.PrepareIcons();
+    ASSERT_EQ(machine.GetTransform().ChildCount(), 1) << "one holder of idle icons";
+    const Transform& holder = machine.GetTransform().Child(0);
+    EXPECT_EQ(holder.ChildCount(), 3);
+    const GameObject* idle = &holder.Child(0).GetGameObject();
+    effects.ShowRewardBurstScreenSpace(3, Vector2(100, 100));
+    EXPECT_EQ(holder.ChildCount(), 0);
+    const std::vector<RectTransform*> icons = Icons();
+    ASSERT_EQ(icons.size(), 3u);
+    EXPECT_TRUE(std::any_of(icons.begin(), icons.end(),
+                            [&](const RectTransform* r) { return &r->GetGameObject() == idle; }));
+}
+
+TEST_F(RewardBurst, WithoutATargetRectangleNoIconIsShown) {
+    RewardMachine::Instance()->defaultTargetRect = nullptr;
+    effects.ShowRewardBurstScreenSpace(2, Vector2(100, 100));
+    EXPECT_EQ(container.GetTransform().ChildCount(), 0);
+    EXPECT_EQ(log->Count(LogLevel::Error), 1);
 }
 
 TEST_F(RewardBurst, AnIconTakenBackStartsItsNextFlightLikeANewOne) {

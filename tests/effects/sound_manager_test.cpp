@@ -8,11 +8,13 @@
 
 #include "effects/feedback_settings.h"
 #include "effects/haptic_manager.h"
+#include "effects/reward_machine.h"
 #include "effects/sound_manager.h"
 #include "host/core/preferences.h"
 #include "host/core/world.h"
 #include "host/ports/audio.h"
 #include "support/allocation_counter.h"
+#include "level_flow/level_manager.h"
 
 namespace duorun {
 namespace {
@@ -135,6 +137,20 @@ TEST(AudioRecorder, LongPlayKeepsTheRecentCallsOldestFirstWithoutAllocating) {
     EXPECT_TRUE(device.Calls().empty());
     device.PlaySound("win", 1.0f, 1.0f);
     ASSERT_EQ(device.SoundsPlayed(), std::vector<std::string>{"win"});
+}
+
+TEST(EffectsListeners, DisabledSoundAndRewardManagersLeaveNoLevelListenerBehind) {
+    World world;
+    LevelManager& levels = world.CreateObject("Levels").AddComponent<LevelManager>();
+    auto& sounds = world.CreateObject("Sounds").AddComponent<SoundManager>();
+    auto& rewards = world.CreateObject("Rewards").AddComponent<RewardMachine>();
+    world.Step(0.1f);
+    sounds.SetEnabled(false);
+    rewards.SetEnabled(false);
+    EXPECT_EQ(
+        (std::vector<std::size_t>{levels.OnLevelStart.Count(), levels.OnLevelWin.Count(),
+                                  levels.OnLevelLose.Count(), levels.OnLevelComplete.Count()}),
+        (std::vector<std::size_t>{0, 0, 0, 0}));
 }
 
 }  // namespace

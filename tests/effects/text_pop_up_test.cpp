@@ -295,6 +295,16 @@ TEST_F(PopUpCleanUp, CleanUpSwitchedOnLateWaitsForTheNextEnable) {
     EXPECT_EQ(Count(), 0u);
 }
 
+TEST_F(PopUpCleanUp, WithoutAContainerTheCleanUpStateFindsNothingToRemove) {
+    PopUpManager& manager = MakeManager(true);
+    manager.container.Reset();
+    levels.Initialize();
+    levels.StartLevel();
+    levels.WinLevel();
+    world.Step(0.0f);
+    EXPECT_EQ(log->Count(LogLevel::Error), 0);
+}
+
 TEST_F(PopUpCleanUp, ADisabledManagerRemovesNothing) {
     PopUpManager& manager = MakeManager(true);
     levels.Initialize();

@@ -28,6 +28,20 @@ TEST(LevelContents, FinishBlocksAreNotCountedAsObstacles) {
     EXPECT_EQ(&contents.Obstacles()[0]->GetGameObject(), &wall);
     ASSERT_EQ(contents.Blocks().size(), 1u);
     EXPECT_EQ(&contents.Blocks()[0]->GetGameObject(), &block);
+
+    // The next level replaces every list.
+    world.Destroy(level);
+    world.ProcessDestroyed();
+    GameObject& next = world.CreateObject("Next");
+    next.AddComponent<LevelBehaviour>();
+    GameObject& x2 = next.CreateChild("X2");
+    x2.AddComponent<ObstacleBehaviour>();
+    x2.AddComponent<FinishMultiplierComponent>();
+    ASSERT_TRUE(contents.Follow(world));
+    EXPECT_EQ(contents.Level(), &next);
+    EXPECT_TRUE(contents.Obstacles().empty());
+    ASSERT_EQ(contents.Blocks().size(), 1u);
+    EXPECT_EQ(&contents.Blocks()[0]->GetGameObject(), &x2);
 }
 
 }  // namespace

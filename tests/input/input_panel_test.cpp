@@ -118,6 +118,11 @@ TEST_F(InputPanelTest, SwipeDirectionsAndTieBreaks) {
         // past the threshold in length, but neither component is
         {{20, 20}, "swipe Undefined 220.00,220.00"},
         {{-20, 20}, "swipe Undefined 180.00,220.00"},
+        // a component of exactly the threshold counts towards the right and up only
+        {{25, 5}, "swipe Right 225.00,205.00"},
+        {{5, 25}, "swipe Up 205.00,225.00"},
+        {{-25, 5}, "swipe Undefined 175.00,205.00"},
+        {{5, -25}, "swipe Undefined 205.00,175.00"},
     };
     panel->swipeDistance = 0.25f;
     for (const Case& c : cases) {
@@ -156,6 +161,11 @@ TEST_F(InputPanelTest, ASwipeThatCameBackRaisesNeitherCompletionNorTap) {
     Press({200, 200}, {{250, 200}, {201, 200}});
     EXPECT_EQ(log, (std::vector<std::string>{"start 2.00,2.00", "swipe Right 250.00,200.00",
                                              "end 2.01,2.00"}));
+    // Back to exactly the threshold is back too.
+    panel->swipeDistance = 0.25f;
+    log.clear();
+    Press({200, 200}, {{250, 200}, {225, 200}});
+    EXPECT_EQ(log.back(), "end 2.25,2.00");
 }
 
 TEST_F(InputPanelTest, CompletionJudgesTheLastTrackedPositionNotTheRelease) {
@@ -243,8 +253,11 @@ TEST_F(InputPanelTest, TheManagerFindsThePanelAndForwardsSubscriptions) {
 }
 
 TEST_F(InputPanelTest, DisablingTheManagerStopsItsOwnTracking) {
+    const std::size_t starts = panel->OnInputStart.Count(), ends = panel->OnInputEnd.Count();
     auto& manager = world.CreateObject("InputManager").AddComponent<InputManager>();
     manager.SetEnabled(false);
+    EXPECT_EQ(panel->OnInputStart.Count(), starts) << "no listener is left behind";
+    EXPECT_EQ(panel->OnInputEnd.Count(), ends);
     input.BeginTouch(0, {200, 200});
     world.Step(kFrame);
     EXPECT_FALSE(manager.HasInputStarted());

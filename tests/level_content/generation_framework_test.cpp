@@ -63,6 +63,10 @@ TEST(DoublePointIntervals, VectorsAndDistance) {
     EXPECT_EQ(interval.VectorFromPivotToEnding(), Vector3(3, 0, 4));
     EXPECT_FLOAT_EQ(interval.Distance(), std::sqrt(9.0f + 36.0f));
 
+    // A point that is not there reads as the world's origin.
+    const DoublePointInterval open(&pivot.GetTransform(), &pivot.GetTransform(), nullptr);
+    EXPECT_EQ(open.VectorFromPivotToEnding(), Vector3(-1, 0, -5));
+
     DoublePointInterval bare(&world.CreateObject("Bare").GetTransform());
     EXPECT_EQ(bare.VectorFromBeginningToPivot(), Vector3(0, 0, 0));
     EXPECT_FLOAT_EQ(bare.Distance(), 0.0f);

@@ -36,6 +36,14 @@ protected:
     }
 };
 
+TEST(LevelGenerationParts, WithoutAProviderNoLevelIsGenerated) {
+    LevelWorld w;
+    w.BuildLevelStack(w.Templates({"Level"}), {}, /*handle*/ false);
+    w.generation->SetProvider(nullptr);
+    EXPECT_EQ(w.generation->GenerateLevel(1), nullptr);
+    EXPECT_EQ(w.generator->GetLevel(), nullptr);
+}
+
 TEST_F(LevelGeneration, FirstLevelStaysWhereAuthoredAndEachNextBeginsOnThePreviousEnd) {
     // A begins at its origin and ends 30 ahead; B's Beginning sits 2 behind its pivot.
     GameObject& a = Template("A", {5, 0, 7}, {1, 0, 30});

@@ -209,6 +209,10 @@ TEST(LevelSystems, WithoutItsOwnHandlingInitLoadsNothingButCompleteAndLoseStillW
     EXPECT_TRUE(s.system->IsReplay());
     s.manager->CompleteLevel();
     EXPECT_TRUE(s.system->LoadedLevelName().empty());
+    // With nothing loaded there is nothing to unload.
+    s.system->UnloadLevel();
+    s.world.Step(0.016f);
+    EXPECT_EQ(s.log->Count(LogLevel::Error), 0);
 }
 
 TEST(LevelSystems, NoPlayableSceneIsAnErrorNotACrash) {

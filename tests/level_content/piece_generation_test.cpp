@@ -335,6 +335,11 @@ TEST(PieceModifiers, StartAndFinishObjectsAndClearingOnDestruction) {
     EXPECT_EQ(s.Generated().back(), "Finish") << "placed; no endless modifier to stop";
     last.Clear();
     EXPECT_EQ(s.collector->Collection().size(), 3u);
+    // With an endless modifier beside it, the finish object stops the endless generation.
+    auto& endless = s.holder->AddComponent<EndlessGenerationManagerModifier>();
+    last.Generate();
+    EXPECT_FALSE(endless.Enabled());
+    last.Clear();
 
     std::vector<Ref<GameObject>> made(s.collector->Collection());
     s.world.Destroy(s.holder);

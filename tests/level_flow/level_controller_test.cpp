@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "level_content/level_info.h"
 #include "level_content/level_world.h"
 
@@ -47,6 +49,38 @@ TEST_F(LevelControllerTest, TheCompletedLevelIsGoneAtTheEndOfItsFrame) {
     EXPECT_EQ(Generated(), 1u);
     EXPECT_NE(w.generator->GetLevel(), nullptr);
     EXPECT_EQ(w.world.FindObjectsOfType<LevelInfo>().size(), 1u);
+}
+
+TEST(LevelController, AGenerationManagerWithoutAProviderIsReportedAndGeneratesNothing) {
+    LevelWorld w;
+    w.BuildLevelStack(w.Templates({"Level"}), {}, /*handle*/ false);
+    w.generation->SetProvider(nullptr);
+    w.world.CreateObject("Controller").AddComponent<LevelController>();
+    w.world.Step(1.0f / 60.0f);
+    EXPECT_EQ(w.log->Count(LogLevel::Error), 1);
+    EXPECT_EQ(w.generator->GetLevel(), nullptr);
+}
+
+TEST_F(LevelControllerTest, ADisabledControllerLeavesNoListenerBehind) {
+    LevelManager& m = *w.manager;
+    const auto counts = [&m] {
+        return std::vector<std::size_t>{m.OnLevelInit.Count(),  m.OnLevelAwake.Count(),
+                                        m.OnLevelStart.Count(), m.OnLevelWin.Count(),
+                                        m.OnLevelLose.Count(),  m.OnLevelComplete.Count()};
+    };
+    const std::vector<std::size_t> before = counts();
+    auto& second = w.world.CreateObject("Second").AddComponent<LevelController>();
+    second.SetEnabled(false);
+    EXPECT_EQ(counts(), before);
+}
+
+TEST_F(LevelControllerTest, DisablingAfterTheLevelManagerIsGoneIsHarmless) {
+    auto& controller = w.world.CreateObject("Late").AddComponent<LevelController>();
+    w.world.Destroy(w.manager->GetGameObject());
+    w.world.Step(kFrame);
+    ASSERT_EQ(LevelManager::Instance(), nullptr);
+    controller.SetEnabled(false);
+    EXPECT_FALSE(controller.Enabled());
 }
 
 }  // namespace

@@ -73,14 +73,49 @@ TEST_F(LevelFlow, StartRaisesAwakeStartThenPlayingAndOnlyOnce) {
     EXPECT_EQ(journal, (std::vector<std::string>{"awake", "start", "state:Playing"}));
 }
 
-TEST_F(LevelFlow, SecondEndOfALevelChangesNothing) {
+TEST_F(LevelFlow, EachEndOfALevelIsAnnouncedOnceAndASecondEndChangesNothing) {
+    struct Case {
+        void (LevelManager::*end)();
+        std::vector<std::string> heard;
+        State state;
+    };
+    const Case cases[] = {
+        {&LevelManager::WinLevel, {"state:Won", "win"}, State::Won},
+        {&LevelManager::LoseLevel, {"state:Lost", "lose"}, State::Lost},
+    };
+    for (const Case& c : cases) {
+        manager->Initialize();
+        manager->StartLevel();
+        journal.clear();
+        (manager->*c.end)();
+        EXPECT_EQ(journal, c.heard);
+        manager->WinLevel();
+        manager->LoseLevel();
+        EXPECT_EQ(journal, c.heard);
+        EXPECT_EQ(manager->LevelState(), c.state);
+    }
+}
+
+TEST_F(LevelFlow, PauseAndResumeAreAnnouncedBeforeTheStateChanges) {
+    Play();
+    manager->PauseLevel();
+    manager->ResumeLevel();
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"pause", "state:Paused", "resume", "state:Playing"}));
+}
+
+TEST_F(LevelFlow, StepsBetweenLevelsTakeEffectAtOnce) {
+    manager->GoToLevelImmediate(5);
+    manager->GoToNextLevel(true);
+    EXPECT_EQ(manager->Level(), 6);
+    manager->GoToPreviousLevelImmediate();
+    EXPECT_EQ(manager->Level(), 5);
+    // An immediate step also drops an advance asked for at completion.
     Play();
     manager->WinLevel();
-    EXPECT_EQ(journal, (std::vector<std::string>{"state:Won", "win"}));
-    manager->WinLevel();
-    manager->LoseLevel();
-    EXPECT_EQ(journal.size(), 2u);
-    EXPECT_EQ(manager->LevelState(), State::Won);
+    manager->GoToPreviousLevelImmediate();
+    manager->CompleteLevel();
+    EXPECT_EQ(manager->Level(), 4);
 }
 
 TEST_F(LevelFlow, CompleteAfterWinAdvancesInOrder) {

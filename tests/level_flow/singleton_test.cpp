@@ -6,6 +6,7 @@
 #include "host/content/scene_manager.h"
 #include "host/content/type_registry.h"
 #include "level_flow/behaviour_singleton.h"
+#include "level_flow/game_controller.h"
 
 namespace duorun {
 namespace {
@@ -137,6 +138,15 @@ TEST(Singleton, RegisteredInstanceMovesToTheRootAndSurvivesSceneUnloads) {
     EXPECT_EQ(manager.GetTransform().Position(), Vector3(6, 0, 0));
     world.UnloadSceneNow(game);
     EXPECT_EQ(Alpha::Instance(), &alpha);
+}
+
+TEST(Singleton, TheGameControllerMadeInALevelSceneOutlivesIt) {
+    World world;
+    Scene& level = world.CreateScene("Level");
+    GameController& controller =
+        world.CreateObject("Controller", &level).AddComponent<GameController>();
+    world.UnloadSceneNow(level);
+    EXPECT_EQ(GameController::Instance(), &controller);
 }
 
 TEST(Singleton, EachTypeHasItsOwnHolder) {

@@ -2,6 +2,7 @@
 // through shaky planes that shake, score and, at the finish, win the level.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "host/content/content.h"
@@ -41,6 +42,37 @@ protected:
     LevelManager* levels = nullptr;
     GameObject* cube = nullptr;
 };
+
+// A level made from the example that hears what the finger does.
+class HeardCube final : public CubeBumpLevelBehaviour {
+public:
+    void OnTap(Vector2) override { ++heard[0]; }
+    void OnInputEnd(Vector2) override { ++heard[1]; }
+    void OnInputMove(Vector2) override { ++heard[2]; }
+    void OnInputMovePosition(Vector2) override { ++heard[3]; }
+    void OnInputStart(Vector2) override { ++heard[4]; }
+    std::array<int, 5> heard{};
+};
+
+TEST_F(ExampleLevel, ALevelMadeFromTheExampleHearsEveryInputUntilDisabled) {
+    auto& cubeLevel = world.CreateObject("Heard").AddComponent<HeardCube>();
+    input.BeginTouch(0, {500, 1000});
+    world.Step(kFrame);
+    input.EndTouch(0);
+    world.Step(kFrame);
+    const std::array<int, 5> once = cubeLevel.heard;
+    EXPECT_EQ(once[0], 1) << "tap";
+    EXPECT_EQ(once[1], 1) << "end";
+    EXPECT_GT(once[2], 0) << "move";
+    EXPECT_GT(once[3], 0) << "position";
+    EXPECT_EQ(once[4], 1) << "start";
+    cubeLevel.SetEnabled(false);
+    input.BeginTouch(0, {500, 1000});
+    world.Step(kFrame);
+    input.EndTouch(0);
+    world.Step(kFrame);
+    EXPECT_EQ(cubeLevel.heard, once);
+}
 
 TEST_F(ExampleLevel, TheCubeMovesOnlyWhileAFingerIsDownAndTellsItsProgress) {
     ASSERT_NE(levels, nullptr);

@@ -100,13 +100,25 @@ TEST(RunnerRules, BothHalvesOnOneTrampolineJumpOnceAndLandAtTheStartHeight) {
 TEST(RunnerRules, HeightFollowsTheGroundPiecesAndStaysWithoutOne) {
     const std::string platform = R"({"name": "Step", "tag": "TrampolineBase", "components": [
         {"type": "Transform", "fields": {"localPosition": [0, 0, 20]}},
-        {"type": "BoxCollider", "fields": {"center": [0, 0.2, 0], "size": [6, 0.4, 6]}}]},
+        {"type": "BoxCollider", "fields": {"center": [0, 0.2, 0], "size": [1, 0.4, 6]}}]},
       {"name": "Gap", "components": [
         {"type": "Transform", "fields": {"localPosition": [0, 0, 40]}}]})";
-    RunnerWorld w(RunnerLevel(60, platform));
+    // An untagged plate is no ground piece.
+    const std::string plate = R"({"name": "Plate", "components": [
+        {"type": "Transform", "fields": {"localPosition": [0, 0, 10]}},
+        {"type": "BoxCollider", "fields": {"center": [0, 0.05, 0], "size": [6, 0.1, 4]}}]})";
+    RunnerWorld w(RunnerLevel(60, platform + ",\n" + plate));
     w.Start();
-    for (int i = 0; i < 600 && w.Player().GetTransform().Position().z < 20; ++i)
-        w.Run(RunnerWorld::kFrame);
+    const auto runTo = [&](float z) {
+        for (int i = 0; i < 600 && w.Player().GetTransform().Position().z < z; ++i)
+            w.Run(RunnerWorld::kFrame);
+    };
+    runTo(10);
+    EXPECT_NEAR(w.Player().PartsParent()->LocalPosition().y, 0.25f, 1e-3) << "over the plate";
+    // The height is measured straight down: just before the step it is still the ground's.
+    runTo(16.2f);
+    EXPECT_NEAR(w.Player().PartsParent()->LocalPosition().y, 0.25f, 1e-3);
+    runTo(20);
     EXPECT_NEAR(w.Player().PartsParent()->LocalPosition().y, 0.4f + 0.25f, 1e-3);
     // The ground under the track goes on; with no base at all the height stays as it was.
     w.FindAny("Ground").SetActive(false);
@@ -115,6 +127,42 @@ TEST(RunnerRules, HeightFollowsTheGroundPiecesAndStaysWithoutOne) {
     const float held = w.Player().PartsParent()->LocalPosition().y;
     w.Run(0.5f);
     EXPECT_EQ(w.Player().PartsParent()->LocalPosition().y, held);
+}
+
+TEST(RunnerRules, OnceOutTheOtherHalfStaysWhole) {
+    RunnerWorld w(RunnerLevel(60, ""));
+    w.Start();
+    w.Run(0.1f);
+    auto& green = *w.FindAny("Green").GetComponent<ColoredPartBehaviour>();
+    auto& yellow = *w.FindAny("Yellow").GetComponent<ColoredPartBehaviour>();
+    w.Player().OnPartCollision(green, ColorPartType::Yellow);
+    EXPECT_FALSE(w.Player().InGame());
+    EXPECT_TRUE(w.Broken(w.FindAny("Green")));
+    w.Player().OnPartCollision(yellow, ColorPartType::Green);
+    EXPECT_FALSE(w.Broken(w.FindAny("Yellow")));
+}
+
+TEST(RunnerRules, WithoutSettingsNothingJumps) {
+    std::string level = RunnerLevel(60, "");
+    const std::string provider =
+        R"({"type": "GameSettingsProvider", "fields": {"settings": "Settings"}},)";
+    ASSERT_NE(level.find(provider), std::string::npos);
+    level.erase(level.find(provider), provider.size());
+    RunnerWorld w(level);
+    EXPECT_FALSE(w.Player().Jump());
+    EXPECT_FALSE(w.Player().Jumping());
+}
+
+TEST(RunnerRules, WithoutItsHalvesNothingTurns) {
+    std::string level = RunnerLevel(60, "");
+    const std::string parts = R"(,
+        "_partsParent": {"ref": "parts", "component": "Transform"})";
+    ASSERT_NE(level.find(parts), std::string::npos);
+    level.erase(level.find(parts), parts.size());
+    RunnerWorld w(level);
+    w.Start();
+    w.DragPixels(100);
+    EXPECT_EQ(w.Player().PartsParent(), nullptr);
 }
 
 TEST(RunnerRules, DragsTurnOnlyWhileRunningAndFollowTheScreenWidth) {

@@ -147,6 +147,32 @@ TEST_F(SplineFollowers, NodeModeMeasuresProgressInSegments) {
     EXPECT_EQ(completions, 1);
 }
 
+TEST(SplineFollower, APathOfOneNodeHasNoExtentSoAnyRateOnItIsTheEnd) {
+    World world;
+    GameObject& path = world.CreateObject("dot");
+    path.AddComponent<Spline>(std::vector<Vector3>{{0, 0, 3}});
+    auto& follower = path.AddComponent<SplineFollower>();
+    follower.UseDistance = false;
+    EXPECT_EQ(follower.PathExtent(), 0.0f);
+    follower.Rate = 0.5f;
+    EXPECT_EQ(follower.GetProgress(), 1.0f);
+    follower.Rate = 0.0f;
+    EXPECT_EQ(follower.GetProgress(), 0.0f);
+}
+
+TEST(SplineFollower, AFollowerMadeBeforeItsPathFindsItOnceThePathIsThere) {
+    World world;
+    GameObject& path = world.CreateObject("path");
+    auto& follower = path.AddComponent<SplineFollower>();
+    Transform& body = world.CreateObject("body").GetTransform();
+    body.SetPosition({7, 7, 7});
+    follower.SetFollowerTransform(&body, 0.5f);
+    EXPECT_EQ(body.Position(), Vector3(7, 7, 7)) << "no path yet";
+    path.AddComponent<Spline>(std::vector<Vector3>{{0, 0, 0}, {0, 0, 10}});
+    follower.SetFollowerTransform(&body, 0.5f);
+    EXPECT_NEAR(body.Position().z, 5.0f, 1e-4f);
+}
+
 TEST_F(SplineFollowers, FollowOnEnableNeedsAFollower) {
     follower->FollowOnEnable = true;
     follower->SetEnabled(false);

@@ -1,12 +1,15 @@
 // The shipped level, played headless from start to finish by the bots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "effects/haptic_kind.h"
+#include "effects/reward_entity_components.h"
 #include "game/game_session.h"
 #include "game/play_narrator.h"
 #include "game/runner_bot.h"
@@ -15,6 +18,7 @@
 #include "host/ports/haptics.h"
 #include "host/render/animation.h"
 #include "host/render/fracture.h"
+#include "host/ui/screen_input.h"
 #include "level_content/level_generation_manager.h"
 #include "level_flow/game_settings_provider.h"
 #include "level_flow/level_manager.h"
@@ -88,6 +92,13 @@ protected:
 
 TEST_F(ShippedLevel, GoodBotWinsWithPickUpsTimesTheLastFactorAndAdvances) {
     Start({});
+    // The first pick-up flies one gem to the counter.
+    ASSERT_TRUE(PlayUntil([&] { return Score() > 0; })) << Transcript();
+    Frame();
+    std::vector<std::string> flying;
+    for (const RewardEntityComponents* icon : world.FindObjectsOfType<RewardEntityComponents>())
+        flying.push_back(icon->GetGameObject().Name());
+    EXPECT_EQ(flying, std::vector<std::string>{"GemIcon"});
     ASSERT_TRUE(PlayUntilState(State::Won)) << Transcript();
     const PlayNarrator::Tally tally = narrator->Current();
     EXPECT_GE(tally.pickUps, 20) << Transcript();
@@ -106,6 +117,25 @@ TEST_F(ShippedLevel, GoodBotWinsWithPickUpsTimesTheLastFactorAndAdvances) {
     EXPECT_EQ(world.Prefs().GetInt("Level"), 2);
     EXPECT_EQ(Score(), tally.pickUps * tally.lastFactor)
         << "a won score stays until the next start";
+}
+
+TEST_F(ShippedLevel, TheBotsFingerMovesNoFasterThanAFingerCan) {
+    RunnerBot::Options options;
+    Start(options);
+    // The steering finger, frame by frame: how far it moved since the frame before.
+    float fastest = 0.0f;
+    std::vector<Touch> before;
+    ASSERT_TRUE(PlayUntil([&] {
+        const std::vector<Touch>& now = world.Get<InputState>().Touches();
+        for (const Touch& t : now)
+            for (const Touch& b : before)
+                if (b.fingerId == t.fingerId && t.phase != TouchPhase::Began)
+                    fastest = std::max(fastest, std::abs(t.position.x - b.position.x));
+        before = now;
+        return levels().LevelState() == State::Won;
+    })) << Transcript();
+    EXPECT_GT(fastest, 0.0f);
+    EXPECT_LE(fastest, options.maxDragPixelsPerSecond * kFrame * 1.001f);
 }
 
 TEST_F(ShippedLevel, PoorBotLosesAfterTheDelayWithFailureFeedbackAndKeepsTheLevel) {

@@ -170,6 +170,20 @@ TEST_F(Services, ADisabledBridgeIsSilentAndEnabledAgainResumesWithoutASecondInit
     EXPECT_EQ(sdk->Count(PublisherCall::Initialize), 1);
 }
 
+TEST_F(Services, DisabledServicesLeaveNoLevelListenerBehind) {
+    for (Behaviour* service : std::initializer_list<Behaviour*>{analytics, bridge, ads})
+        service->SetEnabled(false);
+    EXPECT_EQ(
+        (std::vector<std::size_t>{levels->OnLevelStart.Count(), levels->OnLevelWin.Count(),
+                                  levels->OnLevelLose.Count(), levels->OnLevelComplete.Count()}),
+        (std::vector<std::size_t>{0, 0, 0, 0}));
+}
+
+TEST_F(Services, DestroyingTheInterstitialAdReachesTheSdk) {
+    ads->DestroyInterstitialAd();
+    EXPECT_EQ(InterstitialAds::Of(world).Recorder()->Count(AdsCall::Destroy), 1);
+}
+
 TEST(ServicesAds, AdsLoadOnEveryStartAndShowEveryFrequencyCompletedLevels) {
     struct Case {
         bool onComplete;

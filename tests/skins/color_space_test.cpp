@@ -85,6 +85,9 @@ TEST(ColorSpaces, XyzIsKeptWithinTheWhitePoint) {
     const ColorXYZ e(0.3f, 0.4f, 0.5f, 0.6f);
     const ColorXYZ back(static_cast<Vector4>(e));
     EXPECT_TRUE(back.Equals(e)) << "a vector and back is unchanged";
+    EXPECT_TRUE(back.Equals(std::any(e)));
+    EXPECT_FALSE(back.Equals(std::any(d)));
+    EXPECT_FALSE(back.Equals(std::any(1)));
 }
 
 TEST(ColorSpaces, TolerantAndExactEquality) {

@@ -31,6 +31,18 @@ TEST(SkinTag, IdIsTheHashOfTheName) {
     // a name is read as UTF-16 code units: "é" is one unit, not its two UTF-8 bytes
     EXPECT_EQ(SkinTag::ComputeId("\xC3\xA9"),
               static_cast<std::int32_t>(((5381u * 33u) ^ 0xE9u) + 5381u * 1566083941u));
+    // past the 16-bit plane a character is two units, a surrogate pair: U+1F600 is D83D DE00
+    EXPECT_EQ(SkinTag::ComputeId("\xF0\x9F\x98\x80"),
+              static_cast<std::int32_t>(((5381u * 33u) ^ 0xD83Du) +
+                                        ((5381u * 33u) ^ 0xDE00u) * 1566083941u));
+    // a byte that starts no character is one replacement unit
+    EXPECT_EQ(SkinTag::ComputeId("\x80"),
+              static_cast<std::int32_t>(((5381u * 33u) ^ 0xFFFDu) + 5381u * 1566083941u));
+    // three bytes are one unit too; a zero unit ends the name
+    EXPECT_EQ(SkinTag::ComputeId("\xE2\x82\xAC"),
+              static_cast<std::int32_t>(((5381u * 33u) ^ 0x20ACu) + 5381u * 1566083941u));
+    EXPECT_EQ(SkinTag::ComputeId(std::string("A\0B", 3)), SkinTag::ComputeId("A"));
+    EXPECT_EQ(SkinTag::ComputeId(std::string("AB\0C", 4)), SkinTag::ComputeId("AB"));
     // a stored id is kept as stored
     EXPECT_EQ(SkinTag("Text", 42, SkinTag::SkinTagType::Color).Id(), 42);
 }
@@ -46,10 +58,27 @@ TEST(SkinTag, DisplayFormSpacesBeforeCapitals) {
         {"Text", "Text"},
         {"", ""},
         {"ABC", "A B C"},
+        {"aZ", "a Z"},
         {"Sky Top", "Sky Top"},
         {"lowerThenUpper", "lower Then Upper"},
         {"Ground2Dark", "Ground2 Dark"},
         {"\xC3\x89t\xC3\xA9\xC3\x89t\xC3\xA9", "\xC3\x89t\xC3\xA9 \xC3\x89t\xC3\xA9"},
+        // one capital and its small letter from each run of the other alphabets' blocks
+        {"a\xC3\x97", "a\xC3\x97"},   // U+00D7, the sign between the capitals
+        {"a\xC4\x80", "a \xC4\x80"},  // U+0100
+        {"a\xC4\x81", "a\xC4\x81"},   // U+0101
+        {"a\xC4\xB9", "a \xC4\xB9"},  // U+0139, where the capitals turn odd
+        {"a\xC4\xBA", "a\xC4\xBA"},   // U+013A
+        {"a\xC5\x8A", "a \xC5\x8A"},  // U+014A, even again
+        {"a\xC5\x8B", "a\xC5\x8B"},   // U+014B
+        {"a\xC5\xB8", "a \xC5\xB8"},  // U+0178
+        {"a\xCE\xA3", "a \xCE\xA3"},  // U+03A3
+        {"a\xCE\xAB", "a \xCE\xAB"},  // U+03AB, the last Greek capital
+        {"a\xCF\x83", "a\xCF\x83"},   // U+03C3
+        {"a\xD0\x94", "a \xD0\x94"},  // U+0414
+        {"a\xD0\xB4", "a\xD0\xB4"},   // U+0434
+        {"a\xD1\xA0", "a \xD1\xA0"},  // U+0460
+        {"a\xD1\xA1", "a\xD1\xA1"},   // U+0461
     };
     for (const Case& c : cases)
         EXPECT_EQ(SkinTag(c.name, SkinTag::SkinTagType::Undefined).ToString(), c.shown) << c.name;
@@ -175,6 +204,23 @@ TEST(Skin, LookupsAnswerDefaultsForMissingTagsAndSettersIgnoreThem) {
     SkinColor copy = skin->Colors[0];
     copy.SetColor(Color::Black());
     EXPECT_EQ(skin->Colors[0].Color, Color::Red());
+}
+
+TEST(Skin, ABlendHasAsManyEntriesAsTheShorterSkin) {
+    for (std::size_t count : {1u, 2u, 3u}) {
+        Skin left, right;
+        for (std::size_t i = 0; i < count; ++i) {
+            const SkinTag tag("T" + std::to_string(i), SkinTag::SkinTagType::Color);
+            left.Colors.emplace_back(tag, Color::Red());
+            right.Colors.emplace_back(tag, Color::White());
+            left.Gradients.emplace_back(tag, std::make_shared<Gradient>());
+            right.Gradients.emplace_back(tag, std::make_shared<Gradient>());
+        }
+        right.Colors.emplace_back(SkinTag("Extra", SkinTag::SkinTagType::Color), Color::White());
+        const SkinRef blend = Skin::Lerp(left, right, 0.5f);
+        EXPECT_EQ(blend->Colors.size(), count);
+        EXPECT_EQ(blend->Gradients.size(), count);
+    }
 }
 
 TEST(Skin, LerpClampsBlendsByPositionAndRebuildsGradientsWithSixKeys) {

@@ -184,6 +184,14 @@ TEST(SkinSetter, EachModuleWritesItsTarget) {
     EXPECT_EQ(skySprite.GetMaterial()->GetColor("_TopColor"), Color::Red());
     EXPECT_EQ(skySprite.GetMaterial()->GetColor("_BottomColor"), Color(0, 0, 1, 1));
     EXPECT_FALSE(gradientMaterial->HasColor(ShaderProperty::kTopColor));
+    // a gradient without colour keys writes nothing
+    t.skins[0]->SetGradient(kFog, std::make_shared<Gradient>(std::vector<GradientColorKey>{},
+                                                             std::vector<GradientAlphaKey>{}));
+    ASSERT_TRUE(t.skins[0]->GetGradient(kFog)->ColorKeys().empty());
+    skySetter.SkinSetterModuleSpriteGradient().SetGradientType(kTrail);
+    const Color top = skySprite.GetMaterial()->GetColor("_TopColor");
+    skySetter.SkinSetterModuleSpriteGradient().SetGradientType(kFog);
+    EXPECT_EQ(skySprite.GetMaterial()->GetColor("_TopColor"), top);
 
     GameObject& badge = t.Make("Badge");
     SpriteRenderer& sprite = badge.AddComponent<SpriteRenderer>();
@@ -376,6 +384,12 @@ TEST(SkinSetterGroupGraphic, ToggleFlipsEveryGraphicBetweenTheTwoTags) {
         kObstacle);
     group.Toggle();
     EXPECT_EQ(images[1]->GetColor(), t.skins[0]->GetColor(kSky));
+
+    // a setter destroyed since is passed over
+    t.world.Destroy(images[0]->GetGameObject());
+    t.world.Step(0.0f);
+    group.Toggle();
+    EXPECT_EQ(images[1]->GetColor(), Color::Red());
 }
 
 TEST(SkinColorSetterFogBehaviour, SwitchesFogOnAndTakesTheGradientFromItsEnd) {

@@ -107,6 +107,16 @@ TEST(SkinsManager, ChangeProcessesStepAndWrap) {
         EXPECT_LT(w.manager->SelectedSkinIndex(), 4);
     }
 
+    // a single skin: a random change applies it again
+    w.manager->SkinsList() = Skins(w, 1);
+    Journal single(*w.manager);
+    for (const Process step : {Process::Random, Process::Incremental, Process::Decremental}) {
+        single.lines.clear();
+        w.manager->ChangeSkin(step);
+        ASSERT_FALSE(single.lines.empty());
+        EXPECT_EQ(single.lines.back(), "active S0");
+    }
+
     // an empty list: the steps count, nothing changes
     SkinsWorld empty;
     Journal journal(*empty.manager);
@@ -213,9 +223,10 @@ TEST(SkinsManager, WritingTheListChangesToItsFirstSkinWithAFade) {
     StartUp(w);
     w.manager->ChangeSkin(1);
     Journal journal(*w.manager);
-    std::vector<SkinRef> fresh = Skins(w, 1);
+    std::vector<SkinRef> fresh = Skins(w, 2);
     w.manager->SetSkins(fresh);
     EXPECT_EQ(w.manager->ActiveSkin(), fresh[0]);
+    EXPECT_EQ(w.manager->SelectedSkinIndex(), 0);
     EXPECT_EQ(journal.lines, (std::vector<std::string>{"lerp", "active S0"}));
 }
 

@@ -109,6 +109,18 @@ TEST_F(LevelProgress, StageDisplayCountsStagesInWholePercent) {
     EXPECT_FALSE(stages.GetGameObject().Children()[0]->ActiveSelf());  // Mark3
 }
 
+TEST_F(LevelProgress, FourStagesTakeAQuarterEach) {
+    auto& four = Stages(4);
+    Make<LevelProgressPanel>("Panel",
+                             [&](LevelProgressPanel& p) { p.stageProgressSlider = &four; });
+    four.SetStages(4);
+    world.Step(kFrame);
+    levels->StartLevel();
+    levels->SetProgress(0.49f);
+    Settle();
+    EXPECT_EQ(Fills(four), (std::vector<float>{1, 0, 0, 0}));
+}
+
 TEST_F(LevelProgress, StageMarksEmptyOnlyOnLevelInit) {
     auto& stages = Stages(3);
     auto& panel = Make<LevelProgressPanel>(
@@ -147,7 +159,7 @@ protected:
 // A mark asked in every frame for the fill it already holds restarts its one tween instead of
 // adding another, and still fills exactly as a new tween started in every frame does: beside
 // it an image is driven that way, and the two must agree to the bit in every frame, through
-// a direct reset of the mark, a pause in the asking and an emptying in between.
+// a direct reset of the mark, a pause in the asking, an emptying and frames asked twice.
 TEST_F(LevelProgress, StageMarkAskedEveryFrameKeepsOneTweenAndFillsTheSame) {
     world.Step(kFrame);
     Image& shown = Make<Image>("Shown");
@@ -175,6 +187,11 @@ TEST_F(LevelProgress, StageMarkAskedEveryFrameKeepsOneTweenAndFillsTheSame) {
     auto& driver = Make<EveryFrame>("Driver");
     driver.call = [&] {
         const float asked = frame == 250 ? 0.0f : 1.0f;
+        if (frame >= 100 && frame < 104) {
+            // asked twice in a frame: the newest request still starts where the older got to
+            mark.UpdateFillValue(0.5f, 0.25f);
+            referenceFill(0.5f);
+        }
         if (frame < 241 || (frame >= 250 && frame < 320)) {
             mark.UpdateFillValue(asked, 0.25f);
             referenceFill(asked);
@@ -356,6 +373,12 @@ TEST_F(LevelProgress, DebugButtonsActOnlyInADebugBuild) {
     previous.Click();
     EXPECT_EQ(levels->Level(), 2);
     EXPECT_EQ(levels->LevelState(), State::Playing);
+
+    // Without a level manager a click does nothing.
+    world.Destroy(levels->GetGameObject());
+    world.Step(kFrame);
+    next.Click();
+    previous.Click();
 }
 
 }  // namespace

@@ -172,6 +172,11 @@ TEST_F(Timer, NegativeStartCountsUpThroughZero) {
 }
 
 TEST_F(Timer, SyncedTimerFollowsTheLevel) {
+    const auto listeners = [this] {
+        return std::vector<std::size_t>{levels->OnLevelInit.Count(), levels->OnLevelStart.Count(),
+                                        levels->OnLevelWin.Count(), levels->OnLevelLose.Count()};
+    };
+    const std::vector<std::size_t> before = listeners();
     TimeCounter& timer = Make<TimeCounter>("Timer", [&](TimeCounter& t) {
         t.counter = &label;
         t.syncTimerWithLevelPlayBack = true;
@@ -191,6 +196,8 @@ TEST_F(Timer, SyncedTimerFollowsTheLevel) {
     world.GetTime().SetTimeScale(0.0f);
     Frames(12, 0.25f);
     EXPECT_EQ(timer.GetSeconds(), 0.0f);
+    timer.SetEnabled(false);
+    EXPECT_EQ(listeners(), before) << "a disabled timer leaves no listener behind";
 }
 
 }  // namespace

@@ -86,6 +86,38 @@ TEST_F(Screens, FirstNotificationIsForcedReadyFadesInEveryOtherGroupOut) {
     for (const CanvasGroup* g : {playing, shared, win, lose}) EXPECT_TRUE(Hidden(*g)) << g->Name();
 }
 
+TEST_F(Screens, TheForcedFirstNotificationWritesNoEndScreenText) {
+    Build();
+    statusText->SetText("-");
+    world.Step(kFrame);
+    EXPECT_EQ(statusText->Text(), "-");
+}
+
+TEST(UiStates, LeavingAStateWithoutAControllerDoesNothing) {
+    World world;
+    CanvasGroup& group = world.CreateObject("Group").AddComponent<CanvasGroup>();
+    group.SetAlpha(1.0f);
+    UIState state;
+    state.activeCanvasGroups = {&group};
+    state.OnExitState(0);
+    state.OnExitState(-1);
+    world.Step(0.5f);
+    EXPECT_EQ(group.Alpha(), 1.0f);
+}
+
+TEST_F(Screens, TheForcedFirstNotificationKeepsWhatTheReadyScreenSharesWithAnother) {
+    CanvasGroup& hud = Group("Hud");
+    CanvasGroup& start = Group("Start");
+    Make<UIStateController>("Screens", [&](UIStateController& c) {
+        c.UIStateReadyToPlay = {State::NotPlaying, {&start, &hud}};
+        c.UIStatePlaying = {State::Playing, {&hud}};
+    });
+    world.Step(kFrame);
+    Seconds(0.6f);
+    EXPECT_TRUE(Shown(start));
+    EXPECT_TRUE(Shown(hud)) << "the playing screen's exit must leave the shared group up";
+}
+
 TEST_F(Screens, IncrementalChangesFadeTheNewStateInAndKeepSharedGroupsUp) {
     Build();
     world.Step(kFrame);
