@@ -22,6 +22,7 @@
 #include "host/core/world.h"
 #include "host/ui/rect_transform.h"
 #include "host/ui/text_label.h"
+#include "pictures/offscreen_suite.h"
 #include "skins/skins_manager.h"
 #include "support/run_command.h"
 #include "ui/preloader_manager.h"
@@ -141,41 +142,7 @@ TEST(EffectPictures, TheProgramsFirstPictureIsThePreloader) {
 constexpr int kWidth = 360;
 constexpr int kHeight = 640;
 
-class PreloaderPicture : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        front::WindowOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.hidden = true;
-        options.vsync = false;
-        window = std::make_unique<front::SdlWindow>(options);
-        atlas = std::make_unique<front::TextAtlas>(front::TextAtlas::Load(DUORUN_FONT_FILE));
-        target = std::make_unique<front::OffscreenTarget>(kWidth, kHeight);
-    }
-    static void TearDownTestSuite() {
-        target.reset();
-        atlas.reset();
-        window.reset();
-    }
-
-    static std::vector<std::uint8_t> Draw(World& world) {
-        target->Bind();
-        front::FrameRenderer renderer(*atlas);
-        renderer.Draw(world, kWidth, kHeight);
-        std::vector<std::uint8_t> rgba;
-        renderer.ReadPixels(kWidth, kHeight, rgba);
-        return rgba;
-    }
-
-    static std::unique_ptr<front::SdlWindow> window;
-    static std::unique_ptr<front::TextAtlas> atlas;
-    static std::unique_ptr<front::OffscreenTarget> target;
-};
-
-std::unique_ptr<front::SdlWindow> PreloaderPicture::window;
-std::unique_ptr<front::TextAtlas> PreloaderPicture::atlas;
-std::unique_ptr<front::OffscreenTarget> PreloaderPicture::target;
+using PreloaderPicture = OffscreenSuite<kWidth, kHeight>;
 
 TEST_F(PreloaderPicture, ItsLoadingTextIsDrawnBeforeTheGameSceneIsThere) {
     World world;

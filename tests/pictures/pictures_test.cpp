@@ -29,6 +29,7 @@
 #include "host/core/world.h"
 #include "host/ui/rect_transform.h"
 #include "host/ui/text_label.h"
+#include "pictures/offscreen_suite.h"
 #include "support/run_command.h"
 #include "ui/score_panel.h"
 
@@ -63,24 +64,8 @@ bool Yellowish(int r, int g, int b) {
     return r > 150 && g > 110 && b < 90 && r - b > 110;
 }
 
-class Pictures : public ::testing::Test {
+class Pictures : public OffscreenSuite<kWidth, kHeight> {
 protected:
-    static void SetUpTestSuite() {
-        front::WindowOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.hidden = true;
-        options.vsync = false;
-        window = std::make_unique<front::SdlWindow>(options);
-        atlas = std::make_unique<front::TextAtlas>(front::TextAtlas::Load(DUORUN_FONT_FILE));
-        target = std::make_unique<front::OffscreenTarget>(kWidth, kHeight);
-    }
-    static void TearDownTestSuite() {
-        target.reset();
-        atlas.reset();
-        window.reset();
-    }
-
     // Plays `frames` frames of the shipped game with the good bot, then draws; `beforeDraw`
     // may change the world first.
     template <class F>
@@ -98,25 +83,12 @@ protected:
             world.Step(kFrame);
         }
         beforeDraw(world);
-        target->Bind();
-        front::FrameRenderer renderer(*atlas);
-        renderer.Draw(world, kWidth, kHeight);
-        Picture p{kWidth, kHeight, {}};
-        renderer.ReadPixels(kWidth, kHeight, p.rgba);
-        return p;
+        return Picture{kWidth, kHeight, Draw(world)};
     }
     static Picture Play(int frames, int seed) {
         return Play(frames, seed, [](World&) {});
     }
-
-    static std::unique_ptr<front::SdlWindow> window;
-    static std::unique_ptr<front::TextAtlas> atlas;
-    static std::unique_ptr<front::OffscreenTarget> target;
 };
-
-std::unique_ptr<front::SdlWindow> Pictures::window;
-std::unique_ptr<front::TextAtlas> Pictures::atlas;
-std::unique_ptr<front::OffscreenTarget> Pictures::target;
 
 TEST_F(Pictures, TheRunIsDrawnWithBothHalvesColours) {
     const Picture p = Play(150, 1);
