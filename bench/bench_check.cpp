@@ -42,8 +42,10 @@ void BM_CheckShippedContent(benchmark::State& state) {
     char figure[128];
     std::snprintf(figure, sizeof figure, "%.1f s (templates %.1f s, served run %.1f s)%s", whole,
                   templates, served, failing ? ", with failures" : "");
-    bench::Row("duorun check of the shipped content, one core", "< 30 s", figure,
-               whole < 30.0 && failing == 0);
+    char ratio[32];
+    std::snprintf(ratio, sizeof ratio, "%.2fx", whole / 30.0);
+    bench::Row("duorun check of the shipped content, one core", "< 30 s", figure, "the goal, 30 s",
+               ratio, whole < 30.0 && failing == 0);
 }
 
 BENCHMARK(BM_CheckShippedContent)->Unit(benchmark::kSecond)->Iterations(1);
