@@ -75,19 +75,19 @@ TEST_F(LevelFlow, StartRaisesAwakeStartThenPlayingAndOnlyOnce) {
 
 TEST_F(LevelFlow, EachEndOfALevelIsAnnouncedOnceAndASecondEndChangesNothing) {
     struct Case {
-        void (LevelManager::*end)();
+        void (*end)(LevelManager&);
         std::vector<std::string> heard;
         State state;
     };
     const Case cases[] = {
-        {&LevelManager::WinLevel, {"state:Won", "win"}, State::Won},
-        {&LevelManager::LoseLevel, {"state:Lost", "lose"}, State::Lost},
+        {[](LevelManager& m) { m.WinLevel(); }, {"state:Won", "win"}, State::Won},
+        {[](LevelManager& m) { m.LoseLevel(); }, {"state:Lost", "lose"}, State::Lost},
     };
     for (const Case& c : cases) {
         manager->Initialize();
         manager->StartLevel();
         journal.clear();
-        (manager->*c.end)();
+        c.end(*manager);
         EXPECT_EQ(journal, c.heard);
         manager->WinLevel();
         manager->LoseLevel();
