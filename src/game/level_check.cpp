@@ -25,7 +25,34 @@
 #include "runner/obstacle_move_behaviour.h"
 
 namespace duorun {
+
+namespace level_geometry {
+
+void Collect(GameObject& o, const std::string& tag, std::vector<GameObject*>& out) {
+    if (o.CompareTag(tag)) out.push_back(&o);
+    for (const auto& child : o.Children()) Collect(*child, tag, out);
+}
+
+float Surface(const std::vector<GameObject*>& ground, Vector3 p) {
+    float top = 0.0f;
+    for (GameObject* g : ground) {
+        const BoxCollider* box = g->GetComponent<BoxCollider>();
+        if (!box || box->Center().y < 0.0f) continue;  // the track's own ground pieces
+        const Vector3 local = g->GetTransform().InverseTransformPoint(p);
+        const Vector3 half = box->Size() * 0.5f;
+        if (std::abs(local.x - box->Center().x) <= half.x &&
+            std::abs(local.z - box->Center().z) <= half.z)
+            top = std::max(top, g->GetTransform().Position().y + box->Center().y + half.y);
+    }
+    return top;
+}
+
+}  // namespace level_geometry
+
 namespace {
+
+using level_geometry::Collect;
+using level_geometry::Surface;
 
 using State = LevelManager::LevelStateType;
 
@@ -50,26 +77,6 @@ std::string Format(const char* format, double value) {
     char text[64];
     std::snprintf(text, sizeof text, format, value);
     return text;
-}
-
-void Collect(GameObject& o, const std::string& tag, std::vector<GameObject*>& out) {
-    if (o.CompareTag(tag)) out.push_back(&o);
-    for (const auto& child : o.Children()) Collect(*child, tag, out);
-}
-
-// The surface height under `p`: the highest top of a raised ground box (a platform) there.
-float Surface(const std::vector<GameObject*>& ground, Vector3 p) {
-    float top = 0.0f;
-    for (GameObject* g : ground) {
-        const BoxCollider* box = g->GetComponent<BoxCollider>();
-        if (!box || box->Center().y < 0.0f) continue;  // the track's own ground pieces
-        const Vector3 local = g->GetTransform().InverseTransformPoint(p);
-        const Vector3 half = box->Size() * 0.5f;
-        if (std::abs(local.x - box->Center().x) <= half.x &&
-            std::abs(local.z - box->Center().z) <= half.z)
-            top = std::max(top, g->GetTransform().Position().y + box->Center().y + half.y);
-    }
-    return top;
 }
 
 // The level's track: its centre line in world space, sampled every kStep.

@@ -20,8 +20,19 @@
 #include <vector>
 
 #include "game/runner_bot.h"
+#include "host/core/math.h"
 
 namespace duorun {
+
+class GameObject;
+
+// What the check measures a level's geometry with, for the tests that measure it too.
+namespace level_geometry {
+// Every object of `o`'s tree (`o` too) with the tag, depth first.
+void Collect(GameObject& o, const std::string& tag, std::vector<GameObject*>& out);
+// The surface height under `p`: the highest top of a raised ground box (a platform) there.
+float Surface(const std::vector<GameObject*>& ground, Vector3 p);
+}  // namespace level_geometry
 
 class GameObject;
 class GameSettings;

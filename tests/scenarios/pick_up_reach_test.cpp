@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/game_session.h"
+#include "game/level_check.h"
 #include "host/core/game_object.h"
 #include "host/core/world.h"
 #include "host/physics/collider.h"
@@ -30,25 +31,8 @@ struct PathPoint {
     Vector3 centre;  // of the body, at the halves' height
 };
 
-void Collect(GameObject& o, const char* tag, std::vector<GameObject*>& out) {
-    if (o.CompareTag(tag)) out.push_back(&o);
-    for (const auto& child : o.Children()) Collect(*child, tag, out);
-}
-
-// The surface height under `p`: the highest top of a raised ground box (a platform) there.
-float Surface(const std::vector<GameObject*>& ground, Vector3 p) {
-    float top = 0.0f;
-    for (GameObject* g : ground) {
-        const BoxCollider* box = g->GetComponent<BoxCollider>();
-        if (!box || box->Center().y < 0.0f) continue;  // the track's own ground pieces
-        const Vector3 local = g->GetTransform().InverseTransformPoint(p);
-        const Vector3 half = box->Size() * 0.5f;
-        if (std::abs(local.x - box->Center().x) <= half.x &&
-            std::abs(local.z - box->Center().z) <= half.z)
-            top = std::max(top, g->GetTransform().Position().y + box->Center().y + half.y);
-    }
-    return top;
-}
+using level_geometry::Collect;
+using level_geometry::Surface;
 
 // Why a pick-up cannot be collected in level `t` / empty when it can.
 std::vector<std::string> Unreachable(GameObject& level, const GameSettings& settings) {
