@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 #include <utility>
 
 #include <filesystem>
@@ -60,6 +61,18 @@ TEST_F(InputFiles, OnlyARegularFileWithinTheLimitIsRead) {
     // the limit is the file's own: at it a file is read, beyond it not
     EXPECT_TRUE(ReadInputFile(dir / "plain.json", 2).Ok());
     EXPECT_EQ(ReadInputFile(dir / "plain.json", 1).error, "it holds more than 1 byte");
+}
+
+// A file longer than one read comes in whole, whatever an earlier call left in errno (an
+// interrupted call elsewhere leaves EINTR behind).
+TEST_F(InputFiles, AFileOfManyReadsComesInWholeWhateverErrnoHeldBefore) {
+    std::string bytes;
+    for (int i = 0; bytes.size() < 200000; ++i) bytes += std::to_string(i) + ",";
+    { std::ofstream(dir / "long.json", std::ios::binary) << bytes; }
+    errno = EINTR;
+    const InputFile file = ReadInputFile(dir / "long.json", kMaxContentFileBytes);
+    EXPECT_TRUE(file.Ok()) << file.error;
+    EXPECT_EQ(file.bytes, bytes);
 }
 
 TEST_F(InputFiles, OnlyARegularFileIsOpenedToAppendTo) {

@@ -85,6 +85,22 @@ TEST(Worlds, DestroyedInAnyOrderTheyLeaveNoDanglingCurrentWorld) {
     EXPECT_EQ(World::Current(), first.get());
 }
 
+// Anything a world holds, made on its own.
+struct Loose : Object {};
+
+// What cannot go on stops the program at once, saying why.
+TEST(WorldsDeathTest, AnObjectWithoutAWorldOrAWorldTooManyStopsTheProgramSayingWhy) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH({ Loose loose; }, "an object was made with no world current");
+    EXPECT_DEATH(
+        {
+            std::vector<std::unique_ptr<World>> worlds;
+            for (std::uint32_t i = 0; i <= World::kMaxWorlds; ++i)
+                worlds.push_back(std::make_unique<World>());
+        },
+        "more than 255 worlds alive at once");
+}
+
 template <int N>
 struct Kind {};
 

@@ -1,0 +1,51 @@
+// The world's frame allocates nothing in steady play, however often behaviours and objects are
+// switched off and on again (a pool hands out and takes back the same copies all game long).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "host/core/behaviour.h"
+#include "host/core/world.h"
+#include "support/allocation_counter.h"
+
+namespace duorun {
+namespace {
+
+class Counter : public Behaviour {
+public:
+    int updates = 0;
+
+protected:
+    void OnUpdate() override { ++updates; }
+    void OnLateUpdate() override {}
+};
+
+TEST(SteadyPlay, SwitchingBehavioursAndObjectsOffAndOnAllocatesNothing) {
+    if (!testing::kCountsAllocations)
+        GTEST_SKIP() << "allocations are not counted under the sanitizer";
+    World world;
+    std::vector<Counter*> counters;
+    for (int i = 0; i < 64; ++i)
+        counters.push_back(&world.CreateObject("o").AddComponent<Counter>());
+    auto play = [&](int frames) {
+        for (int f = 0; f < frames; ++f) {
+            for (std::size_t i = static_cast<std::size_t>(f % 4); i < counters.size(); i += 4) {
+                counters[i]->SetEnabled(false);
+                counters[i]->SetEnabled(true);
+            }
+            GameObject& object = counters[static_cast<std::size_t>(f % 64)]->GetGameObject();
+            object.SetActive(false);
+            object.SetActive(true);
+            world.Step(1.0f / 60.0f);
+        }
+    };
+    play(100);  // every list grows to the scene once
+    const int updatesBefore = counters[5]->updates;
+    const long before = testing::AllocationCount();
+    play(400);
+    EXPECT_EQ(testing::AllocationCount() - before, 0);
+    EXPECT_EQ(counters[5]->updates - updatesBefore, 400) << "each one keeps its update";
+}
+
+}  // namespace
+}  // namespace duorun
