@@ -344,6 +344,25 @@ TEST(Scenes, AreFoundByNameOrBuildIndexAndListedInLoadOrder) {
     EXPECT_EQ(&world.CreateObject("new").GetScene(), &fresh);
 }
 
+// A disable hook that unloads the object's own scene: the object goes with its scene, each of
+// its components disabled and destroyed once, in turn, and the rest of switching it off dropped.
+TEST(Unloading, ADisableHookMayUnloadItsOwnObjectsScene) {
+    World world;
+    Journal j;
+    Scene& level = world.CreateScene("Level");
+    GameObject& o = world.CreateObject("o", &level);
+    Recorder& a = o.AddComponent<Recorder>(j, "a");
+    o.AddComponent<Recorder>(j, "b");
+    o.AddComponent<Recorder>(j, "c");
+    world.Step(0.1f);
+    a.onDisable = [&] { world.UnloadSceneNow(level); };
+    j.clear();
+    o.SetActive(false);
+    EXPECT_EQ(
+        j, (Journal{"a.disable", "a.destroy", "b.disable", "b.destroy", "c.disable", "c.destroy"}));
+    EXPECT_EQ(world.LiveObjectCount(), 0u);
+}
+
 TEST(KeepAlive, KeptObjectsSurviveUnloadingTheirScene) {
     World world;
     Scene& level = world.CreateScene("Level");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/core/behaviour.h"
+#include "host/core/preferences.h"
 #include "host/core/world.h"
 #include "support/allocation_counter.h"
 
@@ -45,6 +46,19 @@ TEST(SteadyPlay, SwitchingBehavioursAndObjectsOffAndOnAllocatesNothing) {
     play(400);
     EXPECT_EQ(testing::AllocationCount() - before, 0);
     EXPECT_EQ(counters[5]->updates - updatesBefore, 400) << "each one keeps its update";
+}
+
+// The first values a game stores in play (a level reached, a best score) take no allocation:
+// the store keeps a few entries ready for keys of up to 32 bytes.
+TEST(SteadyPlay, TheFirstFewValuesStoredAllocateNothing) {
+    if (!testing::kCountsAllocations)
+        GTEST_SKIP() << "allocations are not counted under the sanitizer";
+    MemoryPreferences prefs;
+    const std::string keys[] = {"Level", "BestScore", "Coins", std::string(32, 'k')};
+    const long before = testing::AllocationCount();
+    for (const std::string& key : keys) prefs.SetInt(key, 3);
+    EXPECT_EQ(testing::AllocationCount() - before, 0);
+    for (const std::string& key : keys) EXPECT_EQ(prefs.GetInt(key), 3) << key;
 }
 
 }  // namespace

@@ -20,6 +20,9 @@ TEST(Worlds, ARefResolvesOnlyInTheWorldThatMadeIt) {
     // The same slot, and the same count of uses, in the other world.
     GameObject& inB = b.CreateObject("b");
     EXPECT_EQ(inB.Handle().index, fromA.Handle().index);
+    // Each handle carries its world's tag in its top byte (as a tween handle does).
+    EXPECT_EQ(fromA.Handle().generation >> 24, a.Tag());
+    EXPECT_EQ(inB.Handle().generation >> 24, b.Tag());
     EXPECT_FALSE(fromA) << "b is current";
     EXPECT_EQ(Ref<GameObject>(&inB).Get(), &inB);
     a.MakeCurrent();
