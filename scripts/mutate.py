@@ -40,7 +40,9 @@ EQUIVALENT_FILE = ROOT / "scripts" / "mutate_equivalent.txt"
 # only the tests of its own folder; the folder's own tests and those that drive it through the
 # game are the ones that must notice a change there.
 COVERING_TESTS = {
-    "src/host/core": ["test_host", "test_content", "test_scenarios"],
+    # test_scenarios (whole levels played, 80 s of the 81 s a run of these takes) killed none of
+    # the core mutants that these two leave alive.
+    "src/host/core": ["test_host", "test_content"],
     "src/host/content": ["test_content", "test_host"],
     "src/host/physics": ["test_physics", "test_runner", "test_scenarios"],
     # The fracture, animation and camera tests live beside the physics ones, the camera's

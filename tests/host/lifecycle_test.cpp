@@ -184,6 +184,22 @@ TEST(Destruction, ObjectStaysReadableUntilTheEndOfTheFrame) {
     EXPECT_LT(disable - j.begin(), std::find(j.begin(), j.end(), "child.destroy") - j.begin());
 }
 
+TEST(Destruction, AskingForNothingOrTwiceForTheSameIsHarmless) {
+    World world;
+    Journal j;
+    world.Destroy(static_cast<Object*>(nullptr));
+    world.Destroy(Ref<GameObject>());
+    GameObject& o = world.CreateObject("o");
+    o.AddComponent<Recorder>(j);
+    world.Step(0.1f);
+    j.clear();
+    world.Destroy(o);
+    world.Destroy(o);
+    world.Step(0.1f);
+    EXPECT_EQ(j, (Journal{"o.update", "o.late", "o.disable", "o.destroy"}));
+    EXPECT_EQ(world.LiveObjectCount(), 0u);
+}
+
 TEST(Destruction, AComponentAloneCanBeDestroyed) {
     World world;
     Journal j;
@@ -329,7 +345,13 @@ TEST(Scenes, AreFoundByNameOrBuildIndexAndListedInLoadOrder) {
     EXPECT_EQ(world.FindSceneByBuildIndex(1), &first);
     EXPECT_EQ(world.FindSceneByBuildIndex(7), nullptr);
     Scene& main = world.ActiveScene();
+    EXPECT_EQ(main.BuildIndex(), -1) << "the first scene is none of the build's";
+    EXPECT_EQ(world.FindSceneByBuildIndex(0), nullptr);
     EXPECT_EQ(world.LoadedScenes(), (std::vector<Scene*>{&main, &first, &second}));
+    world.SetActiveScene(building);
+    EXPECT_EQ(&world.ActiveScene(), &main) << "a scene still being built cannot be active";
+    world.SetActiveScene(world.KeepAliveScene());
+    EXPECT_EQ(&world.ActiveScene(), &main);
     world.FinishSceneLoad(building);
     EXPECT_EQ(world.LoadedScenes(), (std::vector<Scene*>{&main, &first, &second, &building}));
     world.UnloadSceneNow(first);
@@ -818,6 +840,24 @@ TEST(Lifecycle, BehavioursSwitchedOffMidWalkLeaveTheOthersTheirUpdate) {
         if (victim > 2) expected.erase(expected.begin() + victim);
         EXPECT_EQ(updates, expected);
     }
+}
+
+// Switched off one by one from the front (the walk's list closes up behind them), then the
+// new first one too: the rest keep their update.
+TEST(Lifecycle, BehavioursSwitchedOffFromTheFrontLeaveTheRestTheirUpdate) {
+    World world;
+    Journal j;
+    std::vector<Recorder*> rs;
+    for (int i = 0; i < 8; ++i)
+        rs.push_back(&world.CreateObject("o").AddComponent<Recorder>(j, "r" + std::to_string(i)));
+    world.Step(0.1f);
+    for (std::size_t i = 0; i < 5; ++i) rs[i]->SetEnabled(false);
+    j.clear();
+    world.Step(0.1f);
+    Journal updates;
+    for (const auto& e : j)
+        if (e.ends_with(".update")) updates.push_back(e);
+    EXPECT_EQ(updates, (Journal{"r5.update", "r6.update", "r7.update"}));
 }
 
 TEST(Lifecycle, AFrameHookRemovedDuringItsPhaseLeavesTheNextOneToRun) {

@@ -66,11 +66,17 @@ TEST_F(FilePrefs, ValuesSurviveARestart) {
         FilePreferences prefs(path, log);
         prefs.SetInt("Level", 7);
         prefs.SetFloat("Volume", 0.25f);
+        prefs.SetFloat("Far", std::numeric_limits<float>::max());
         prefs.SetString("Skin 0", "{\"a\":1}");
     }
+    // one entry a line, two spaces in, in the order of the keys
+    EXPECT_EQ(ReadFile(),
+              "{\n  \"Far\": 3.4028234663852886e+38,\n  \"Level\": 7,\n"
+              "  \"Skin 0\": \"{\\\"a\\\":1}\",\n  \"Volume\": 0.25\n}\n");
     FilePreferences again(path, log);
     EXPECT_EQ(again.GetInt("Level"), 7);
     EXPECT_FLOAT_EQ(again.GetFloat("Volume"), 0.25f);
+    EXPECT_EQ(again.GetFloat("Far"), std::numeric_limits<float>::max()) << "the largest float";
     EXPECT_EQ(again.GetString("Skin 0"), "{\"a\":1}");
     EXPECT_FALSE(again.HasKey("BestScore"));
     EXPECT_EQ(again.GetInt("BestScore", 3), 3);
@@ -164,6 +170,7 @@ TEST_F(FilePrefs, AnUnreadableEntryIsDroppedByNameAndTheOthersLoad) {
         {R"("Odd": -1e400)", "a number beyond the range of a double"},
         {R"("Odd": [1e400, {"b": 2}])", "an array"},
         {R"("Odd": [-1, 0.5, "a"])", "an array"},
+        {R"("Odd": [1e400, "x"])", "an array"},
         {R"("Odd": {"b": -1, "c": 0.5, "d": 2})", "an object"},
         {"\"Odd\": \"caf\xe9\"", "text that is not UTF-8"},
         {"\"Odd\": \"\xc3\x28\"", "text that is not UTF-8"},

@@ -28,8 +28,13 @@ TEST(SteadyPlay, SwitchingBehavioursAndObjectsOffAndOnAllocatesNothing) {
     std::vector<Counter*> counters;
     for (int i = 0; i < 64; ++i)
         counters.push_back(&world.CreateObject("o").AddComponent<Counter>());
+    // one that is switched on and off again each frame before it ever starts
+    Counter& neverStarted = world.CreateObject("never").AddComponent<Counter>();
+    neverStarted.SetEnabled(false);
     auto play = [&](int frames) {
         for (int f = 0; f < frames; ++f) {
+            neverStarted.SetEnabled(true);
+            neverStarted.SetEnabled(false);
             for (std::size_t i = static_cast<std::size_t>(f % 4); i < counters.size(); i += 4) {
                 counters[i]->SetEnabled(false);
                 counters[i]->SetEnabled(true);
@@ -43,9 +48,10 @@ TEST(SteadyPlay, SwitchingBehavioursAndObjectsOffAndOnAllocatesNothing) {
     play(100);  // every list grows to the scene once
     const int updatesBefore = counters[5]->updates;
     const long before = testing::AllocationCount();
-    play(400);
+    play(1000);
     EXPECT_EQ(testing::AllocationCount() - before, 0);
-    EXPECT_EQ(counters[5]->updates - updatesBefore, 400) << "each one keeps its update";
+    EXPECT_EQ(neverStarted.updates, 0);
+    EXPECT_EQ(counters[5]->updates - updatesBefore, 1000) << "each one keeps its update";
 }
 
 // The first values a game stores in play (a level reached, a best score) take no allocation:
