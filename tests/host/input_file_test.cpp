@@ -98,6 +98,13 @@ TEST_F(InputFiles, OnlyARegularFileIsOpenedToAppendTo) {
     EXPECT_EQ(ReadInputFile(dir / "plain.json", 16).bytes, "{}\n");
     EXPECT_EQ(ReadInputFile(dir / "new.json", 16).bytes, "\n");
     EXPECT_EQ(fs::status(dir / "fifo.json").type(), fs::file_type::fifo);
+    // A file made to append to is the user's to read and write, and nobody's to run.
+    const fs::perms made = fs::status(dir / "new.json").permissions();
+    EXPECT_EQ(made & (fs::perms::owner_read | fs::perms::owner_write),
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(made & (fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec |
+                      fs::perms::sticky_bit),
+              fs::perms::none);
 }
 
 // Sizes in errors: whole megabytes and kilobytes by their unit, anything else in bytes.

@@ -72,17 +72,21 @@ TEST(Lifecycle, TreeBuiltInactiveRunsHooksInHierarchyOrderOnActivation) {
     a.AddComponent<Recorder>(j, "a1");
     a.AddComponent<Recorder>(j, "a2");
     root.CreateChild("b").AddComponent<Recorder>(j);
+    // switching a component off and on again while its object is inactive runs none either
+    Recorder& late = a.AddComponent<Recorder>(j, "a3");
+    late.SetEnabled(false);
+    late.SetEnabled(true);
     EXPECT_TRUE(j.empty()) << "an inactive tree runs no hooks";
 
     root.SetActive(true);
     EXPECT_EQ(j, (Journal{"root.create", "root.enable", "a1.create", "a1.enable", "a2.create",
-                          "a2.enable", "b.create", "b.enable"}));
+                          "a2.enable", "a3.create", "a3.enable", "b.create", "b.enable"}));
 
     j.clear();
     world.Step(0.1f);
-    EXPECT_EQ(j,
-              (Journal{"root.start", "a1.start", "a2.start", "b.start", "root.update", "a1.update",
-                       "a2.update", "b.update", "root.late", "a1.late", "a2.late", "b.late"}));
+    EXPECT_EQ(j, (Journal{"root.start", "a1.start", "a2.start", "a3.start", "b.start",
+                          "root.update", "a1.update", "a2.update", "a3.update", "b.update",
+                          "root.late", "a1.late", "a2.late", "a3.late", "b.late"}));
 }
 
 TEST(Lifecycle, ObjectAddedDuringUpdateStartsAndUpdatesFromTheNextFrame) {

@@ -88,6 +88,17 @@ TEST(Worlds, DestroyedInAnyOrderTheyLeaveNoDanglingCurrentWorld) {
     EXPECT_EQ(World::Current(), first.get());
 }
 
+TEST(Worlds, AsManyWorldsAsThereAreTagsLiveAtOnce) {
+    std::vector<std::unique_ptr<World>> worlds;
+    for (std::uint32_t i = 0; i < World::kMaxWorlds; ++i)
+        worlds.push_back(std::make_unique<World>());
+    std::set<std::uint32_t> tags;
+    for (const auto& w : worlds) tags.insert(w->Tag());
+    EXPECT_EQ(tags.size(), World::kMaxWorlds);
+    EXPECT_EQ(*tags.begin(), 1u);
+    EXPECT_EQ(*tags.rbegin(), World::kMaxWorlds);
+}
+
 // Anything a world holds, made on its own.
 struct Loose : Object {};
 
