@@ -917,6 +917,13 @@ TEST(Lifecycle, RootsMovedTogetherIntoASceneBeingBuiltAreDisabled) {
     journal.clear();
     world.MoveToScene({&a, &b}, world.ActiveScene());
     EXPECT_TRUE(journal.empty());
+    // Roots moved into the scene they are in keep their places.
+    GameObject& c = world.CreateObject("c");
+    std::vector<std::string> order;
+    world.MoveToScene({&a}, world.ActiveScene());
+    for (const auto& root : world.ActiveScene().Roots()) order.push_back(root->Name());
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(&c.GetScene(), &world.ActiveScene());
 }
 
 }  // namespace

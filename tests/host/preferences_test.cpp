@@ -125,6 +125,8 @@ TEST_F(FilePrefs, CorruptFileIsMovedAsideAndLeavesOnlyTheCopyBehind) {
 }
 
 TEST_F(FilePrefs, OnlyTheNewestCorruptCopiesAreKept) {
+    // a copy without a number counts as the oldest
+    { std::ofstream(dir / "prefs.json.corrupt") << "broken 0"; }
     for (int i = 1; i <= FilePreferences::kKeptAside + 2; ++i) {
         { std::ofstream(path) << "broken " << i; }
         FilePreferences prefs(path, log);

@@ -54,6 +54,32 @@ TEST(SteadyPlay, SwitchingBehavioursAndObjectsOffAndOnAllocatesNothing) {
     EXPECT_EQ(counters[5]->updates - updatesBefore, 1000) << "each one keeps its update";
 }
 
+// Objects made at load and switched on in play one by one (the pieces of a level coming into
+// view) find their room in the frame's lists waiting, however many pieces the table grew for.
+TEST(SteadyPlay, SwitchingOnObjectsMadeAtLoadAllocatesNothing) {
+    if (!testing::kCountsAllocations)
+        GTEST_SKIP() << "allocations are not counted under the sanitizer";
+    for (int count = 2; count <= 160; ++count) {
+        World world;
+        std::vector<GameObject*> pieces;
+        for (int i = 0; i < count; ++i) {
+            GameObject& piece = world.CreateObject("piece");
+            piece.SetActive(false);
+            piece.AddComponent<Counter>();
+            pieces.push_back(&piece);
+        }
+        pieces[0]->SetActive(true);
+        world.Step(1.0f / 60.0f);
+        const long before = testing::AllocationCount();
+        for (std::size_t i = 1; i < pieces.size(); ++i) {
+            pieces[i]->SetActive(true);
+            world.Step(1.0f / 60.0f);
+        }
+        EXPECT_EQ(testing::AllocationCount() - before, 0) << count << " pieces";
+        EXPECT_EQ(pieces.back()->GetComponent<Counter>()->updates, 1) << count << " pieces";
+    }
+}
+
 // The first values a game stores in play (a level reached, a best score) take no allocation:
 // the store keeps a few entries ready for keys of up to 32 bytes.
 TEST(SteadyPlay, TheFirstFewValuesStoredAllocateNothing) {
