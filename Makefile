@@ -59,8 +59,10 @@ mutate:
 	@bash scripts/bootstrap mutate
 	python3 scripts/mutate.py $(ROOM) --limit $(LIMIT) --seed $(SEED) --jobs $(JOBS)
 
-# Every benchmark, then one table: measure, goal, figure (scripts/bench_table.sh).
+# Every benchmark, then one table: measure, goal, figure (scripts/bench_table.sh). The node run
+# it holds against the native one comes from the browser build, built first where emcc is.
 bench: build-release
+	@if command -v emcc >/dev/null; then $(MAKE) --no-print-directory web JOBS=$(JOBS); fi
 	@bash scripts/bench_table.sh build/release
 
 # The browser build: build/web/ holds index.html, duorun.js, .wasm and .data. Debian's emcc
