@@ -3,12 +3,13 @@
 row of the bench table, "TABLE|measure|goal|figure|floor|ratio|met":
 
 - the headless peak RSS: `duorun --headless --levels 20`, its peak resident set as the kernel
-  counts it for the finished process (what `/usr/bin/time -f %M` prints), the median of 5 runs;
+  counts it for the finished process (read by `/usr/bin/time -f %M`), the median of 7 runs;
 - the node build against the native program: the same headless run of levels, played by
   build/web/node/duorun.js under node and by build/release/duorun, the transcripts compared
-  byte for byte. A whole level is timed as the difference between a run of 21 levels and a run
-  of 1 (each the median of 5 runs), so that starting the program (node's own start and the
-  WebAssembly's compilation) is told apart; the start-up is printed beside.
+  byte for byte. A whole level is timed as the difference between a run of 41 levels and a run
+  of 1, divided by 40 (each the fastest of 7 runs), so that starting the program
+  (node's own start and the WebAssembly's compilation) is told apart; the start-up and the
+  whole run's ratio are printed beside.
 
 Every run starts from a fresh preferences file in a temporary folder, so the levels played are
 the same whatever progress the person's own file holds.
@@ -19,12 +20,14 @@ import argparse
 import os
 import shutil
 import statistics
+import time
 import subprocess
 import sys
 import tempfile
-import time
 
-RUNS = 5
+RUNS = 7
+# the longer run of the node comparison, in levels
+LONG = 41
 
 
 # The peak is read by GNU time, a small program of its own: a child forked from this
@@ -50,8 +53,10 @@ def run(command):
             return seconds, peak, out.read()
 
 
-def medians(command):
-    """Median seconds and KiB over RUNS runs, and the transcript (the same in every run)."""
+def figures_of(command):
+    """The fastest run's seconds and the median KiB over RUNS runs, and the transcript (the same
+    in every run). The fastest rather than the median: the machine running the benches is often
+    shared, and the run least held up by others is the nearest to what the program costs."""
     times, peaks, transcript = [], [], None
     for _ in range(RUNS):
         seconds, peak, text = run(command)
@@ -60,7 +65,7 @@ def medians(command):
         transcript = text
         times.append(seconds)
         peaks.append(peak)
-    return statistics.median(times), statistics.median(peaks), transcript
+    return min(times), statistics.median(peaks), transcript
 
 
 def row(measure, goal, figure, floor, ratio, met):
@@ -68,7 +73,7 @@ def row(measure, goal, figure, floor, ratio, met):
 
 
 def rss_row(duorun):
-    _, peak, _ = medians([duorun, "--headless", "--levels", "20", "--seed", "7"])
+    _, peak, _ = figures_of([duorun, "--headless", "--levels", "20", "--seed", "7"])
     mb = peak / 1024
     print(f"headless peak RSS, duorun --headless --levels 20: {mb:.1f} MB (median of {RUNS})")
     row("headless peak RSS, `duorun --headless --levels 20`", "<= 8 MB", f"{mb:.1f} MB", "-",
@@ -86,28 +91,28 @@ def node_row(duorun, web):
     figures = {}
     for name, command in (("native", [duorun]),
                           ("node", [node, "--no-experimental-fetch", program])):
-        for levels in (1, 21):
-            figures[name, levels] = medians([*command, "--headless", "--levels", str(levels),
+        for levels in (1, LONG):
+            figures[name, levels] = figures_of([*command, "--headless", "--levels", str(levels),
                                              "--seed", "7"])
             print(f"{name}, {levels} levels: {figures[name, levels][0] * 1000:.1f} ms "
-                  f"(median of {RUNS})", flush=True)
-    for levels in (1, 21):
+                  f"(the fastest of {RUNS})", flush=True)
+    for levels in (1, LONG):
         if figures["native", levels][2] != figures["node", levels][2]:
             print(f"the node run of {levels} levels prints another transcript than the native")
             row(measure, "<= 2x", "the transcripts differ", "-", "-", False)
             return
-    lines = figures["native", 21][2].count(b"\n")
-    per_level = {name: (figures[name, 21][0] - figures[name, 1][0]) / 20
+    lines = figures["native", LONG][2].count(b"\n")
+    per_level = {name: (figures[name, LONG][0] - figures[name, 1][0]) / (LONG - 1)
                  for name in ("native", "node")}
     ratio = per_level["node"] / per_level["native"]
-    whole = figures["node", 21][0] / figures["native", 21][0]
+    whole = figures["node", LONG][0] / figures["native", LONG][0]
     startup = (figures["node", 1][0] - per_level["node"]) * 1000
     print(f"a level: native {per_level['native'] * 1000:.2f} ms, node "
-          f"{per_level['node'] * 1000:.2f} ms ({ratio:.2f}x); the whole 21-level run "
+          f"{per_level['node'] * 1000:.2f} ms ({ratio:.2f}x); the whole {LONG}-level run "
           f"{whole:.2f}x; node's start-up {startup:.0f} ms; transcripts the same ({lines} lines)")
     row(measure, "<= 2x",
         f"{per_level['node'] * 1000:.2f} ms a level under node (start-up {startup:.0f} ms; "
-        f"21 levels whole {whole:.1f}x)",
+        f"{LONG} levels whole {whole:.1f}x)",
         f"native {per_level['native'] * 1000:.2f} ms a level", f"{ratio:.2f}x", ratio <= 2.0)
 
 
