@@ -40,8 +40,8 @@ EQUIVALENT_FILE = ROOT / "scripts" / "mutate_equivalent.txt"
 # only the tests of its own folder; the folder's own tests and those that drive it through the
 # game are the ones that must notice a change there.
 COVERING_TESTS = {
-    # test_scenarios (whole levels played, 80 s of the 81 s a run of these takes) killed none of
-    # the core mutants that these two leave alive.
+    # Not test_scenarios: whole levels played took 80 of the 81 s of a run of the three, and
+    # the core mutants these two leave alive are of paths a level does not take.
     "src/host/core": ["test_host", "test_content"],
     "src/host/content": ["test_content", "test_host"],
     "src/host/physics": ["test_physics", "test_runner", "test_scenarios"],

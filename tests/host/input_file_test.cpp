@@ -61,6 +61,8 @@ TEST_F(InputFiles, OnlyARegularFileWithinTheLimitIsRead) {
     // the limit is the file's own: at it a file is read, beyond it not
     EXPECT_TRUE(ReadInputFile(dir / "plain.json", 2).Ok());
     EXPECT_EQ(ReadInputFile(dir / "plain.json", 1).error, "it holds more than 1 byte");
+    // what is no regular file is refused as such, whatever its size
+    EXPECT_EQ(ReadInputFile(dir / "folder.json", 1).error, "it is a folder, not a regular file");
 }
 
 // A file longer than one read comes in whole, whatever an earlier call left in errno (an

@@ -218,6 +218,15 @@ TEST_F(FilePrefs, AnUnreadableEntryIsDroppedByNameAndTheOthersLoad) {
         EXPECT_EQ(again.GetInt("BestScore"), 120) << c.entry;
         EXPECT_EQ(sink->Count(LogLevel::Warning), 0) << c.entry;
     }
+    // A byte order mark before the object spoils no entry.
+    sink->entries.clear();
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    { std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBF{\"Level\": 7, \"Odd\": 1e400}"; }
+    FilePreferences marked(path, log);
+    EXPECT_EQ(marked.GetInt("Level"), 7);
+    EXPECT_FALSE(marked.HasKey("Odd"));
+    EXPECT_EQ(sink->Count(LogLevel::Warning), 1);
 }
 
 // What the store writes, the file and the copy it keeps of a file it could not read whole,

@@ -191,6 +191,25 @@ TEST_F(Routines, StoppingOneByOneKeepsTheOwnersListWhole) {
     EXPECT_EQ(j, (Journal{"h1.begin", "h2.begin", "h3.begin", "o1.begin", "o1.end"}));
 }
 
+Routine CountEnds(int& ends) {
+    for (;;) {
+        co_await EndOfFrame();
+        ++ends;
+    }
+}
+
+// A routine stopped while it waits leaves its place in the queue behind; one started in its
+// slot after it is still resumed once a frame.
+TEST_F(Routines, ARoutineInAStoppedOnesSlotIsResumedOnceAFrame) {
+    const RoutineHandle stopped = host.StartRoutine(Waiter(j, "a", EndOfFrame()));
+    host.StopRoutine(stopped);
+    int ends = 0;
+    host.StartRoutine(CountEnds(ends));
+    for (int i = 0; i < 5; ++i) world.Step(0.1f);
+    EXPECT_EQ(ends, 5);
+    EXPECT_EQ(j, (Journal{"a.begin"}));
+}
+
 TEST_F(Routines, AnOwnerFreedWhileItsRoutineRunsIsNeverReachedAgain) {
     Scene& level = world.CreateScene("Level");
     Host& owner = world.CreateObject("owner", &level).AddComponent<Host>();

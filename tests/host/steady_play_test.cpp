@@ -6,6 +6,7 @@
 
 #include "host/core/behaviour.h"
 #include "host/core/preferences.h"
+#include "host/core/ref.h"
 #include "host/core/world.h"
 #include "support/allocation_counter.h"
 
@@ -31,10 +32,14 @@ TEST(SteadyPlay, SwitchingBehavioursAndObjectsOffAndOnAllocatesNothing) {
     // one that is switched on and off again each frame before it ever starts
     Counter& neverStarted = world.CreateObject("never").AddComponent<Counter>();
     neverStarted.SetEnabled(false);
+    // and a frame hook added and taken away again each frame (a tween's, say)
+    int hooked = 0;
     auto play = [&](int frames) {
         for (int f = 0; f < frames; ++f) {
             neverStarted.SetEnabled(true);
             neverStarted.SetEnabled(false);
+            world.AddFrameHook(FramePhase::AfterUpdate, &hooked, [&hooked] { ++hooked; });
+            if (f % 2) world.RemoveFrameHooks(&hooked);
             for (std::size_t i = static_cast<std::size_t>(f % 4); i < counters.size(); i += 4) {
                 counters[i]->SetEnabled(false);
                 counters[i]->SetEnabled(true);
@@ -43,6 +48,7 @@ TEST(SteadyPlay, SwitchingBehavioursAndObjectsOffAndOnAllocatesNothing) {
             object.SetActive(false);
             object.SetActive(true);
             world.Step(1.0f / 60.0f);
+            if (f % 2 == 0) world.RemoveFrameHooks(&hooked);
         }
     };
     play(100);  // every list grows to the scene once
@@ -51,6 +57,7 @@ TEST(SteadyPlay, SwitchingBehavioursAndObjectsOffAndOnAllocatesNothing) {
     play(1000);
     EXPECT_EQ(testing::AllocationCount() - before, 0);
     EXPECT_EQ(neverStarted.updates, 0);
+    EXPECT_EQ(hooked, 550) << "the hooks of every other frame ran";
     EXPECT_EQ(counters[5]->updates - updatesBefore, 1000) << "each one keeps its update";
 }
 
@@ -78,6 +85,29 @@ TEST(SteadyPlay, SwitchingOnObjectsMadeAtLoadAllocatesNothing) {
         EXPECT_EQ(testing::AllocationCount() - before, 0) << count << " pieces";
         EXPECT_EQ(pieces.back()->GetComponent<Counter>()->updates, 1) << count << " pieces";
     }
+}
+
+// A frame that makes one object and destroys another (a spawner without a pool) costs the
+// same allocations every frame: nothing of the destroyed ones is kept growing.
+TEST(SteadyPlay, MakingAndDestroyingAnObjectEachFrameCostsTheSameEveryFrame) {
+    if (!testing::kCountsAllocations)
+        GTEST_SKIP() << "allocations are not counted under the sanitizer";
+    World world;
+    std::vector<Ref<GameObject>> alive;
+    auto frame = [&] {
+        const long before = testing::AllocationCount();
+        alive.push_back(Ref<GameObject>(&world.CreateObject("spawned")));
+        alive.front()->AddComponent<Counter>();
+        world.Destroy(alive.front());
+        alive.erase(alive.begin());
+        world.Step(1.0f / 60.0f);
+        return testing::AllocationCount() - before;
+    };
+    alive.reserve(4);
+    for (int i = 0; i < 3; ++i) alive.push_back(Ref<GameObject>(&world.CreateObject("first")));
+    for (int i = 0; i < 20; ++i) frame();
+    const long each = frame();
+    for (int i = 0; i < 300; ++i) ASSERT_EQ(frame(), each) << "frame " << i;
 }
 
 // The first values a game stores in play (a level reached, a best score) take no allocation:

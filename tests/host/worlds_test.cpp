@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/core/behaviour.h"
 #include "host/core/ref.h"
 #include "host/core/world.h"
 #include "host/tween/runner.h"
@@ -86,6 +87,33 @@ TEST(Worlds, DestroyedInAnyOrderTheyLeaveNoDanglingCurrentWorld) {
     first->MakeCurrent();
     second.reset();
     EXPECT_EQ(World::Current(), first.get());
+}
+
+// Notes, as it goes, whether a ref to its own object still resolves.
+class RefReader : public Behaviour {
+public:
+    explicit RefReader(bool& resolved) : resolved_(resolved) {}
+    ~RefReader() override { resolved_ = static_cast<bool>(self_); }
+
+protected:
+    void OnCreate() override { self_ = &GetGameObject(); }
+
+private:
+    bool& resolved_;
+    Ref<GameObject> self_;
+};
+
+// A world torn down while another one is current resolves its own refs as it goes, as a
+// component that unsubscribes through a ref on its way out relies on.
+TEST(Worlds, AWorldGoingWhileAnotherIsCurrentResolvesItsOwnRefs) {
+    bool resolved = false;
+    auto first = std::make_unique<World>();
+    first->CreateObject("o").AddComponent<RefReader>(resolved);
+    World second;
+    EXPECT_EQ(World::Current(), &second);
+    first.reset();
+    EXPECT_TRUE(resolved);
+    EXPECT_EQ(World::Current(), &second);
 }
 
 TEST(Worlds, AsManyWorldsAsThereAreTagsLiveAtOnce) {
