@@ -13,6 +13,7 @@
 #include "game/play_narrator.h"
 #include "game/run_check.h"
 #include "game/runner_bot.h"
+#include "host/core/game_object.h"
 #include "host/core/log.h"
 #include "host/core/world.h"
 #include "host/physics/spline.h"
@@ -143,6 +144,31 @@ TEST(EndlessTrack, ARunnerOffItsTrackStopsTheRun) {
     }
     EXPECT_EQ(why, "level 1 is still in play but its runner has left its track");
     EXPECT_EQ(run.session->Levels().LevelState(), State::Playing);
+}
+
+}  // namespace
+}  // namespace duorun
+
+namespace duorun {
+namespace {
+
+// A track laid with more than two nodes becomes one straight line from its first node toward
+// its last, reaching twice the wanted distance ahead of the runner.
+TEST(EndlessTrack, ATrackOfManyNodesBecomesALineFromItsFirst) {
+    World world;
+    GameObject& o = world.CreateObject("Track");
+    o.AddComponent<Spline>(std::vector<Vector3>{{0, 0, 2}, {1, 0, 6}, {0, 0, 12}});
+    SplineFollower& follower = o.AddComponent<SplineFollower>();
+    follower.UseDistance = true;
+    EndlessTrack& track = o.AddComponent<EndlessTrack>();
+    track._ahead = 30.0f;
+    world.Step(1.0f / 60.0f);
+    const Spline& spline = *o.GetComponent<Spline>();
+    ASSERT_EQ(spline.NodeCount(), 2);
+    EXPECT_EQ(spline.Node(0), Vector3(0, 0, 2));
+    const Vector3 end = spline.Node(1);
+    EXPECT_FLOAT_EQ(end.x, 0.0f);
+    EXPECT_NEAR(end.z, 2.0f + std::max(follower.Rate, 0.0f) + 60.0f, 1e-3f);
 }
 
 }  // namespace

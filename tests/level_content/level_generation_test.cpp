@@ -41,6 +41,7 @@ TEST(LevelGenerationParts, WithoutAProviderNoLevelIsGenerated) {
     w.BuildLevelStack(w.Templates({"Level"}), {}, /*handle*/ false);
     w.generation->SetProvider(nullptr);
     EXPECT_EQ(w.generation->GenerateLevel(1), nullptr);
+    EXPECT_EQ(w.generation->GenerateLevel(), nullptr) << "the level the provider would choose";
     EXPECT_EQ(w.generator->GetLevel(), nullptr);
 }
 

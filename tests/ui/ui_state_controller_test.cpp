@@ -12,6 +12,7 @@
 #include "screens_fixture.h"
 #include "ui/button_switch.h"
 #include "ui/example_child_panel.h"
+#include "ui/screens_overlay.h"
 #include "ui/start_panel.h"
 #include "ui/ui_state_controller.h"
 
@@ -116,6 +117,24 @@ TEST_F(Screens, TheForcedFirstNotificationKeepsWhatTheReadyScreenSharesWithAnoth
     Seconds(0.6f);
     EXPECT_TRUE(Shown(start));
     EXPECT_TRUE(Shown(hud)) << "the playing screen's exit must leave the shared group up";
+}
+
+// An overlay screen goes under the screens' controller, after its screens, so that it is drawn
+// over them; without a controller (loaded alone) or on the controller's own object it stays
+// where it was made.
+TEST_F(Screens, AnOverlayGoesLastUnderTheControllerAndStaysPutWithoutOne) {
+    GameObject& alone = Make<ScreensOverlay>("Alone").GetGameObject();
+    EXPECT_EQ(alone.GetTransform().Parent(), nullptr);
+    Build();
+    GameObject& holder = controller->GetGameObject();
+    holder.CreateChild("Screen");
+    GameObject& over = Make<ScreensOverlay>("Pause").GetGameObject();
+    ASSERT_EQ(over.GetTransform().Parent(), &holder.GetTransform());
+    EXPECT_EQ(&holder.GetTransform().Child(holder.GetTransform().ChildCount() - 1),
+              &over.GetTransform());
+    holder.AddComponent<ScreensOverlay>();
+    EXPECT_EQ(holder.GetTransform().Parent(), nullptr);
+    EXPECT_EQ(log->Count(LogLevel::Warning) + log->Count(LogLevel::Error), 0);
 }
 
 TEST_F(Screens, IncrementalChangesFadeTheNewStateInAndKeepSharedGroupsUp) {
