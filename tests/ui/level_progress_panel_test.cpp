@@ -121,6 +121,18 @@ TEST_F(LevelProgress, FourStagesTakeAQuarterEach) {
     EXPECT_EQ(Fills(four), (std::vector<float>{1, 0, 0, 0}));
 }
 
+TEST_F(LevelProgress, AChangedStageCountKeepsTheStagesAlreadyPassedFilled) {
+    auto& stages = Stages(4);
+    stages.SetStages(4);
+    world.Step(kFrame);
+    stages.SetFill(0.6f);
+    Settle();
+    EXPECT_EQ(Fills(stages), (std::vector<float>{1, 1, 0, 0}));
+    stages.SetStages(2);
+    Settle();
+    EXPECT_EQ(Fills(stages), (std::vector<float>{1, 0}));
+}
+
 TEST_F(LevelProgress, StageMarksEmptyOnlyOnLevelInit) {
     auto& stages = Stages(3);
     auto& panel = Make<LevelProgressPanel>(
