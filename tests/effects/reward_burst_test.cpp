@@ -158,6 +158,16 @@ TEST_F(RewardBurst, AnIconWhosePoolWasClearedOrWhoseMachineWentIsDestroyedWhenIt
     }
 }
 
+// An icon destroyed on its way home (its screen gone) takes its flight with it.
+TEST_F(RewardBurst, AnIconDestroyedOnItsWayHomeTakesItsFlightWithIt) {
+    effects.ShowRewardBurstScreenSpace(1, Vector2(100, 100));
+    Steps(5, 0.25f);  // scattered: the flight home has begun
+    ASSERT_GT(TweenRunner::Current().ActiveCount(), 0u);
+    world.Destroy(OnlyIcon().GetGameObject());
+    Steps(2, 0.25f);  // gone at the end of the first, its flight with it in the next
+    EXPECT_EQ(TweenRunner::Current().ActiveCount(), 0u);
+}
+
 TEST_F(RewardBurst, PreparedIconsWaitIdleAndServeTheNextBurst) {
     RewardMachine& machine = *RewardMachine::Instance();
     machine.iconsPrepared = 3;

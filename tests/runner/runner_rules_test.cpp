@@ -173,6 +173,9 @@ TEST(RunnerRules, DragsTurnOnlyWhileRunningAndFollowTheScreenWidth) {
     w.Start();
     w.DragPixels(100);
     EXPECT_NEAR(yaw(), 100 * 0.4f, 1e-3);
+    // about the vertical only: the halves stay level
+    EXPECT_NEAR(w.Player().PartsParent()->LocalEulerAngles().x, 0.0f, 1e-3);
+    EXPECT_NEAR(w.Player().PartsParent()->LocalEulerAngles().z, 0.0f, 1e-3);
 
     RunnerWorld wide(RunnerLevel(60, ""), 2160);
     wide.Start();

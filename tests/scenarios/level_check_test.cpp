@@ -67,6 +67,17 @@ TEST(LevelCheck, TheShippedTemplatesAreTheOnesCheckedAndTheServedRunWinsEveryLev
         ADD_FAILURE() << "level " << level << ": " << failure.rule;
 }
 
+// The check's report is all it prints: the worlds it plays in keep their logs to themselves.
+TEST(LevelCheck, ItsPlaysWriteNothingToTheConsole) {
+    const LevelCheck& check = ShippedCheck();
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    check.Play(1, RunnerBot::Options{}, 60, 1.0);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out + err, "");
+}
+
 class BlockedLevel : public ::testing::Test {
 protected:
     void SetUp() override { dir = testing::CopyWithBlockedLevel("check"); }
