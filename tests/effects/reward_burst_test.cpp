@@ -289,13 +289,21 @@ TEST_F(RewardBurst, NothingIsMadeForNoIconsOrAnIncompleteTemplate) {
     EXPECT_EQ(log->Count(LogLevel::Error), 0);
 
     effects.ShowRewardBurstWorldSpace(2, Vector3(1, 2, 3));  // no main camera to project with
+    // a rectangle outside the icon's tree (it would not be copied with it), then none
+    const Ref<RectTransform> own = iconTemplate->_rectTransform;
+    iconTemplate->_rectTransform = &counter;
+    effects.ShowRewardBurstScreenSpace(2);
+    iconTemplate->_rectTransform = nullptr;
+    effects.ShowRewardBurstScreenSpace(2);
+    iconTemplate->_rectTransform = own;
     iconTemplate->_settings.reset();
     effects.ShowRewardBurstScreenSpace(2);
     effects.rewardMachineOptions.defaultTemplate.Reset();
     effects.ShowRewardBurstScreenSpace(2);
     EXPECT_TRUE(Icons().empty());
     EXPECT_EQ(container.GetTransform().ChildCount(), 0);
-    EXPECT_EQ(log->Count(LogLevel::Error), 3);
+    EXPECT_EQ(log->Count(LogLevel::Error), 5);
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "has no _rectTransform of its own"));
 }
 
 }  // namespace

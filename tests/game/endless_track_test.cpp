@@ -30,12 +30,13 @@ using State = LevelManager::LevelStateType;
 // The endless run played by the good bot, with the track's origin moving back every
 // `shiftDistance` (0: never), every line of the narrator kept.
 struct EndlessRun {
-    explicit EndlessRun(float shiftDistance) : shift(shiftDistance) {
+    explicit EndlessRun(float shiftDistance, RunnerBot::Skill skill = RunnerBot::Skill::Good)
+        : shift(shiftDistance) {
         world.GetLog().SetSink(log);
         GameSession::Options options;
         options.mode = GameSession::Mode::Endless;
         session = std::make_unique<GameSession>(world, options);
-        bot = std::make_unique<RunnerBot>(world, RunnerBot::Options{});
+        bot = std::make_unique<RunnerBot>(world, RunnerBot::Options::For(skill));
         narrator = std::make_unique<PlayNarrator>(
             world, [this](const std::string& line) { lines.push_back(line); });
     }
@@ -144,6 +145,24 @@ TEST(EndlessTrack, ARunnerOffItsTrackStopsTheRun) {
     }
     EXPECT_EQ(why, "level 1 is still in play but its runner has left its track");
     EXPECT_EQ(run.session->Levels().LevelState(), State::Playing);
+    // A track that carries no runner has none that could have left it.
+    run.track->GetGameObject().GetComponent<SplineFollower>()->Follower = nullptr;
+    EXPECT_EQ(WhyEndlessRunStopped(run.world), "");
+}
+
+// A body that broke on an obstacle has stopped for good, its level still in play until the
+// lose delay is over: the run goes on to its replay instead of stopping.
+TEST(EndlessTrack, ABrokenBodyDoesNotStopTheRun) {
+    EndlessRun run(1024.0f, RunnerBot::Skill::Poor);
+    bool started = false;
+    for (int i = 0; i < 60 * 60; ++i) {
+        run.Frame();
+        const State state = run.session->Levels().LevelState();
+        started = started || state == State::Playing;
+        ASSERT_EQ(WhyEndlessRunStopped(run.world), "") << "frame " << i;
+        if (started && state == State::Lost) break;
+    }
+    EXPECT_EQ(run.session->Levels().LevelState(), State::Lost);
 }
 
 }  // namespace
