@@ -157,6 +157,11 @@ TEST_F(LevelGeneration, GetLevelAndClearFirstWorkOnTheRecords) {
     generation->ClearFirst(4);
     EXPECT_EQ(generation->GetLevel(4), nullptr) << "an emptied record answers none";
     EXPECT_NE(generation->GetLevels(4), nullptr) << "the record stays";
+    // Clearing an emptied record, or one never made, does nothing.
+    generation->ClearFirst(4);
+    generation->ClearFirst(9);
+    EXPECT_EQ(generation->GetLevels(4)->size(), 0u);
+    EXPECT_EQ(generation->GetLevels(9), nullptr);
     EXPECT_EQ(generation->GetLevel<LevelInfo>(7), nullptr);
 
     GameObject* later = generation->GenerateLevel(5);

@@ -237,5 +237,18 @@ TEST(LevelSystems, DisablingStoresTheSceneLoadedThen) {
     EXPECT_EQ(s.world.Prefs().GetString(LevelSystem::lastPlayedRandomLevelKey), "S1");
 }
 
+// Quitting stores the scene loaded then, and the level system is gone for every lookup.
+TEST(LevelSystems, QuittingStoresTheLoadedSceneAndShutsTheSystemDown) {
+    Scenes s(4);
+    s.manager->SetLevel(3);
+    s.system->LoadLevel();
+    for (int i = 0; i < 5; ++i) s.world.Step(0.016f);
+    ASSERT_EQ(s.system->LoadedLevelName(), "S2");
+    EXPECT_FALSE(LevelSystem::ShuttingDown());
+    s.world.Quit();
+    EXPECT_EQ(s.world.Prefs().GetString(LevelSystem::lastPlayedRandomLevelKey), "S2");
+    EXPECT_TRUE(LevelSystem::ShuttingDown());
+}
+
 }  // namespace
 }  // namespace duorun
