@@ -142,7 +142,7 @@ TEST(RunnerRules, OnceOutTheOtherHalfStaysWhole) {
     EXPECT_FALSE(w.Broken(w.FindAny("Yellow")));
 }
 
-TEST(RunnerRules, WithoutSettingsNothingJumps) {
+TEST(RunnerRules, WithoutSettingsNothingJumpsAndALevelStillStarts) {
     std::string level = RunnerLevel(60, "");
     const std::string provider =
         R"({"type": "GameSettingsProvider", "fields": {"settings": "Settings"}},)";
@@ -151,6 +151,9 @@ TEST(RunnerRules, WithoutSettingsNothingJumps) {
     RunnerWorld w(level);
     EXPECT_FALSE(w.Player().Jump());
     EXPECT_FALSE(w.Player().Jumping());
+    w.Start();
+    w.Run(0.1f);
+    EXPECT_TRUE(w.Player().InGame());
 }
 
 TEST(RunnerRules, WithoutItsHalvesNothingTurns) {
