@@ -45,6 +45,16 @@ TEST(LevelGenerationParts, WithoutAProviderNoLevelIsGenerated) {
     EXPECT_EQ(w.generator->GetLevel(), nullptr);
 }
 
+TEST(LevelGenerationParts, AGeneratorUsedAloneStillLaysLevelsEndToEnd) {
+    LevelWorld w;
+    GameObject& t = w.Template("Level", {0, 0, 3});
+    LevelGenerator& generator = w.world.CreateObject("Generator").AddComponent<LevelGenerator>();
+    GameObject* one = generator.Generate(&t, 1);
+    GameObject* two = generator.Generate(&t, 2);
+    ASSERT_TRUE(one && two);
+    ExpectNear(PositionOf(two, "Beginning"), PositionOf(one, "Ending"));
+}
+
 TEST_F(LevelGeneration, FirstLevelStaysWhereAuthoredAndEachNextBeginsOnThePreviousEnd) {
     // A begins at its origin and ends 30 ahead; B's Beginning sits 2 behind its pivot.
     GameObject& a = Template("A", {5, 0, 7}, {1, 0, 30});
