@@ -181,6 +181,7 @@ TEST_F(LevelGeneration, GetLevelAndClearFirstWorkOnTheRecords) {
     EXPECT_EQ(generation->GetLevel(5), later);
     world.Step(0.1f);
     EXPECT_EQ(generation->GetLevel(5), nullptr);
+    EXPECT_EQ(generation->GetLevels(5), nullptr) << "a cleared level's record goes with it";
 }
 
 }  // namespace
