@@ -121,6 +121,22 @@ TEST_F(LevelProgress, FourStagesTakeAQuarterEach) {
     EXPECT_EQ(Fills(four), (std::vector<float>{1, 0, 0, 0}));
 }
 
+// A panel in a scene without a level manager (loaded alone, or outliving the manager at the
+// end) is switched on and off without following anything.
+TEST(LevelProgressAlone, WithoutALevelManagerItComesAndGoesQuietly) {
+    World world;
+    GameObject& o = world.CreateObject("Panel");
+    TextLabel& current = o.AddComponent<TextLabel>();
+    current.SetText("-");
+    o.AddComponent<LevelProgressPanel>().currentLevelIndicator = &current;
+    world.Step(1.0f / 60.0f);
+    o.SetActive(false);
+    o.SetActive(true);
+    world.Destroy(&o);
+    world.Step(1.0f / 60.0f);
+    EXPECT_EQ(world.FindObjectByName("Panel"), nullptr);
+}
+
 TEST_F(LevelProgress, AChangedStageCountKeepsTheStagesAlreadyPassedFilled) {
     auto& stages = Stages(4);
     stages.SetStages(4);
