@@ -364,14 +364,8 @@ TEST(PieceModifiers, StartAndFinishObjectsAndClearingOnDestruction) {
     EXPECT_EQ(s.Generated().back(), "Finish") << "placed; no endless modifier to stop";
     last.Clear();
     EXPECT_EQ(s.collector->Collection().size(), 3u);
-    // With an endless modifier beside it, the finish object stops the endless generation,
-    // unless it is set not to.
+    // With an endless modifier beside it, the finish object stops the endless generation.
     auto& endless = s.holder->AddComponent<EndlessGenerationManagerModifier>();
-    last._stopEndlessGeneration = false;
-    last.Generate();
-    EXPECT_TRUE(endless.Enabled());
-    last.Clear();
-    last._stopEndlessGeneration = true;
     last.Generate();
     EXPECT_FALSE(endless.Enabled());
     last.Clear();
