@@ -147,6 +147,10 @@ TEST_F(LevelProgress, AChangedStageCountKeepsTheStagesAlreadyPassedFilled) {
     stages.SetStages(2);
     Settle();
     EXPECT_EQ(Fills(stages), (std::vector<float>{1, 0}));
+    // More stages again: the marks put away come back.
+    stages.SetStages(4);
+    ASSERT_EQ(stages.Indicators().size(), 4u);
+    for (const auto& mark : stages.Indicators()) EXPECT_TRUE(mark->GetGameObject().ActiveSelf());
 }
 
 TEST_F(LevelProgress, StageMarksEmptyOnlyOnLevelInit) {
