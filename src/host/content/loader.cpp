@@ -510,6 +510,13 @@ struct Where {
 
 enum class Phase { Read, BuildAssets, BuildObjects, AssetFields, ObjectFields, Done };
 
+// Where a load takes its text from: a file read at the first step, text it was given, or text
+// that the caller keeps alive until the first step (a one-call load).
+struct ContentSource {
+    std::optional<std::string> owned;
+    std::optional<std::string_view> borrowed;
+};
+
 // What ContentLoader does, whichever parser reads the text.
 class LoadSteps {
 public:
@@ -520,84 +527,77 @@ public:
     virtual const std::optional<ContentError>& Error() const = 0;
     virtual bool Commit() = 0;
     virtual const LoadedContent& Content() const = 0;
+    // After a fault in a load that built its objects as it flattened them (below): whether a
+    // load in the staged order could have stopped at another fault first.
+    virtual bool FaultMayDiffer() const = 0;
+    // The text once read, for that second load.
+    virtual ContentSource TakeSource() = 0;
 };
 
-// The ids of a file's objects, each with its node: one flat table by hash, sized once from the
-// count of objects, whose slots hold a part of the hash and the node, so that the table of a
-// large file stays small enough to be looked up in cache; the id itself is the node's.
+// The ids of a file's objects, each with its node: one flat table by hash, whose slots hold
+// the low half of the hash and the node, so that the table of a large file stays small enough to
+// be looked up in cache (the id itself is the node's), and grows without reading the ids again.
 class IdTable {
 public:
     // Room for `count` ids in at most half the table.
     void Reserve(std::size_t count) {
         std::size_t size = 16;
         while (size < 2 * count) size *= 2;
-        slots_.assign(size, Slot{});
-        used_ = 0;
+        if (size > slots_.size()) Rehash(size);
     }
     // The node that has `id` / -1; `idOf(node)` is the id of a node.
     template <class IdOf>
     long Get(std::string_view id, IdOf&& idOf) const {
         if (slots_.empty()) return -1;
-        const std::size_t hash = std::hash<std::string_view>{}(id);
+        const std::uint32_t hash = Hash(id);
         const std::size_t mask = slots_.size() - 1;
-        const std::uint32_t tag = Tag(hash);
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
             const Slot& slot = slots_[i];
-            if (slot.tag == 0) return -1;
-            if (slot.tag == tag && idOf(slot.node) == id) return slot.node;
+            if (slot.node == kFree) return -1;
+            if (slot.hash == hash && idOf(slot.node) == id) return slot.node;
         }
     }
     // Adds `node` under `id`; false, and nothing added, when the id is there already.
     template <class IdOf>
     bool Add(std::string_view id, std::uint32_t node, IdOf&& idOf) {
-        if (2 * (used_ + 1) > slots_.size()) Grow(idOf);
-        const std::size_t hash = std::hash<std::string_view>{}(id);
+        if (2 * (used_ + 1) > slots_.size()) Rehash(slots_.empty() ? 16 : 2 * slots_.size());
+        const std::uint32_t hash = Hash(id);
         const std::size_t mask = slots_.size() - 1;
-        const std::uint32_t tag = Tag(hash);
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
             Slot& slot = slots_[i];
-            if (slot.tag == 0) {
-                slot = {tag, node};
+            if (slot.node == kFree) {
+                slot = {hash, node};
                 ++used_;
                 return true;
             }
-            if (slot.tag == tag && idOf(slot.node) == id) return false;
+            if (slot.hash == hash && idOf(slot.node) == id) return false;
         }
     }
 
 private:
+    static constexpr std::uint32_t kFree = std::numeric_limits<std::uint32_t>::max();
     struct Slot {
-        // the high half of the hash, never 0 / 0 for a free slot
-        std::uint32_t tag = 0;
-        std::uint32_t node = 0;
+        // the low half of the id's hash, which places the slot in a table of up to 2^32
+        std::uint32_t hash = 0;
+        std::uint32_t node = kFree;
     };
-    static std::uint32_t Tag(std::size_t hash) {
-        const auto tag = static_cast<std::uint32_t>(hash >> 32);
-        return tag == 0 ? 1 : tag;
+    static std::uint32_t Hash(std::string_view id) {
+        return static_cast<std::uint32_t>(std::hash<std::string_view>{}(id));
     }
-    // Twice the room, each id placed again from its hash (only past the room reserved).
-    template <class IdOf>
-    void Grow(IdOf& idOf) {
+    void Rehash(std::size_t size) {
         std::vector<Slot> old = std::move(slots_);
-        slots_.assign(old.empty() ? 16 : 2 * old.size(), Slot{});
-        const std::size_t mask = slots_.size() - 1;
+        slots_.assign(size, Slot{});
+        const std::size_t mask = size - 1;
         for (const Slot& s : old) {
-            if (s.tag == 0) continue;
-            std::size_t i = std::hash<std::string_view>{}(idOf(s.node)) & mask;
-            while (slots_[i].tag != 0) i = (i + 1) & mask;
+            if (s.node == kFree) continue;
+            std::size_t i = s.hash & mask;
+            while (slots_[i].node != kFree) i = (i + 1) & mask;
             slots_[i] = s;
         }
     }
 
     std::vector<Slot> slots_;
     std::size_t used_ = 0;
-};
-
-// Where a load takes its text from: a file read at the first step, text it was given, or text
-// that the caller keeps alive until the first step (a one-call load).
-struct ContentSource {
-    std::optional<std::string> owned;
-    std::optional<std::string_view> borrowed;
 };
 
 constexpr std::string_view kExpectedReference =
@@ -645,8 +645,12 @@ struct Reader final : LoadSteps {
         std::vector<unsigned char> seen;
     };
 
-    Reader(World& w, Scene& s, std::string f, ContentSource t)
-        : world(w),
+    // `fused`: build each object as soon as it is flattened, for a load done in one call; the
+    // objects are then made in the same order, but a file with more than one fault may stop at
+    // another one than the staged order would (FaultMayDiffer).
+    Reader(World& w, Scene& s, std::string f, ContentSource t, bool fused = false)
+        : fused(fused),
+          world(w),
           staging(s),
           file(std::move(f)),
           text(std::move(t)),
@@ -660,6 +664,7 @@ struct Reader final : LoadSteps {
         if (!spare->parser) spare->parser = std::move(parser);
     }
 
+    bool fused;
     World& world;
     Scene& staging;
     std::string file;
@@ -724,8 +729,13 @@ struct Reader final : LoadSteps {
 
     void SetFault(const Fault& fault) {
         error = ContentError{file, PathOf(current), fault.field, fault.message};
+        // Up to the building, a fused load reads in the staged order.
+        faultMayDiffer = fused && phase != Phase::Read && phase != Phase::Done;
         phase = Phase::Done;
     }
+    bool faultMayDiffer = false;
+    bool FaultMayDiffer() const override { return faultMayDiffer; }
+    ContentSource TakeSource() override { return std::move(text); }
 
     // ---- reading and flattening
     void Read() {
@@ -742,7 +752,8 @@ struct Reader final : LoadSteps {
             source = *text.owned;
         }
         doc = parser->Parse(source);
-        text = {};
+        // (a fused load keeps what it read for a second, staged load after a fault)
+        if (!fused) text = {};
         if (!IsObject(doc)) Fail({}, "expected an object at the top level, got " + KindOf(doc));
         CheckKeys(doc, {"assets", "templates", "objects"}, {});
         if (const std::optional<Json> list = Member(doc, "assets")) {
@@ -758,8 +769,10 @@ struct Reader final : LoadSteps {
                     assets.back().path = "assets/" + std::string(StringOf(*name));
             }
         }
-        Flatten("templates", Section::Templates);
-        Flatten("objects", Section::Objects);
+        if (!fused) {
+            Flatten("templates", Section::Templates);
+            Flatten("objects", Section::Objects);
+        }
         total = 1 + 2 * (assets.size() + nodes.size());
     }
 
@@ -791,6 +804,8 @@ struct Reader final : LoadSteps {
         if (n) name = ExpectString(*n, {}, "\"name\"");
         const int self = static_cast<int>(nodes.size());
         nodes.push_back(Node{j, parent, section, name, {}, nullptr, 0, 0});
+        // while its part of the text is at hand
+        if (fused) BuildNode(static_cast<std::size_t>(self));
         if (children) {
             current = {Where::Kind::Node, self, 0, section};
             if (!IsArray(*children))
@@ -1394,6 +1409,14 @@ struct Reader final : LoadSteps {
                 }
                 phase = Phase::BuildObjects;
                 cursor = 0;
+                if (fused) {
+                    // Flattened and built at once, as one unit; the table of ids grows as it goes.
+                    Flatten("templates", Section::Templates);
+                    Flatten("objects", Section::Objects);
+                    total = 1 + 2 * (assets.size() + nodes.size());
+                    cursor = nodes.size();
+                    break;
+                }
                 // room for an id on every object, so the table never grows while building
                 ids.Reserve(nodes.size());
                 return;
@@ -1511,14 +1534,14 @@ struct ContentLoader::Impl {
 namespace {
 
 std::unique_ptr<LoadSteps> MakeSteps(World& world, Scene& staging, std::string fileName,
-                                     ContentSource text) {
+                                     ContentSource text, bool fused = false) {
 #if DUORUN_CONTENT_FAST_JSON
     if (g_parser != content_internal::JsonParser::Tape)
         return std::make_unique<Reader<FastParser>>(world, staging, std::move(fileName),
-                                                    std::move(text));
+                                                    std::move(text), fused);
 #endif
     return std::make_unique<Reader<TapeParser>>(world, staging, std::move(fileName),
-                                                std::move(text));
+                                                std::move(text), fused);
 }
 
 }  // namespace
@@ -1568,17 +1591,30 @@ std::string ContentError::ToString() const {
 
 namespace {
 
-// `text` (when given) is read before this returns, and is not copied.
+// `text` (when given) is read before this returns, and is not copied. The load builds each
+// object as soon as it is flattened, while that part of the parsed text is still in cache; should
+// it fail where a staged load could have failed first elsewhere, the staged load is run on the
+// same text to name the fault it would have named.
 LoadResult Load(World& world, std::string fileName, std::optional<std::string_view> text,
                 Scene* scene) {
     content_internal::CurrentWorldScope current(world);
     Scene& target = scene ? *scene : world.ActiveScene();
-    Scene& staging = world.CreateScene("<loading " + fileName + ">", -1, false);
+    const std::string stagingName = "<loading " + fileName + ">";
+    Scene* staging = &world.CreateScene(stagingName, -1, false);
     LoadResult result;
     {
         std::unique_ptr<LoadSteps> loader =
-            MakeSteps(world, staging, std::move(fileName), ContentSource{std::nullopt, text});
+            MakeSteps(world, *staging, fileName, ContentSource{std::nullopt, text}, true);
         while (!loader->Step(std::numeric_limits<std::size_t>::max())) {
+        }
+        if (loader->Error() && loader->FaultMayDiffer()) {
+            ContentSource read = loader->TakeSource();
+            loader.reset();
+            world.UnloadSceneNow(*staging);
+            staging = &world.CreateScene(stagingName, -1, false);
+            loader = MakeSteps(world, *staging, std::move(fileName), std::move(read));
+            while (!loader->Step(std::numeric_limits<std::size_t>::max())) {
+            }
         }
         if (loader->Error() || !loader->Commit()) {
             result.error = loader->Error();
@@ -1587,11 +1623,11 @@ LoadResult Load(World& world, std::string fileName, std::optional<std::string_vi
         }
     }
     if (result.error) {
-        world.UnloadSceneNow(staging);
+        world.UnloadSceneNow(*staging);
         return result;
     }
     world.MoveToScene(result.content.objects, target);
-    world.UnloadSceneNow(staging);
+    world.UnloadSceneNow(*staging);
     return result;
 }
 
