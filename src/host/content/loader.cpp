@@ -308,15 +308,19 @@ std::string ParseFault(simdjson::error_code error, std::string_view text) {
 struct FastParser {
     using Json = FastJson;
 
-    // The parsed `text`, which may be let go of then; fails with the fault. The text is copied
-    // once, padded as the parser asks, into a buffer the parser keeps for the next text.
-    Json Parse(std::string_view text) {
+    // Bytes the parser reads past the end of a text.
+    static constexpr std::size_t kPadding = simdjson::SIMDJSON_PADDING;
+
+    // The parsed `text`, which may be let go of then; fails with the fault. A text followed by
+    // `room` bytes of its buffer that are at least the padding is read in place; any other is
+    // copied once, padded, into a buffer the parser keeps for the next text.
+    Json Parse(std::string_view text, std::size_t room) {
         // Room grows to the longest text read and stays; the depth is the content limit.
         if (parser.capacity() < text.size() || parser.max_depth() != kMaxContentNesting)
             if (const auto e = parser.allocate(text.size(), kMaxContentNesting); e)
                 Fail({}, std::string("cannot read the file: ") + simdjson::error_message(e));
         Json doc;
-        if (const auto e = parser.parse(text.data(), text.size(), true).get(doc); e)
+        if (const auto e = parser.parse(text.data(), text.size(), room < kPadding).get(doc); e)
             Fail({}, ParseFault(e, text));
         return doc;
     }
@@ -329,7 +333,9 @@ struct FastParser {
 struct TapeParser {
     using Json = TapeJson;
 
-    Json Parse(std::string_view text) {
+    static constexpr std::size_t kPadding = 0;
+
+    Json Parse(std::string_view text, std::size_t) {
         if (std::string fault = tape.Parse(text, kMaxContentNesting); !fault.empty())
             Fail({}, std::move(fault));
         return tape.Root();
@@ -740,18 +746,21 @@ struct Reader final : LoadSteps {
     // ---- reading and flattening
     void Read() {
         std::string_view source;
+        std::size_t room = 0;
         if (text.borrowed) {
             source = *text.borrowed;
         } else {
             if (!text.owned) {
-                // only a regular file, and only up to the limit of a content file
-                InputFile read = ReadInputFile(file, kMaxContentFileBytes);
+                // only a regular file, and only up to the limit of a content file; read with
+                // room for the parser to read it in place
+                InputFile read = ReadInputFile(file, kMaxContentFileBytes, Parser::kPadding);
                 if (!read.Ok()) Fail({}, "cannot read the file: " + read.error);
                 text.owned = std::move(read.bytes);
             }
             source = *text.owned;
+            room = text.owned->capacity() - text.owned->size();
         }
-        doc = parser->Parse(source);
+        doc = parser->Parse(source, room);
         // (a fused load keeps what it read for a second, staged load after a fault)
         if (!fused) text = {};
         if (!IsObject(doc)) Fail({}, "expected an object at the top level, got " + KindOf(doc));
