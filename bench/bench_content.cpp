@@ -59,6 +59,13 @@ BENCHMARK(BM_LoadContent)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
+// Between the two, a file whose parse and objects still fit the shared cache: where the cost
+// per object turns is the cache, not the loader.
+BENCHMARK(BM_LoadContent)
+    ->Arg(5000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_LoadContent)
     ->Arg(50000)
     ->Unit(benchmark::kMicrosecond)
@@ -145,7 +152,7 @@ int main(int argc, char** argv) {
     // CPU times: the machine may be busy with other work.
     const auto& m = reporter.cpuMedians;
     using duorun::bench::Row;
-    char figure[160];
+    char figure[200];
     char floor[120];
     char ratio[80];
     // The medians are in the benchmarks' unit, microseconds.
@@ -163,13 +170,17 @@ int main(int argc, char** argv) {
         const double parse = m.at("BM_ParseOnly/50000");
         const double linear = large / small;
         const double overParse = m.at("BM_LoadContent/50000") / parse;
-        // the first load of a fresh world, for the record
+        // 5,000 objects, and the first load of a fresh world, for the record
+        char middle[40] = "";
+        if (m.count("BM_LoadContent/5000"))
+            std::snprintf(middle, sizeof middle, ", 5,000: %.2f us",
+                          m.at("BM_LoadContent/5000") / 5000.0);
         char first[48] = "";
         if (m.count("BM_LoadContentFirst/50000"))
             std::snprintf(first, sizeof first, "; a fresh world's first load %.1f ms",
                           m.at("BM_LoadContentFirst/50000") / 1000.0);
-        std::snprintf(figure, sizeof figure, "%.1f ms, %.2f us an object (500: %.2f us)%s",
-                      m.at("BM_LoadContent/50000") / 1000.0, large, small, first);
+        std::snprintf(figure, sizeof figure, "%.1f ms, %.2f us an object (500: %.2f us%s)%s",
+                      m.at("BM_LoadContent/50000") / 1000.0, large, small, middle, first);
         std::snprintf(floor, sizeof floor, "its parse alone %.1f ms", parse / 1000.0);
         std::snprintf(ratio, sizeof ratio, "%.2fx per object / %.1fx the parse", linear, overParse);
         Row("load a 50,000-object content file", "<= 1.2x per object at 500; <= 5x the parse",
