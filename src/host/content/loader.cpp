@@ -311,9 +311,9 @@ struct FastParser {
     // Bytes the parser reads past the end of a text.
     static constexpr std::size_t kPadding = simdjson::SIMDJSON_PADDING;
 
-    // The parsed `text`, which may be let go of then; fails with the fault. A text followed by
-    // `room` bytes of its buffer that are at least the padding is read in place; any other is
-    // copied once, padded, into a buffer the parser keeps for the next text.
+    // The parsed `text`, which may be let go of then; fails with the fault. A text followed in
+    // its buffer by `room` bytes of at least the padding is read in place; any other is copied
+    // once, padded, into a buffer the parser keeps for the next text.
     Json Parse(std::string_view text, std::size_t room) {
         // Room grows to the longest text read and stays; the depth is the content limit.
         if (parser.capacity() < text.size() || parser.max_depth() != kMaxContentNesting)
@@ -757,8 +757,12 @@ struct Reader final : LoadSteps {
                 if (!read.Ok()) Fail({}, "cannot read the file: " + read.error);
                 text.owned = std::move(read.bytes);
             }
-            source = *text.owned;
-            room = text.owned->capacity() - text.owned->size();
+            // The padding the parser reads past the end is written, as blanks, after the text
+            // (in the room a file is read with; a text given grows to take it).
+            const std::size_t size = text.owned->size();
+            text.owned->append(Parser::kPadding, ' ');
+            source = std::string_view(*text.owned).substr(0, size);
+            room = Parser::kPadding;
         }
         doc = parser->Parse(source, room);
         // (a fused load keeps what it read for a second, staged load after a fault)
