@@ -43,13 +43,15 @@ void LoadAndDestroy(benchmark::State& state, Template& track, const std::string&
     if (timed) state.ResumeTiming();
 }
 
-// A load in a world that has loaded before, as every load of a program after its first: the
-// world keeps its parser from one load to the next, and the heap has room the last load's
-// objects left. One load runs first, untimed, so that every size is measured in that state
-// (the parse below is measured with its parser reused too).
+// A load in a run of loads, as a program's files at start after the first: the world keeps its
+// parser from one load to the next (KeepContentParser, as the program holds one over its
+// files), and the heap has room the last load's objects left. One load runs first, untimed, so
+// that every size is measured in that state (the parse below is measured with its parser reused
+// too).
 void BM_LoadContent(benchmark::State& state) {
     Template track(static_cast<int>(state.range(0)));
     const std::string text = SaveObjectTree(*track.original);
+    const KeepContentParser keep(track.world);
     LoadAndDestroy(state, track, text, false);
     for (auto _ : state) LoadAndDestroy(state, track, text);
     state.counters["bytes"] = static_cast<double>(text.size());

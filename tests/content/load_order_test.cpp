@@ -1,7 +1,7 @@
-// A one-call load builds each object as it flattens it and keeps its parser for the next load;
-// neither may change what a load gives: the fault it names in a file with several faults is the
-// one the staged load names, and loads that overlap or follow a larger one read as in a fresh
-// world.
+// A one-call load builds each object as it flattens it, and a world may keep its parser for the
+// next load; neither may change what a load gives: the fault it names in a file with several
+// faults is the one the staged load names, and loads that overlap or follow a larger one read as
+// in a fresh world.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -113,6 +113,7 @@ TEST(ContentLoadOrder, LoadsThatOverlapOrFollowALargerOneReadAsInAFreshWorld) {
 
     World world;
     RegisterTestTypes(world);
+    const KeepContentParser keep(world);
     // A staged load holds its parser, parsed and half built, while one-call loads run.
     Scene& staging = world.CreateScene("staging", -1, false);
     ContentLoader staged(world, staging, "big.json", Chain(400));

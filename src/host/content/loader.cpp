@@ -344,15 +344,16 @@ struct TapeParser {
     JsonTape tape;
 };
 
-// The parser of the world's last load, kept with its buffers for the next one: a program loads
-// file after file (the levels at start, a scene at each change of level), and a parser made
-// anew for each would take fresh memory from the system for every file and give it back after.
-// A load takes the spare parser, or makes one when another load holds it, and leaves it for the
-// next when it ends. The spare is shared, so that a load that outlives its world still has a
-// place to leave it.
+// The parser of the world's last load, kept with its buffers for the next one while a
+// KeepContentParser lives: a parser made anew for each of a run of files would take fresh memory
+// from the system for every file and give it back after. A load takes the spare parser, or makes
+// one when another load holds it, and leaves it for the next when it ends. The spare is shared,
+// so that a load that outlives its world still has a place to leave it.
 template <class Parser>
 struct SpareParser {
     std::unique_ptr<Parser> parser;
+    // the KeepContentParser alive
+    int holds = 0;
 };
 
 template <class Parser>
@@ -667,7 +668,7 @@ struct Reader final : LoadSteps {
 
     ~Reader() override {
         // The parsed values go with the load; the parser and its buffers wait for the next.
-        if (!spare->parser) spare->parser = std::move(parser);
+        if (spare->holds > 0 && !spare->parser) spare->parser = std::move(parser);
     }
 
     bool fused;
@@ -1591,6 +1592,43 @@ bool ContentLoader::Commit() {
 const LoadedContent& ContentLoader::Content() const {
     return impl_->steps->Content();
 }
+
+// ---- keeping the parser ------------------------------------------------------------------
+
+namespace {
+
+template <class Parser>
+struct ParserHold {
+    explicit ParserHold(World& world) : spare(world.Get<KeptParser<Parser>>().spare) {
+        ++spare->holds;
+    }
+    ~ParserHold() {
+        if (--spare->holds == 0) spare->parser.reset();
+    }
+    ParserHold(const ParserHold&) = delete;
+    ParserHold& operator=(const ParserHold&) = delete;
+    std::shared_ptr<SpareParser<Parser>> spare;
+};
+
+struct ParserHolds {
+    explicit ParserHolds(World& world)
+        :
+#if DUORUN_CONTENT_FAST_JSON
+          fast(world),
+#endif
+          tape(world) {
+    }
+#if DUORUN_CONTENT_FAST_JSON
+    ParserHold<FastParser> fast;
+#endif
+    ParserHold<TapeParser> tape;
+};
+
+}  // namespace
+
+KeepContentParser::KeepContentParser(World& world) : hold_(std::make_shared<ParserHolds>(world)) {}
+
+KeepContentParser::~KeepContentParser() = default;
 
 // ---- the one-call loads -------------------------------------------------------------------
 
