@@ -75,6 +75,29 @@ public:
             levels_[count_++] = {glm::inverse(t->LocalRotation()), t->LocalPosition(), scale,
                                  scale == Vector3(1, 1, 1)};
         }
+        // A chain of turns and shifts alone folds into one turn and one shift, which a look
+        // at many points uses to pass over those that are far from what it asks.
+        rough_ = count_ > 0;
+        for (int i = 0; i < count_; ++i) rough_ = rough_ && levels_[i].unitScale;
+        if (!rough_) return;
+        for (int i = count_ - 1; i >= 0; --i) {
+            const Level& l = levels_[i];
+            const glm::mat3 turn = glm::mat3_cast(l.inverseRotation);
+            roughTurn_ = turn * roughTurn_;
+            roughShift_ = turn * (roughShift_ - l.position);
+            reach_ += MaxAbs(l.position);
+        }
+    }
+    // True when `world`, taken into the space, lies for certain outside the slab
+    // zLow <= z <= zHigh, |x| <= xMost: the folded turn and shift round differently from the
+    // step-by-step walk, by far less than the slack allowed here, so a point this passes over
+    // is one the exact walk would put outside too. False whenever unsure (and for points not
+    // finite).
+    bool SurelyOutside(const Vector3& world, float zLow, float zHigh, float xMost) const {
+        if (!rough_) return false;
+        const Vector3 p = roughTurn_ * world + roughShift_;
+        const float slack = 1e-3f + 1e-4f * (MaxAbs(world) + reach_);
+        return p.z < zLow - slack || p.z > zHigh + slack || std::abs(p.x) > xMost + slack;
     }
     Vector3 operator()(const Vector3& world) const {
         if (count_ < 0) return transform_.InverseTransformPoint(world);
@@ -100,10 +123,19 @@ private:
         return {div(v.x, by.x), div(v.y, by.y), div(v.z, by.z)};
     }
 
+    static float MaxAbs(const Vector3& v) {
+        return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)});
+    }
+
     const Transform& transform_;
     Level levels_[kDeepest];
     // levels read / -1 for a chain too deep, taken back by the transform itself
     int count_ = 0;
+    // the chain folded, when it only turns and shifts, and how far its shifts reach
+    bool rough_ = false;
+    glm::mat3 roughTurn_{1.0f};
+    Vector3 roughShift_{0, 0, 0};
+    float reach_ = 0.0f;
 };
 
 float WrapDegrees(float degrees) {
@@ -193,7 +225,9 @@ float RunnerBot::SteerTrack() {
     const IntoSpace intoBody(body);
     const auto consider = [&](ObstacleBehaviour* o, std::size_t index) {
         // Where it is first: most obstacles are out of reach, and the tests read nothing else.
-        const Vector3 local = intoBody(o->GetTransform().Position());
+        const Vector3 position = o->GetTransform().Position();
+        if (intoBody.SurelyOutside(position, kPassed, nextLocal.z, kLaneWidth)) return;
+        const Vector3 local = intoBody(position);
         if (local.z < kPassed || local.z > nextLocal.z || std::abs(local.x) > kLaneWidth) return;
         if (next && local.z == nextLocal.z && index < nextIndex) return;
         if (!StillStanding(o->GetGameObject())) return;
@@ -294,8 +328,28 @@ bool RunnerBot::VisitObstaclesAhead(const Transform& body, F&& consider) {
     // The look-ahead is a band of the body's own space, of any height: the query stands for
     // it only while the body's up stays the world's (the band's height then covers no more
     // ground) and its scale lets points be taken back into its space.
-    const Vector3 origin = body.TransformPoint(Vector3(0, 0, 0));
-    const Vector3 up = body.TransformPoint(Vector3(0, 1, 0)) - origin;
+    // The body's axes: from its kept world placement when nothing up its chain scales (the
+    // usual case), else through its whole chain; the two round differently by far less than
+    // the widening below.
+    bool unitScales = true;
+    for (const Transform* t = &body; t && unitScales; t = t->Parent())
+        unitScales = t->LocalScale() == Vector3(1, 1, 1);
+    Vector3 origin;
+    Vector3 up;
+    Vector3 across;
+    Vector3 along;
+    if (unitScales) {
+        origin = body.Position();
+        const Quaternion turn = body.Rotation();
+        up = turn * Vector3(0, 1, 0);
+        across = turn * Vector3(1, 0, 0);
+        along = turn * Vector3(0, 0, 1);
+    } else {
+        origin = body.TransformPoint(Vector3(0, 0, 0));
+        up = body.TransformPoint(Vector3(0, 1, 0)) - origin;
+        across = body.TransformPoint(Vector3(1, 0, 0)) - origin;
+        along = body.TransformPoint(Vector3(0, 0, 1)) - origin;
+    }
     if (!Finite(origin) || !(up.y > 0.0f) || std::abs(up.x) > 1e-6f * up.y ||
         std::abs(up.z) > 1e-6f * up.y)
         return false;
@@ -303,8 +357,6 @@ bool RunnerBot::VisitObstaclesAhead(const Transform& body, F&& consider) {
     if (!(std::abs(scale.x) > 1e-3f && std::abs(scale.z) > 1e-3f)) return false;
     // The band's corners from the body's axes: the placement is affine, and the rounding this
     // adds is far inside the widening below.
-    const Vector3 across = body.TransformPoint(Vector3(1, 0, 0)) - origin;
-    const Vector3 along = body.TransformPoint(Vector3(0, 0, 1)) - origin;
     Aabb box{Vector3(kInfiniteDistance), Vector3(-kInfiniteDistance)};
     for (const float x : {-kLaneWidth, kLaneWidth})
         for (const float z : {kPassed, kLookAhead}) {
@@ -402,7 +454,9 @@ float RunnerBot::SteerFinish() {
             const FinishMultiplierComponent* block = ref.Get();
             if (!block) continue;
             if (!StillStanding(block->GetGameObject())) continue;
-            const Vector3 local = intoRig(block->GetTransform().Position());
+            const Vector3 position = block->GetTransform().Position();
+            if (intoRig.SurelyOutside(position, kPassed, nearest, kInfiniteDistance)) continue;
+            const Vector3 local = intoRig(position);
             if (local.z < kPassed || local.z > nearest) continue;
             nearest = local.z;
             target = local.x;

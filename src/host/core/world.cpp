@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "host/core/behaviour.h"
+#include "host/core/component_cast.h"
 #include "host/core/slot_reuse.h"
 
 namespace duorun {
@@ -613,7 +614,7 @@ void World::ProcessDestroyed() {
 void World::DeliverContact(GameObject& self, GameObject& other) {
     const Ref<GameObject> alive(&self);
     for (std::size_t i = 0; i < self.components_.size(); ++i) {
-        if (auto* b = dynamic_cast<Behaviour*>(self.components_[i].get()); b && b->enableHookRan_) {
+        if (auto* b = ComponentCast<Behaviour>(self.components_[i].get()); b && b->enableHookRan_) {
             b->OnContact(other);
             if (!alive) return;
         }
