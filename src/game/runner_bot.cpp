@@ -31,6 +31,9 @@ using State = LevelManager::LevelStateType;
 constexpr float kLookAhead = 30.0f;
 // An obstacle this far behind the body's centre counts as passed.
 constexpr float kPassed = -0.6f;
+// The bot's query of a long level asks first for the look-ahead up to this far beyond the
+// nearest obstacle of the frame before.
+constexpr float kNearStretch = 1.0f;
 // Lanes are within this distance of the track's centre line.
 constexpr float kLaneWidth = 2.0f;
 // Turn errors below this many degrees are not worth a drag.
@@ -235,11 +238,13 @@ float RunnerBot::SteerTrack() {
         nextLocal = local;
         nextIndex = index;
     };
-    if (!VisitObstaclesAhead(body, consider)) {
+    const auto nearestWithin = [&](float z) { return next && nextLocal.z <= z; };
+    if (!VisitObstaclesAhead(body, consider, nearestWithin)) {
         const auto& obstacles = contents_.Obstacles();
         for (std::size_t i = 0; i < obstacles.size(); ++i)
             if (ObstacleBehaviour* o = obstacles[i].Get()) consider(o, i);
     }
+    lastNearest_ = next ? nextLocal.z : kLookAhead;
 
     // A late player sees a new obstacle only after a while; until then it keeps its turn.
     const double now = world_.GetTime().TimeSinceStart();
@@ -319,8 +324,8 @@ void RunnerBot::LearnObstacles() {
     nearby_.reserve(64);
 }
 
-template <class F>
-bool RunnerBot::VisitObstaclesAhead(const Transform& body, F&& consider) {
+template <class F, class G>
+bool RunnerBot::VisitObstaclesAhead(const Transform& body, F&& consider, G&& nearestWithin) {
     if (!(obstacleMargin_ >= 0.0f) || contents_.Obstacles().size() < options_.broadPhaseFrom)
         return false;
     Physics* physics = world_.TryGet<Physics>();
@@ -355,34 +360,47 @@ bool RunnerBot::VisitObstaclesAhead(const Transform& body, F&& consider) {
         return false;
     const Vector3 scale = body.LossyScale();
     if (!(std::abs(scale.x) > 1e-3f && std::abs(scale.z) > 1e-3f)) return false;
-    // The band's corners from the body's axes: the placement is affine, and the rounding this
-    // adds is far inside the widening below.
-    Aabb box{Vector3(kInfiniteDistance), Vector3(-kInfiniteDistance)};
-    for (const float x : {-kLaneWidth, kLaneWidth})
-        for (const float z : {kPassed, kLookAhead}) {
-            const Vector3 corner = origin + across * x + along * z;
-            box.min = glm::min(box.min, corner);
-            box.max = glm::max(box.max, corner);
-        }
-    if (!Finite(box.min) || !Finite(box.max)) return false;
-    const float widen =
-        obstacleMargin_ + 1e-4f * std::max({std::abs(box.min.x), std::abs(box.min.z),
-                                            std::abs(box.max.x), std::abs(box.max.z)});
-    // Obstacles a long way above or below still count: the band has no height.
-    box.min = {box.min.x - widen, -1e30f, box.min.z - widen};
-    box.max = {box.max.x + widen, 1e30f, box.max.z + widen};
-    physics->OverlapBox(box, nearby_, TriggerQuery::Include, QueryOrder::Any);
+    // A stretch of the band as a box, from its corners on the body's axes: the placement is
+    // affine, and the rounding this adds is far inside the widening.
+    const auto stretch = [&](float zFrom, float zTo, Aabb& box) {
+        box = {Vector3(kInfiniteDistance), Vector3(-kInfiniteDistance)};
+        for (const float x : {-kLaneWidth, kLaneWidth})
+            for (const float z : {zFrom, zTo}) {
+                const Vector3 corner = origin + across * x + along * z;
+                box.min = glm::min(box.min, corner);
+                box.max = glm::max(box.max, corner);
+            }
+        if (!Finite(box.min) || !Finite(box.max)) return false;
+        const float widen =
+            obstacleMargin_ + 1e-4f * std::max({std::abs(box.min.x), std::abs(box.min.z),
+                                                std::abs(box.max.x), std::abs(box.max.z)});
+        // Obstacles a long way above or below still count: the band has no height.
+        box.min = {box.min.x - widen, -1e30f, box.min.z - widen};
+        box.max = {box.max.x + widen, 1e30f, box.max.z + widen};
+        return true;
+    };
+    // The near stretch first, up to a little beyond where the nearest obstacle was in the last
+    // frame: an obstacle found there, nearer than the stretch's end, is nearer than any beyond
+    // it, and the rest of the band (most of its cells) is not asked.
+    const float nearEnd = std::clamp(lastNearest_ + kNearStretch, kPassed, kLookAhead);
+    Aabb near;
+    Aabb far;
+    if (!stretch(kPassed, nearEnd, near) || !stretch(nearEnd, kLookAhead, far)) return false;
     const auto& obstacles = contents_.Obstacles();
-    for (const Collider* collider : nearby_) {
-        const GameObject* object = &collider->GetGameObject();
-        const std::size_t slot = object->Handle().index;
-        if (slot >= obstacleIndexAt_.size() || obstacleIndexAt_[slot] < 0) continue;
-        for (auto at = obstacleIndex_.begin() + obstacleIndexAt_[slot];
-             at != obstacleIndex_.end() && at->first == object; ++at) {
-            // Still the listed one, not another at a freed one's address.
-            ObstacleBehaviour* o = obstacles[at->second].Get();
-            if (o && &o->GetGameObject() == object) consider(o, at->second);
+    for (const Aabb* box : {&near, &far}) {
+        physics->OverlapBox(*box, nearby_, TriggerQuery::Include, QueryOrder::Any);
+        for (const Collider* collider : nearby_) {
+            const GameObject* object = &collider->GetGameObject();
+            const std::size_t slot = object->Handle().index;
+            if (slot >= obstacleIndexAt_.size() || obstacleIndexAt_[slot] < 0) continue;
+            for (auto at = obstacleIndex_.begin() + obstacleIndexAt_[slot];
+                 at != obstacleIndex_.end() && at->first == object; ++at) {
+                // Still the listed one, not another at a freed one's address.
+                ObstacleBehaviour* o = obstacles[at->second].Get();
+                if (o && &o->GetGameObject() == object) consider(o, at->second);
+            }
         }
+        if (nearEnd >= kLookAhead || nearestWithin(nearEnd)) break;
     }
     return true;
 }

@@ -85,8 +85,11 @@ private:
     // lies near the body's look-ahead, as the physics broad phase finds them (in no
     // particular order, some perhaps twice); false, having called nothing, when the body's
     // placement does not allow the query, so that the caller walks the whole list instead.
-    template <class F>
-    bool VisitObstaclesAhead(const Transform& body, F&& consider);
+    // The look-ahead is asked in two stretches, the near one first (to a little beyond the
+    // last frame's nearest obstacle); the far one is left out when nearestWithin(end of the
+    // near one) says that the nearest obstacle considered lies within the near one.
+    template <class F, class G>
+    bool VisitObstaclesAhead(const Transform& body, F&& consider, G&& nearestWithin);
     float SteerFinish();
     // The parts holder's local yaw in degrees, as its Euler angles give it.
     float PartsYaw(const Transform& parts);
@@ -133,6 +136,8 @@ private:
     // colliders do not allow the query
     float obstacleMargin_ = -1.0f;
     std::vector<Collider*> nearby_;
+    // how far ahead the nearest obstacle was in the last frame, in the body's space
+    float lastNearest_ = 30.0f;
     bool fingerDown_ = false;
     Vector2 finger_{0, 0};
     // a button tap is down and is released before the next frame

@@ -217,7 +217,9 @@ TEST_F(ShippedLevel, SameSeedPlaysTheSameLevel) {
     EXPECT_EQ(first, second);
 }
 
-// What a bot's level gives, told line by line, played in a world of its own.
+// What a bot's level gives, told line by line, played in a world of its own; with every
+// frame's steering finger where it moved, so that a bot that chose another obstacle to turn
+// for shows at once.
 std::vector<std::string> PlayedLines(RunnerBot::Options options) {
     std::vector<std::string> lines;
     World world;
@@ -228,6 +230,10 @@ std::vector<std::string> PlayedLines(RunnerBot::Options options) {
         const State s = LevelManager::Instance()->LevelState();
         if (i > 0 && (s == State::Won || s == State::Lost)) break;
         bot.BeforeStep();
+        for (const Touch& touch : world.Get<InputState>().Touches())
+            if (touch.fingerId == 0 && touch.deltaPosition.x != 0.0f)
+                lines.push_back(std::to_string(i) + ": finger at " +
+                                std::to_string(touch.position.x));
         world.Step(kFrame);
         narrator.AfterStep();
     }

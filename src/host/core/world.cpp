@@ -567,6 +567,8 @@ bool World::RetireHooks(GameObject& root) {
 }
 
 void World::FreeObject(GameObject& object) {
+    if (object.uiElementsBelow_ != 0 && object.Parent())
+        object.Parent()->CountUiElements(0u - object.uiElementsBelow_);
     auto& siblings = object.Parent() ? object.Parent()->children_ : object.scene_->roots_;
     std::unique_ptr<GameObject> owned = siblings.take(object);
     owned.reset();
@@ -578,6 +580,7 @@ void World::FreeComponent(Component& c) {
     if (it == list.end()) return;
     std::unique_ptr<Component> owned = std::move(*it);
     list.erase(it);
+    if (owned->uiElement_) c.GetGameObject().CountUiElements(0u - 1u);
     owned.reset();
 }
 
