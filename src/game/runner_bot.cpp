@@ -78,8 +78,10 @@ public:
             levels_[count_++] = {glm::inverse(t->LocalRotation()), t->LocalPosition(), scale,
                                  scale == Vector3(1, 1, 1)};
         }
-        // A chain of turns and shifts alone folds into one turn and one shift, which a look
-        // at many points uses to pass over those that are far from what it asks.
+    }
+    // A chain of turns and shifts alone folds into one turn and one shift, which a look at
+    // many points (SurelyOutside) uses to pass over those that are far from what it asks.
+    void Fold() {
         rough_ = count_ > 0;
         for (int i = 0; i < count_; ++i) rough_ = rough_ && levels_[i].unitScale;
         if (!rough_) return;
@@ -95,7 +97,7 @@ public:
     // zLow <= z <= zHigh, |x| <= xMost: the folded turn and shift round differently from the
     // step-by-step walk, by far less than the slack allowed here, so a point this passes over
     // is one the exact walk would put outside too. False whenever unsure (and for points not
-    // finite).
+    // finite, and before Fold).
     bool SurelyOutside(const Vector3& world, float zLow, float zHigh, float xMost) const {
         if (!rough_) return false;
         const Vector3 p = roughTurn_ * world + roughShift_;
@@ -225,7 +227,7 @@ float RunnerBot::SteerTrack() {
     ObstacleBehaviour* next = nullptr;
     Vector3 nextLocal{0, 0, kLookAhead};
     std::size_t nextIndex = 0;
-    const IntoSpace intoBody(body);
+    IntoSpace intoBody(body);
     const auto consider = [&](ObstacleBehaviour* o, std::size_t index) {
         // Where it is first: most obstacles are out of reach, and the tests read nothing else.
         const Vector3 position = o->GetTransform().Position();
@@ -240,6 +242,7 @@ float RunnerBot::SteerTrack() {
     };
     const auto nearestWithin = [&](float z) { return next && nextLocal.z <= z; };
     if (!VisitObstaclesAhead(body, consider, nearestWithin)) {
+        intoBody.Fold();
         const auto& obstacles = contents_.Obstacles();
         for (std::size_t i = 0; i < obstacles.size(); ++i)
             if (ObstacleBehaviour* o = obstacles[i].Get()) consider(o, i);
@@ -467,7 +470,8 @@ float RunnerBot::SteerFinish() {
         target = *options_.finishSteerX;
     } else {
         float nearest = kLookAhead;
-        const IntoSpace intoRig(*rig);
+        IntoSpace intoRig(*rig);
+        intoRig.Fold();
         for (const Ref<FinishMultiplierComponent>& ref : contents_.Blocks()) {
             const FinishMultiplierComponent* block = ref.Get();
             if (!block) continue;
