@@ -34,6 +34,8 @@ constexpr float kPassed = -0.6f;
 // The bot's query of a long level asks first for the look-ahead up to this far beyond the
 // nearest obstacle of the frame before.
 constexpr float kNearStretch = 1.0f;
+// The cells whose obstacles the bot keeps reach this far beyond the near stretch all round.
+constexpr float kKeptMargin = 4.0f;
 // Lanes are within this distance of the track's centre line.
 constexpr float kLaneWidth = 2.0f;
 // Turn errors below this many degrees are not worth a drag.
@@ -314,6 +316,7 @@ void RunnerBot::LearnObstacles() {
     }
     std::sort(obstacleIndex_.begin(), obstacleIndex_.end());
     obstacleIndexAt_.clear();
+    nearKept_ = false;
     for (std::size_t k = obstacleIndex_.size(); k-- > 0;) {
         const std::size_t slot = obstacleIndex_[k].first->Handle().index;
         if (slot >= obstacleIndexAt_.size()) obstacleIndexAt_.resize(slot + 1, -1);
@@ -325,6 +328,7 @@ void RunnerBot::LearnObstacles() {
     // look-ahead.
     if (obstacleMargin_ >= 0.0f) obstacleMargin_ = 2.0f * obstacleMargin_ + 1.0f;
     nearby_.reserve(64);
+    nearObstacles_.reserve(64);
 }
 
 template <class F, class G>
@@ -390,21 +394,65 @@ bool RunnerBot::VisitObstaclesAhead(const Transform& body, F&& consider, G&& nea
     Aabb far;
     if (!stretch(kPassed, nearEnd, near) || !stretch(nearEnd, kLookAhead, far)) return false;
     const auto& obstacles = contents_.Obstacles();
-    for (const Aabb* box : {&near, &far}) {
-        physics->OverlapBox(*box, nearby_, TriggerQuery::Include, QueryOrder::Any);
+    // The listed obstacles whose objects carry the colliders in nearby_.
+    const auto obstaclesOf = [&](auto&& visit) {
         for (const Collider* collider : nearby_) {
             const GameObject* object = &collider->GetGameObject();
             const std::size_t slot = object->Handle().index;
             if (slot >= obstacleIndexAt_.size() || obstacleIndexAt_[slot] < 0) continue;
             for (auto at = obstacleIndex_.begin() + obstacleIndexAt_[slot];
-                 at != obstacleIndex_.end() && at->first == object; ++at) {
-                // Still the listed one, not another at a freed one's address.
-                ObstacleBehaviour* o = obstacles[at->second].Get();
-                if (o && &o->GetGameObject() == object) consider(o, at->second);
-            }
+                 at != obstacleIndex_.end() && at->first == object; ++at)
+                visit(object, at->second);
         }
-        if (nearEnd >= kLookAhead || nearestWithin(nearEnd)) break;
+    };
+    // Still the listed one, not another at a freed one's address.
+    const auto considerListed = [&](const GameObject* object, std::size_t index) {
+        ObstacleBehaviour* o = obstacles[index].Get();
+        if (o && &o->GetGameObject() == object) consider(o, index);
+    };
+    if (NearObstacles(*physics, near)) {
+        for (const auto& [object, index] : nearObstacles_) considerListed(object, index);
+        // Bodies' colliders are in no cell: asked for every frame.
+        physics->BodyColliders(nearby_);
+        obstaclesOf(considerListed);
+        if (nearEnd >= kLookAhead || nearestWithin(nearEnd)) return true;
+    } else {
+        physics->OverlapBox(near, nearby_, TriggerQuery::Include, QueryOrder::Any);
+        obstaclesOf(considerListed);
+        if (nearEnd >= kLookAhead || nearestWithin(nearEnd)) return true;
     }
+    physics->OverlapBox(far, nearby_, TriggerQuery::Include, QueryOrder::Any);
+    obstaclesOf(considerListed);
+    return true;
+}
+
+bool RunnerBot::NearObstacles(Physics& physics, const Aabb& near) {
+    glm::ivec2 lo;
+    glm::ivec2 hi;
+    const std::uint64_t version = physics.GridVersion();
+    if (!physics.CellsOf(near, lo, hi)) return false;
+    if (nearKept_ && nearPhysics_ == &physics && nearGrid_ == version && lo.x >= nearLo_.x &&
+        lo.y >= nearLo_.y && hi.x <= nearHi_.x && hi.y <= nearHi_.y)
+        return true;
+    // Gathered again from the cells under the stretch grown by a margin all round, which the
+    // stretches of the next frames stay inside for a while.
+    Aabb grown = near;
+    grown.min -= Vector3(kKeptMargin, 0.0f, kKeptMargin);
+    grown.max += Vector3(kKeptMargin, 0.0f, kKeptMargin);
+    nearKept_ = false;
+    nearObstacles_.clear();
+    if (!physics.CollidersInCells(grown, nearby_, nearLo_, nearHi_)) return false;
+    for (const Collider* collider : nearby_) {
+        const GameObject* object = &collider->GetGameObject();
+        const std::size_t slot = object->Handle().index;
+        if (slot >= obstacleIndexAt_.size() || obstacleIndexAt_[slot] < 0) continue;
+        for (auto at = obstacleIndex_.begin() + obstacleIndexAt_[slot];
+             at != obstacleIndex_.end() && at->first == object; ++at)
+            nearObstacles_.emplace_back(object, at->second);
+    }
+    nearKept_ = true;
+    nearPhysics_ = &physics;
+    nearGrid_ = version;
     return true;
 }
 
