@@ -204,6 +204,25 @@ TEST(Destruction, AskingForNothingOrTwiceForTheSameIsHarmless) {
     EXPECT_EQ(world.LiveObjectCount(), 0u);
 }
 
+// Counts as a UI element of its object's tree.
+class UiPart : public Behaviour {
+public:
+    UiPart() { CountAsUiElement(); }
+};
+
+TEST(Destruction, ADestroyedUiComponentIsNoLongerCountedAbove) {
+    World world;
+    GameObject& root = world.CreateObject("root");
+    GameObject& child = root.CreateChild("child");
+    UiPart& part = child.AddComponent<UiPart>();
+    child.AddComponent<UiPart>();
+    EXPECT_EQ(root.UiElementsAtAndBelow(), 2u);
+    world.Destroy(part);
+    world.Step(0.1f);
+    EXPECT_EQ(root.UiElementsAtAndBelow(), 1u);
+    EXPECT_EQ(child.UiElementsAtAndBelow(), 1u);
+}
+
 TEST(Destruction, AComponentAloneCanBeDestroyed) {
     World world;
     Journal j;

@@ -125,14 +125,15 @@ TEST_F(FilePrefs, CorruptFileIsMovedAsideAndLeavesOnlyTheCopyBehind) {
 }
 
 TEST_F(FilePrefs, OnlyTheNewestCorruptCopiesAreKept) {
-    // a copy without a number counts as the oldest
+    // a copy without a number counts as the oldest; a name the store never gives is not its own
     { std::ofstream(dir / "prefs.json.corrupt") << "broken 0"; }
+    { std::ofstream(dir / "prefs.json.corrupt-0") << "someone else's"; }
     for (int i = 1; i <= FilePreferences::kKeptAside + 2; ++i) {
         { std::ofstream(path) << "broken " << i; }
         FilePreferences prefs(path, log);
         EXPECT_EQ(prefs.KeptAside(), dir / ("prefs.json.corrupt-" + std::to_string(i)));
     }
-    std::set<std::string> expected{"prefs.json", "prefs.json.lock"};
+    std::set<std::string> expected{"prefs.json", "prefs.json.lock", "prefs.json.corrupt-0"};
     for (int i = 3; i <= FilePreferences::kKeptAside + 2; ++i)
         expected.insert("prefs.json.corrupt-" + std::to_string(i));
     EXPECT_EQ(Listing(), expected);

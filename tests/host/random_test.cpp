@@ -44,6 +44,9 @@ TEST(Random, FloatDrawsIncludeBothBoundsIntegerDrawsExcludeTheUpper) {
     std::set<int> reversed;
     for (int i = 0; i < 500; ++i) reversed.insert(r.Range(5, 2));
     EXPECT_EQ(reversed, (std::set<int>{3, 4, 5}));
+    std::set<int> away;
+    for (int i = 0; i < 500; ++i) away.insert(r.Range(2, 5));
+    EXPECT_EQ(away, (std::set<int>{2, 3, 4})) << "bounds away from 0";
 
     // The top of the float draw is reachable: 23 bits of ones map to 1 exactly.
     r.InitState(1);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <memory>
 #include <set>
 #include <thread>
@@ -133,7 +135,8 @@ struct Loose : Object {};
 // What cannot go on stops the program at once, saying why.
 TEST(WorldsDeathTest, AnObjectWithoutAWorldOrAWorldTooManyStopsTheProgramSayingWhy) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH({ Loose loose; }, "an object was made with no world current");
+    EXPECT_EXIT({ Loose loose; }, ::testing::KilledBySignal(SIGABRT),
+                "an object was made with no world current");
     EXPECT_DEATH(
         {
             std::vector<std::unique_ptr<World>> worlds;
