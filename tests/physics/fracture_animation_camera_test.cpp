@@ -170,6 +170,22 @@ TEST(VirtualCameras, FollowTheTargetWithOffsetAndPerAxisDamping) {
                 after + (40.0f - after) * (1.0f - std::pow(0.01f, 0.1f)), 1e-3f);
 }
 
+// Snapping with nothing to follow does nothing: the first target given later is still met
+// at once, not caught up with.
+TEST(VirtualCameras, ASnapWithoutATargetLeavesTheFirstTargetToBeMetAtOnce) {
+    World world;
+    GameObject& target = world.CreateObject("target");
+    target.GetTransform().SetPosition({30, 0, 0});
+    auto& camera = world.CreateObject("camera").AddComponent<VirtualCamera>();
+    camera.SetFollowOffset({0, 5, -10});
+    camera.SetDamping({1, 1, 1});
+    camera.SnapToTarget();
+    EXPECT_EQ(camera.GetTransform().Position(), Vector3(0, 0, 0));
+    camera.SetFollow(&target.GetTransform());
+    world.Step(0.1f);
+    EXPECT_EQ(camera.GetTransform().Position(), Vector3(30, 5, -10));
+}
+
 TEST(VirtualCameras, OffsetTurnsWithTheTargetHeading) {
     World world;
     GameObject& target = world.CreateObject("target");

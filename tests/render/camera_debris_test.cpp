@@ -136,6 +136,16 @@ TEST(Debris, PiecesFlyBallisticallyStraightAwayFromTheImpulse) {
     std::array<DebrisPiece, 8> late{};
     ASSERT_EQ(PlaceDebris(debris, center, size, 1.5f, late), 8);
     for (const DebrisPiece& p : late) EXPECT_NEAR(p.position.y - p.size.y * 0.5f, 0.0f, 1e-4f);
+    // Once down they lie still (only shrinking away): they neither slide along the floor nor
+    // spin on.
+    std::array<DebrisPiece, 8> later{};
+    ASSERT_EQ(PlaceDebris(debris, center, size, 1.8f, later), 8);
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(later[i].position.x, late[i].position.x);
+        EXPECT_EQ(later[i].position.z, late[i].position.z);
+        EXPECT_EQ(later[i].rotation, late[i].rotation);
+    }
 }
 
 TEST(CameraShake, EachImpulseShakesAlongItsVelocityAndDiesAwayOverItsShapesDuration) {

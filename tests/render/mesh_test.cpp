@@ -2,6 +2,7 @@
 // MeshRenderer names in content.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "host/content/content.h"
@@ -110,6 +111,13 @@ TEST(TrackRibbon, FollowsTheSplineAtItsWidthAndRebuildsWhenTheNodesChange) {
     float farX = -1e9f;
     for (const Vector3& p : moved.positions) farX = std::max(farX, p.x);
     EXPECT_GT(farX, 5.0f);
+
+    // A step longer than the whole track still gives one section from end to end.
+    ribbon.SetStep(std::numeric_limits<float>::infinity());
+    const Mesh& whole = ribbon.GetMesh();
+    ExpectWellFormed(whole, "one section");
+    EXPECT_FALSE(whole.indices.empty());
+    EXPECT_EQ(whole.positions.size(), 12u) << "the edges at the two ends";
 
     // Without a spline there is nothing to draw.
     GameObject& bare = world.CreateObject("Bare");

@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "host/core/world.h"
 #include "host/text/format.h"
@@ -102,6 +103,14 @@ TEST(Format, Table) {
         {"0", Format("{0}", -0.0f)},
         {"NaN", Format("{0:0.0}", std::nan(""))},
         {"-Infinity", Format("{0}", -std::numeric_limits<double>::infinity())},
+        // the shortest form switches to E notation from 1e15
+        {"100000000000000", Format("{0}", 1e14)},
+        {"1E+15", Format("{0}", 1e15)},
+        {"1.5E+15", Format("{0}", 1.5e15)},
+        // far too small for the decimals asked: zero, without a minus sign
+        {"0.00", Format("{0:F2}", 0.0004)},
+        {"0.00", Format("{0:0.00}", -0.0004f)},
+        {"0", Format("{0:0}", 0.00004)},
         {"True False", Format("{0} {1}", true, false)},
         {"x", Format("{0}", 'x')},
         {"text", Format("{0:0.00}", std::string("text"))},
@@ -135,6 +144,22 @@ TEST(Format, MalformedStringsWarnOnceAndComeBackUnchanged) {
         EXPECT_EQ(sink->Count(LogLevel::Warning), expectedWarnings) << f;
     }
     EXPECT_TRUE(sink->Contains(LogLevel::Warning, "malformed format string \"{1}\""));
+
+    // The warning says what is wrong.
+    const std::pair<std::string, std::string> reasons[] = {
+        {"}", "a '}' that closes nothing"},
+        {"{}", "a format item without an argument number"},
+        {"{1000000}", "an argument number beyond the arguments given"},
+        {"{10000000}", "an argument number too large"},
+        {"{0,}", "an alignment without digits"},
+        {"Level {0:0", "a format item that is not closed"},
+        {"{0:D2}", "a format that does not apply to its argument"},
+    };
+    for (const auto& [format, reason] : reasons) {
+        sink->entries.clear();
+        Format(format, 1.5f);
+        EXPECT_TRUE(sink->Contains(LogLevel::Warning, reason)) << format;
+    }
 }
 
 // Alignment and the length of the text are limited, so that no format, however it is written,
