@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "host/content/instantiate.h"
+#include "host/core/game_object.h"
 #include "host/core/world.h"
 #include "host/physics/spline.h"
 
@@ -137,6 +139,7 @@ TEST_F(Splines, SamplesDoNotDependOnWhatWasAskedBefore) {
 TEST_F(Splines, DegenerateNodesGiveFiniteSamples) {
     Spline& empty = Make({});
     EXPECT_EQ(empty.Length(), 0.0f);
+    EXPECT_EQ(empty.Node(0), Vector3(0, 0, 0));
     ExpectNear(empty.SampleAtDistance(1).location, {0, 0, 0});
 
     Spline& single = Make({{1, 2, 3}});
@@ -154,11 +157,34 @@ TEST_F(Splines, DegenerateNodesGiveFiniteSamples) {
     EXPECT_FLOAT_EQ(repeated.Length(), 10.0f);
 }
 
+// A copy measures and samples its own nodes, as the original does.
+TEST_F(Splines, ACopyMeasuresItsNodes) {
+    Spline& path = Make({{0, 0, 0}, {0, 0, 5}, {3, 0, 9}});
+    GameObject* copy = Instantiate(path.GetGameObject());
+    ASSERT_NE(copy, nullptr);
+    const Spline& copied = *copy->GetComponent<Spline>();
+    EXPECT_EQ(copied.Length(), path.Length());
+    ExpectNear(copied.SampleAtDistance(6.0f).location, path.SampleAtDistance(6.0f).location);
+}
+
+// With one table entry a segment, distances still run along the whole segment.
+TEST_F(Splines, OneSampleASegmentStillMeasuresTheSegment) {
+    Spline& line = Make({{0, 0, 0}, {0, 0, 6}});
+    line.SetSamplesPerSegment(1);
+    EXPECT_FLOAT_EQ(line.Length(), 6.0f);
+    EXPECT_FLOAT_EQ(line.DistanceAtNodeRate(0.5f), 3.0f);
+    EXPECT_FLOAT_EQ(line.DistanceAtNodeRate(1.0f), 6.0f);
+    EXPECT_FLOAT_EQ(line.NodeRateAtDistance(3.0f), 0.5f);
+}
+
 // On a bend, a stretch of coincident nodes takes the direction of the nearest segment that has
 // one, the one ahead before the one behind when both are as near.
 TEST_F(Splines, CoincidentNodesOnABendTakeTheDirectionAhead) {
     Spline& bent = Make({{0, 0, 0}, {0, 0, 4}, {0, 0, 4}, {0, 0, 4}, {0, 0, 4}, {4, 0, 4}});
     ExpectNear(bent.SampleAtNodeRate(2.5f).tangent, {1, 0, 0});
+    // The nearest direction ahead, not one farther on.
+    Spline& onward = Make({{0, 0, 0}, {0, 0, 4}, {0, 0, 4}, {4, 0, 4}, {4, 0, 8}});
+    ExpectNear(onward.SampleAtNodeRate(1.5f).tangent, {1, 0, 0});
     // A track that ends on a repeated node has nothing ahead: the direction behind.
     Spline& ending = Make({{0, 0, 0}, {0, 0, 4}, {0, 0, 4}});
     ExpectNear(ending.SampleAtNodeRate(1.5f).tangent, {0, 0, 1});
