@@ -114,7 +114,7 @@ TEST_F(ContentTest, ReadsEveryKindOfField) {
         ]},
         {"name": "Other", "id": "other", "components": [{"type": "Linker"}]},
         {"name": "Plain", "components": [{"type": "AllFields", "fields": {
-          "transform": {"ref": "other"}}}]}
+          "transform": {"ref": "other"}, "number": 1e2, "big": -3.0}}]}
       ]
     })");
     ASSERT_TRUE(result.Ok()) << result.error->ToString();
@@ -151,6 +151,9 @@ TEST_F(ContentTest, ReadsEveryKindOfField) {
     EXPECT_EQ(result.content.objects[2]->GetComponent<AllFields>()->transform.Get(),
               &other.GetTransform())
         << "an object's reference to a transform is its Transform";
+    EXPECT_EQ(result.content.objects[2]->GetComponent<AllFields>()->number, 100)
+        << "a whole number written with a point or an exponent";
+    EXPECT_EQ(result.content.objects[2]->GetComponent<AllFields>()->big, -3);
     EXPECT_EQ(f.settings, Store().Find<TestSettings>("Fast"));
 
     f.onValue.Raise(4);

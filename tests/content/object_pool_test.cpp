@@ -169,6 +169,15 @@ TEST_F(ObjectPoolTest, AnIdleCopyMarkedForDestructionIsNeverHandedOut) {
     ASSERT_NE(taken, nullptr);
     EXPECT_EQ(taken, first);
     EXPECT_FALSE(taken->IsDestroyRequested());
+
+    // Gone for good once the frame ends: the next Take makes a new copy.
+    pool.Release(*taken);
+    world.Destroy(*taken);
+    world.Step(0.1f);
+    GameObject* fresh = pool.Take(&user.GetTransform());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_FALSE(fresh->IsDestroyRequested());
+    EXPECT_TRUE(fresh->ActiveInHierarchy());
 }
 
 }  // namespace

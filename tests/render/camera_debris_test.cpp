@@ -136,6 +136,13 @@ TEST(Debris, PiecesFlyBallisticallyStraightAwayFromTheImpulse) {
     std::array<DebrisPiece, 8> late{};
     ASSERT_EQ(PlaceDebris(debris, center, size, 1.5f, late), 8);
     for (const DebrisPiece& p : late) EXPECT_NEAR(p.position.y - p.size.y * 0.5f, 0.0f, 1e-4f);
+    // An object scaled up stood on the same floor: its pieces come to rest there too.
+    FractureDebris doubled = debris;
+    doubled.scale = {2, 2, 2};
+    doubled.position.y = 3.0f;
+    std::array<DebrisPiece, 8> big{};
+    ASSERT_EQ(PlaceDebris(doubled, center, size, 1.5f, big), 8);
+    for (const DebrisPiece& p : big) EXPECT_NEAR(p.position.y - p.size.y * 0.5f, 3.0f, 1e-4f);
     // Once down they lie still (only shrinking away): they neither slide along the floor nor
     // spin on.
     std::array<DebrisPiece, 8> later{};

@@ -8,6 +8,7 @@
 
 #include "host/core/world.h"
 #include "host/text/format.h"
+#include "host/text/shortest_decimal.h"
 
 namespace duorun {
 namespace {
@@ -208,6 +209,37 @@ TEST(Format, FormatsBeyondTheLimitsShowTheirTextWithAWarning) {
             for (const auto& entry : sink->entries) EXPECT_LT(entry.message.size(), 300u);
         }
     }
+}
+
+// A long malformed format is named by its first 200 bytes in the warning.
+TEST(Format, ALongMalformedFormatIsNamedByItsStart) {
+    World world;
+    auto sink = std::make_shared<CapturingLogSink>();
+    world.GetLog().SetSink(sink);
+    std::string format;
+    for (int i = 0; format.size() < 300; ++i) format += static_cast<char>('a' + i % 26);
+    format += "{";
+    EXPECT_EQ(Format(format), format);
+    ASSERT_EQ(sink->entries.size(), 1u);
+    EXPECT_NE(sink->entries[0].message.find("\"" + format.substr(0, 200) + "\u2026\" (301 bytes)"),
+              std::string::npos)
+        << sink->entries[0].message;
+}
+
+// Doubles read for floats: the nearest float, up to half a last place above the largest one,
+// where rounding goes to infinity, which is no float.
+TEST(FloatFromDouble, TheNearestFloatUpToHalfALastPlaceAboveTheLargest) {
+    constexpr float kLargest = std::numeric_limits<float>::max();
+    const double half = std::ldexp(1.0, 103);
+    EXPECT_EQ(FloatFromDouble(0.1), 0.1f);
+    EXPECT_EQ(FloatFromDouble(-2.5), -2.5f);
+    EXPECT_EQ(FloatFromDouble(3.4028235e38), kLargest);
+    EXPECT_EQ(FloatFromDouble(-(kLargest + half * 0.99)), -kLargest);
+    EXPECT_EQ(FloatFromDouble(kLargest + half), std::nullopt);
+    EXPECT_EQ(FloatFromDouble(-(kLargest + half)), std::nullopt);
+    EXPECT_EQ(FloatFromDouble(1e300), std::nullopt);
+    EXPECT_EQ(FloatFromDouble(std::numeric_limits<double>::infinity()), std::nullopt);
+    EXPECT_EQ(FloatFromDouble(std::nan("")), std::nullopt);
 }
 
 TEST(Format, WorksWithoutAWorld) {
