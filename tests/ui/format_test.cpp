@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
@@ -104,6 +105,10 @@ TEST(Format, Table) {
         {"0", Format("{0}", -0.0f)},
         {"NaN", Format("{0:0.0}", std::nan(""))},
         {"-Infinity", Format("{0}", -std::numeric_limits<double>::infinity())},
+        // hexadecimal: negative values at the narrowest of 32 and 64 bits
+        {"10000000000", Format("{0:X}", std::int64_t{1} << 40)},
+        {"FFFFFFFF", Format("{0:X}", -1)},
+        {"FFFFFFFEFFFFFFFF", Format("{0:X}", std::int64_t{-4294967297})},
         // the shortest form switches to E notation from 1e15
         {"100000000000000", Format("{0}", 1e14)},
         {"1E+15", Format("{0}", 1e15)},
@@ -119,6 +124,8 @@ TEST(Format, Table) {
         {"   42|", Format("{0,5}|", 42)},
         {"42   |", Format("{0,-5}|", 42)},
         {"   42|", Format("{0, 5}|", 42)},
+        {"   42|", Format("{0,5 }|", 42)},
+        {"  3.5|", Format("{0,5 :0.0}|", 3.5f)},
         {"[ ]", Format("[{0,1}]", "")},
         {"  3.5|", Format("{0,5:0.0}|", 3.5f)},
         {"7", Format("{0 }", 7)},
