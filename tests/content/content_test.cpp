@@ -296,6 +296,12 @@ const BadFile kBadFiles[] = {
          {"onFire": [{"target": {"ref": "a", "component": "Linker"}, "method": "Count"}]}}]}]})",
      "bad.json: objects/A: Linker.onFire[0]: method \"Count\" of Linker takes other arguments than "
      "the event"},
+    {"an integer beyond its field's range",
+     R"({"objects": [{"name": "A", "components": [{"type": "AllFields", "fields": {"tiny": 128}}]}]})",
+     "bad.json: objects/A: AllFields.tiny: 128 is out of range for a signed 8-bit integer"},
+    {"an unknown key in an asset",
+     R"({"assets": [{"type": "TestSettings", "name": "X", "feilds": {"speed": 2}}]})",
+     "bad.json: assets/X: unknown key \"feilds\""},
     {"unknown asset type", R"({"assets": [{"type": "Nope", "name": "X"}]})",
      "bad.json: assets/X: unknown asset type \"Nope\""},
     {"asset name taken",
