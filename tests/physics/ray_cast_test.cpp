@@ -300,6 +300,21 @@ TEST_F(RayCasts2, CollidersOfAnUnloadedSceneAreGone) {
     EXPECT_THAT(Names(hits), ::testing::ElementsAre("new"));
 }
 
+// A parent moved back onto the world's origin, unturned and unscaled, takes its children along.
+TEST_F(RayCasts2, AParentMovedOntoTheOriginTakesItsChildrenAlong) {
+    GameObject& parent = world.CreateObject("parent");
+    parent.GetTransform().SetPosition({20, 0, 0});
+    parent.CreateChild("child").AddComponent<BoxCollider>();
+    std::vector<RayHit> hits;
+    physics().CastRay({20, 10, 0}, {0, -1, 0}, hits);
+    ASSERT_THAT(Names(hits), ::testing::ElementsAre("child"));
+    parent.GetTransform().SetPosition({0, 0, 0});
+    physics().CastRay({0, 10, 0}, {0, -1, 0}, hits);
+    EXPECT_THAT(Names(hits), ::testing::ElementsAre("child"));
+    physics().CastRay({20, 10, 0}, {0, -1, 0}, hits);
+    EXPECT_THAT(Names(hits), ::testing::IsEmpty());
+}
+
 // A body whose placement is no number (a broken move) stands nowhere: no ray meets it.
 TEST_F(RayCasts2, ABodyPlacedAtNoNumberIsNeverHit) {
     Sphere("lost", {std::nanf(""), 0, 0}, 0.5f, true);
