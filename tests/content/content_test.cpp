@@ -299,6 +299,10 @@ const BadFile kBadFiles[] = {
     {"an integer beyond its field's range",
      R"({"objects": [{"name": "A", "components": [{"type": "AllFields", "fields": {"tiny": 128}}]}]})",
      "bad.json: objects/A: AllFields.tiny: 128 is out of range for a signed 8-bit integer"},
+    {"an unknown key in an event binding",
+     R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Linker", "fields":
+         {"onFire": [{"target": {"ref": "a"}, "method": "Respond", "when": 1}]}}]}]})",
+     "bad.json: objects/A: Linker.onFire[0]: unknown key \"when\""},
     {"an unknown key in an asset",
      R"({"assets": [{"type": "TestSettings", "name": "X", "feilds": {"speed": 2}}]})",
      "bad.json: assets/X: unknown key \"feilds\""},
@@ -450,6 +454,9 @@ TEST_F(ContentTest, SavedContentLoadsBackTheSame) {
     EXPECT_EQ(copyAll.ratio, 0.1f);
     EXPECT_EQ(copyAll.huge, all.huge);
     EXPECT_EQ(copyAll.shortCount, 0x1234);
+    EXPECT_EQ(copyAll.byNumber, all.byNumber);
+    EXPECT_EQ(copyAll.byHue, all.byHue);
+    EXPECT_NE(saved.find("\"Blue\": 2"), std::string::npos) << "enum keys are written by name";
     EXPECT_EQ(copyAll.big, -0x0102030405060708LL);
     EXPECT_NE(saved.find("\"shortCount\": 4660,"), std::string::npos);
     EXPECT_NE(saved.find("\"big\": -72623859790382856,"), std::string::npos);

@@ -105,6 +105,9 @@ TEST(Format, Table) {
         {"0", Format("{0}", -0.0f)},
         {"NaN", Format("{0:0.0}", std::nan(""))},
         {"-Infinity", Format("{0}", -std::numeric_limits<double>::infinity())},
+        // standard formats with two digits of precision
+        {"1.5000000000", Format("{0:F10}", 1.5)},
+        {"0000000042", Format("{0:D10}", 42)},
         // hexadecimal: negative values at the narrowest of 32 and 64 bits
         {"10000000000", Format("{0:X}", std::int64_t{1} << 40)},
         {"FFFFFFFF", Format("{0:X}", -1)},
@@ -160,6 +163,7 @@ TEST(Format, MalformedStringsWarnOnceAndComeBackUnchanged) {
         {"{1000000}", "an argument number beyond the arguments given"},
         {"{10000000}", "an argument number too large"},
         {"{0,}", "an alignment without digits"},
+        {"{0,", "an alignment without digits"},
         {"Level {0:0", "a format item that is not closed"},
         {"{0:D2}", "a format that does not apply to its argument"},
     };
