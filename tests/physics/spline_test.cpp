@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "host/content/instantiate.h"
 #include "host/core/game_object.h"
 #include "host/core/world.h"
@@ -157,14 +159,23 @@ TEST_F(Splines, DegenerateNodesGiveFiniteSamples) {
     EXPECT_FLOAT_EQ(repeated.Length(), 10.0f);
 }
 
-// A copy measures and samples its own nodes, as the original does.
+// A copy measures and samples its own nodes, as the original does, whichever it is asked first.
 TEST_F(Splines, ACopyMeasuresItsNodes) {
     Spline& path = Make({{0, 0, 0}, {0, 0, 5}, {3, 0, 9}});
-    GameObject* copy = Instantiate(path.GetGameObject());
-    ASSERT_NE(copy, nullptr);
-    const Spline& copied = *copy->GetComponent<Spline>();
-    EXPECT_EQ(copied.Length(), path.Length());
-    ExpectNear(copied.SampleAtDistance(6.0f).location, path.SampleAtDistance(6.0f).location);
+    const std::function<float(const Spline&)> firstAsked[] = {
+        [](const Spline& s) { return s.Length(); },
+        [](const Spline& s) { return s.DistanceAtNodeRate(1.5f); },
+        [](const Spline& s) { return s.NodeRateAtDistance(6.0f); },
+        [](const Spline& s) { return s.DistanceAtNode(1); },
+        [](const Spline& s) { return s.SampleAtDistance(6.0f).location.x; },
+    };
+    for (const auto& ask : firstAsked) {
+        GameObject* copy = Instantiate(path.GetGameObject());
+        ASSERT_NE(copy, nullptr);
+        const Spline& copied = *copy->GetComponent<Spline>();
+        EXPECT_EQ(ask(copied), ask(path));
+        EXPECT_EQ(copied.Length(), path.Length());
+    }
 }
 
 // With one table entry a segment, distances still run along the whole segment.
