@@ -288,6 +288,21 @@ TEST_F(InstantiateTest, AnOutsideObjectCopiedEarlierIsStillTheOneReferenced) {
     EXPECT_EQ(copy->GetComponent<Linker>()->outside.Get(), &probe);
 }
 
+// A reference to a component inside the tree points again at the copy's own after reinstating.
+TEST_F(InstantiateTest, ReinstatePointsComponentReferencesBackIntoTheCopy) {
+    GameObject& piece = Template("Piece");
+    auto& linker = piece.AddComponent<Linker>();
+    linker.outside = &piece.CreateChild("Marker").AddComponent<HookProbe>();
+    GameObject* copy = Instantiate(piece);
+    ASSERT_NE(copy, nullptr);
+    HookProbe* own = copy->GetTransform().Child(0).GetGameObject().GetComponent<HookProbe>();
+    auto& mine = *copy->GetComponent<Linker>();
+    EXPECT_EQ(mine.outside.Get(), own);
+    mine.outside = nullptr;
+    ASSERT_TRUE(Reinstate(piece, *copy));
+    EXPECT_EQ(mine.outside.Get(), own);
+}
+
 // Reinstating puts back the tags and the active flags below the root as the copy had them.
 TEST_F(InstantiateTest, ReinstatePutsBackTagsAndActiveFlags) {
     GameObject& piece = Template("Piece");

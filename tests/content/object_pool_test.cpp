@@ -156,6 +156,15 @@ TEST_F(ObjectPoolTest, CopiesThePoolCannotReuseAreDestroyed) {
 namespace duorun::testing {
 namespace {
 
+// With its keeper gone the pool has nowhere to hold copies: it makes none.
+TEST_F(ObjectPoolTest, WithoutItsKeeperThePoolMakesNothing) {
+    world.Destroy(keeper);
+    world.Step(0.1f);
+    EXPECT_EQ(pool.Take(&user.GetTransform()), nullptr);
+    EXPECT_FALSE(pool.Prepare(1));
+    EXPECT_EQ(pool.MadeCount(), 0u);
+}
+
 TEST_F(ObjectPoolTest, AnIdleCopyMarkedForDestructionIsNeverHandedOut) {
     ASSERT_TRUE(pool.Prepare(2));
     GameObject* first = pool.Take(&user.GetTransform());

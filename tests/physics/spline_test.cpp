@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
+#include "host/content/content.h"
 #include "host/content/instantiate.h"
 #include "host/core/game_object.h"
 #include "host/core/world.h"
@@ -176,6 +178,31 @@ TEST_F(Splines, ACopyMeasuresItsNodes) {
         EXPECT_EQ(ask(copied), ask(path));
         EXPECT_EQ(copied.Length(), path.Length());
     }
+}
+
+// Node indices beyond either end read as the end nodes.
+TEST_F(Splines, NodeIndicesBeyondTheEndsReadAsTheEnds) {
+    Spline& line = Make({{0, 0, 0}, {0, 0, 2}, {0, 0, 5}});
+    EXPECT_EQ(line.DistanceAtNode(-3), 0.0f);
+    EXPECT_FLOAT_EQ(line.DistanceAtNode(1), 2.0f);
+    EXPECT_EQ(line.DistanceAtNode(3), line.Length());
+    EXPECT_EQ(line.DistanceAtNode(99), line.Length());
+    EXPECT_EQ(line.Node(99), Vector3(0, 0, 5));
+}
+
+// Content may hold a track of any length above zero, however short.
+TEST_F(Splines, ContentTakesAShortTrackButNotOneOfNoLength) {
+    const auto load = [this](const char* nodes) {
+        const std::string text = std::string(R"({"objects": [{"name": "Track", "components": [)") +
+                                 R"({"type": "Spline", "fields": {"nodes": )" + nodes + "}}]}]}";
+        return LoadContentText(world, text, "track.json");
+    };
+    const LoadResult shortTrack = load("[[0, 0, 0], [0, 0, 0.5]]");
+    EXPECT_TRUE(shortTrack.Ok()) << shortTrack.error->ToString();
+    const LoadResult none = load("[[0, 0, 1], [0, 0, 1]]");
+    ASSERT_FALSE(none.Ok());
+    EXPECT_NE(none.error->ToString().find("the spline has zero length"), std::string::npos)
+        << none.error->ToString();
 }
 
 // With one table entry a segment, distances still run along the whole segment.
