@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "front/front_error.h"
 #include "front/text_atlas.h"
 #include "front/text_atlas_font.h"
 #include "host/core/input_file.h"
@@ -109,15 +110,16 @@ Bytes Format4(std::uint32_t arrayDelta = 0) {
         std::uint32_t start, end, delta;
         bool array;
     };
-    const std::vector<Segment> segments = {{0x20, 0x7E, 0x10000 - 29, false},
-                                           {0xA0, 0xFF, arrayDelta, true},
-                                           {0x100, 0x17F, 7, false},
-                                           {0x391, 0x3A9, 0, true},
-                                           {0x400, 0x44F, 900, false},
-                                           {0x2000, 0x2030, 0, true},
-                                           {0x2190, 0x2199, 0x10000 - 0x2000, false},
-                                           {0xE000, 0xE010, 0, true},
-                                           {0xFFFF, 0xFFFF, 1, false}};
+    const std::vector<Segment> segments = {
+        {0x20, 0x7E, 0x10000 - 29, false},
+        {0xA0, 0xFF, arrayDelta, true},
+        {0x100, 0x17F, 7, false},
+        {0x391, 0x3A9, 0, true},
+        {0x400, 0x44F, 900, false},
+        {0x2000, 0x2030, 0, true},
+        {0x2190, 0x2199, 0x10000 - 0x2000, false},
+        {0xE000, 0xE010, 0, true},
+        {0xFFFF, 0xFFFF, 6, false}};  // U+FFFF itself maps to glyph 5
     const std::uint32_t n = static_cast<std::uint32_t>(segments.size());
     std::uint32_t range = 1;
     while (range * 2 <= n) range *= 2;
@@ -242,9 +244,11 @@ Bytes PairPosFormat2(int coverageFormat, int class1Format, int class2Format) {
     std::vector<int> covered;
     for (int g = 41; g <= 50; ++g) covered.push_back(g);
     for (int g = 55; g <= 70; ++g) covered.push_back(g);
-    const std::vector<ClassRange> classes1 = {{41, 44, 1}, {45, 50, 2}, {55, 60, 3}, {61, 70, 1}};
-    const std::vector<ClassRange> classes2 = {
-        {3, 9, 1}, {12, 20, 2}, {25, 25, 3}, {30, 48, 4}, {52, 66, 2}};
+    // classes 4 (first) and 5 (second) are beyond the counts: such pairs have no kerning
+    const std::vector<ClassRange> classes1 = {
+        {41, 44, 1}, {45, 50, 2}, {55, 58, 3}, {59, 60, 4}, {61, 70, 1}};
+    const std::vector<ClassRange> classes2 = {{3, 9, 1},   {12, 20, 2}, {25, 25, 3},
+                                              {30, 48, 4}, {52, 66, 2}, {70, 75, 5}};
     constexpr int kClass1 = 4, kClass2 = 5;
     const Bytes coverage = Coverage(coverageFormat, covered);
     const Bytes def1 = ClassDef(class1Format, classes1), def2 = ClassDef(class2Format, classes2);
@@ -259,10 +263,14 @@ Bytes PairPosFormat2(int coverageFormat, int class1Format, int class2Format) {
     return w.Add(coverage).Add(def1).Add(def2).b;
 }
 
-// A lookup list: a single-adjustment lookup (not read), then the pair lookup of the subtables.
+// A lookup list: a single-adjustment lookup (not read: its subtable is laid out as pair
+// positioning, but of other pairs), then the pair lookup of the subtables.
 Bytes Gpos(const std::vector<Bytes>& subtables) {
+    std::vector<PairKerning> decoy;
+    for (int first = 0; first < 80; ++first)
+        for (int second = 0; second < 80; second += 7) decoy.push_back({first, second, 99});
     Writer single;
-    single.U16(1).U16(0).U16(0);
+    single.U16(1).U16(0).U16(1).U16(8).Add(PairPosFormat1(1, decoy));
     Writer pair;
     pair.U16(2).U16(0).U16(static_cast<std::uint32_t>(subtables.size()));
     std::uint32_t at = 6 + 2 * static_cast<std::uint32_t>(subtables.size());
@@ -365,6 +373,38 @@ TEST(CheckedFont, KerningOfEveryTableShapeIsTheRasterisersKerning) {
             }
         EXPECT_EQ(differ, 0);
         EXPECT_GT(kerned, 100);
+    }
+}
+
+// A character map the cmap table ends inside: a code point whose entry lies beyond the table is
+// refused, never read from what follows the table.
+TEST(CheckedFont, ACharacterMapCutShortIsNotReadBeyondItsTable) {
+    Tables tables = ShippedTables();
+    Bytes map = Format0();
+    map.resize(6 + 100);  // the header still claims all 256 entries
+    tables["cmap"] = CharacterMap(1, map);
+    const Bytes bytes = FontOf(tables);
+    const CheckedFont font(bytes, "cut short");
+    EXPECT_EQ(font.GlyphIndex(99), 99);
+    EXPECT_THROW(font.GlyphIndex(100), FrontError);
+}
+
+// Kerning is read for every pair of the atlas's glyphs; a lookup list of 65535 lookups (none of
+// them pair positioning) would take minutes, and is refused within the reads allowed.
+TEST(CheckedFont, KerningThatTakesTooLongToReadIsRefused) {
+    Writer gpos;
+    gpos.U16(1).U16(0).U16(0).U16(0).U16(10).U16(0xFFFF);
+    // every lookup is the list itself, whose first word (65535) is no lookup type read
+    for (int i = 0; i < 0xFFFF; ++i) gpos.U16(0);
+    Tables tables = ShippedTables();
+    tables["GPOS"] = gpos.b;
+    try {
+        TextAtlas::FromBytes(FontOf(tables), "slow kerning");
+        ADD_FAILURE() << "loaded";
+    } catch (const FrontError& e) {
+        EXPECT_NE(std::string(e.what()).find("its kerning tables take too long to read"),
+                  std::string::npos)
+            << e.what();
     }
 }
 
