@@ -89,6 +89,12 @@ TEST(PngFile, APictureReadsBackAsThePixelsGivenRowsFromTheTop) {
             << width << "x" << height;
         stbi_image_free(read);
     }
+    // readable by all, written by its owner, as files are made (the umask applied)
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat made {};
+    ASSERT_EQ(::stat((dir.path / "read-back.png").c_str(), &made), 0);
+    EXPECT_EQ(made.st_mode & 0777, 0644u & ~mask);
 }
 
 TEST(PngFile, PixelsThatAreNotTheSizeGivenAreRefusedAndNothingIsWritten) {

@@ -98,7 +98,7 @@ Bytes Format0() {
 Bytes Format6() {
     Writer w;
     w.U16(6).U16(10 + 2 * 300).U16(0).U16(0x0400).U16(300);
-    for (std::uint32_t i = 0; i < 300; ++i) w.U16(i % 5 == 0 ? 0 : 1000 + 3 * i);
+    for (std::uint32_t i = 0; i < 300; ++i) w.U16(i % 5 == 1 ? 0 : 1000 + 3 * i);
     return w.b;
 }
 
@@ -148,12 +148,13 @@ Bytes Format4(std::uint32_t arrayDelta = 0) {
     return w.b;
 }
 
-// Groups of consecutive code points, the second group beyond the basic plane.
+// Groups of consecutive code points, some beyond the basic plane, one of glyphs the font does
+// not have.
 Bytes Format12(std::uint32_t format) {
-    const std::uint32_t groups[][3] = {{0x20, 0x7E, 3},          {0xC0, 0x17F, 200},
-                                       {0x370, 0x3FF, 500},      {0x1000, 0x1010, 900},
-                                       {0x2000, 0x206F, 1200},   {0x3000, 0x3003, 1400},
-                                       {0x10000, 0x1007F, 1500}, {0x1F300, 0x1F3FF, 1700}};
+    const std::uint32_t groups[][3] = {
+        {0x20, 0x7E, 3},         {0xC0, 0x17F, 200},       {0x370, 0x3FF, 500},
+        {0x1000, 0x1010, 900},   {0x2000, 0x206F, 1200},   {0x3000, 0x3003, 1400},
+        {0x5000, 0x5010, 60000}, {0x10000, 0x1007F, 1500}, {0x1F300, 0x1F3FF, 1700}};
     Writer w;
     const std::uint32_t n = sizeof(groups) / sizeof(groups[0]);
     w.U16(format).U16(0).U32(16 + 12 * n).U32(0).U32(n);
@@ -325,7 +326,9 @@ TEST(CheckedFont, EveryCharacterMapFormatFindsTheRasterisersGlyphs) {
         int differ = 0, found = 0;
         for (std::uint32_t cp = 0; cp < 0x20000; ++cp) {
             const int glyph = font.GlyphIndex(cp);
-            differ += glyph != stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
+            // a glyph the font does not have is no glyph (the rasteriser gives its number)
+            const int theirs = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
+            differ += glyph != (theirs < font.GlyphCount() ? theirs : 0);
             found += glyph != 0;
         }
         EXPECT_EQ(differ, 0);
@@ -374,6 +377,38 @@ TEST(CheckedFont, KerningOfEveryTableShapeIsTheRasterisersKerning) {
         EXPECT_EQ(differ, 0);
         EXPECT_GT(kerned, 100);
     }
+}
+
+// A collection is read as its first font, however many it claims; one of none is refused. A
+// line one font unit high is still a height.
+TEST(CheckedFont, ACollectionIsItsFirstFontAndALineOfOneUnitIsAHeight) {
+    const InputFile file =
+        ReadInputFile(std::string(DUORUN_SOURCE_DIR) + "/fuzz/corpus/font/collection.ttc", 1 << 20);
+    ASSERT_TRUE(file.Ok()) << file.error;
+    Bytes collection(file.bytes.begin(), file.bytes.end());
+    const auto fonts = [&](std::uint32_t count) {
+        Bytes b = collection;
+        for (int k = 0; k < 4; ++k) b[8 + k] = static_cast<unsigned char>(count >> (24 - 8 * k));
+        return b;
+    };
+    const Bytes many = fonts(0x01000000);
+    EXPECT_NO_THROW(CheckedFont(many, "many fonts"));
+    const Bytes none = fonts(0);
+    try {
+        CheckedFont font(none, "no fonts");
+        ADD_FAILURE() << "loaded";
+    } catch (const FrontError& e) {
+        EXPECT_NE(std::string(e.what()).find("a font collection without fonts"), std::string::npos);
+    }
+
+    Tables tables = ShippedTables();
+    Bytes& hhea = tables["hhea"];
+    // descent (at +6) one unit below the ascent (at +4)
+    const std::uint32_t ascent = std::uint32_t{hhea[4]} << 8 | hhea[5];
+    hhea[6] = static_cast<unsigned char>((ascent - 1) >> 8);
+    hhea[7] = static_cast<unsigned char>(ascent - 1);
+    const Bytes thin = FontOf(tables);
+    EXPECT_NO_THROW(CheckedFont(thin, "one unit high"));
 }
 
 // A character map the cmap table ends inside: a code point whose entry lies beyond the table is

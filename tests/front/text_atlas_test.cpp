@@ -359,17 +359,18 @@ TEST(CheckedFont, ComponentsNestAsDeepAsAllowedAndNoDeeper) {
 }
 
 // A glyph's distance field, padding counted, may be as wide and as tall as a row of the atlas; a
-// texel more is refused before the rasteriser draws it. The box of 'A' is widened (or made
-// taller) until it is exactly that size, then by one texel more.
+// texel more is refused before the rasteriser draws it. The box of 'A' is widened to the left
+// (or made taller upwards) until it is exactly that size, then by one texel more.
 TEST(CheckedFont, AGlyphAsLargeAsTheAtlasRowLoadsAndOneTexelMoreIsRefused) {
     const Bytes shipped = ShippedFont();
     for (const bool tall : {false, true}) {
         SCOPED_TRACE(tall ? "tall" : "wide");
-        // the box's far edge: xMax at +6, yMax at +8 of the glyph's header
-        const std::size_t edge = Place(shipped, 'A').outline + (tall ? 8 : 6);
-        const auto sized = [&](std::uint32_t far, int* side) {
+        // the edge moved: xMin at +2, yMax at +8 of the glyph's header
+        const std::size_t edge = Place(shipped, 'A').outline + (tall ? 8 : 2);
+        const int step = tall ? 1 : -1;
+        const auto sized = [&](int far, int* side) {
             Bytes b = shipped;
-            Put16(b, edge, far);
+            Put16(b, edge, static_cast<std::uint16_t>(far));
             stbtt_fontinfo info{};
             EXPECT_TRUE(stbtt_InitFont(&info, b.data(), 0));
             const float scale = stbtt_ScaleForPixelHeight(&info, TextAtlas::kBakeSize);
@@ -378,12 +379,12 @@ TEST(CheckedFont, AGlyphAsLargeAsTheAtlasRowLoadsAndOneTexelMoreIsRefused) {
             *side = (tall ? y1 - y0 : x1 - x0) + 10;  // the distance field's padding, both sides
             return b;
         };
-        std::uint32_t far = Get16(shipped, edge);
+        int far = static_cast<std::int16_t>(Get16(shipped, edge));
         int side = 0;
-        while (sized(far, &side), side < CheckedFont::kMaxGlyphPixels) ++far;
+        while (sized(far, &side), side < CheckedFont::kMaxGlyphPixels) far += step;
         ASSERT_EQ(side, CheckedFont::kMaxGlyphPixels);
         EXPECT_NO_THROW(TextAtlas::FromBytes(sized(far, &side), "as large as a row"));
-        while (sized(far, &side), side == CheckedFont::kMaxGlyphPixels) ++far;
+        while (sized(far, &side), side == CheckedFont::kMaxGlyphPixels) far += step;
         try {
             TextAtlas::FromBytes(sized(far, &side), "a texel larger");
             ADD_FAILURE() << "loaded";
