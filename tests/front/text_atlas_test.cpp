@@ -436,7 +436,11 @@ TEST(TextAtlas, TextIsReadAsUtf8AndWhatTheAtlasLacksIsAQuestionMark) {
         {"\xF0\x9F\x98", glyphs({"?", "?", "?"})},     // cut short, every byte a "?"
         {"\xC3(b", glyphs({"?", "(", "b"})},           // no continuation byte
         {"\xE2\x80(z", glyphs({"?", "?", "(", "z"})},  // one continuation byte of two
-        {"\x80z", glyphs({"?", "z"})},                 // a lone continuation byte
+        {"\x80z", glyphs({"?", "z"})},
+        {"a\x1F"
+         "b",
+         glyphs({"a", "?", "b"})},  // a control character below the space                 // a lone
+                                    // continuation byte
         {"<b>a</b><color=#ff0000>b</color>", glyphs({"a", "b"})},
         {"a<b", glyphs({"a", "<", "b"})},
         {"a\r\nb", glyphs({"a", "b"})},

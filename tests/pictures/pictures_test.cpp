@@ -261,6 +261,25 @@ TEST_F(Pictures, FogOfEachModeFadesMeshesAndEffectsByTheirDistance) {
     }
 }
 
+// Two targets each keep the picture drawn into them: binding one sends the drawing there.
+TEST_F(Pictures, EachOffScreenTargetKeepsWhatWasDrawnIntoIt) {
+    front::OffscreenTarget red(16, 16), blue(16, 16);
+    const auto fill = [](const front::OffscreenTarget& t, float r, float b) {
+        t.Bind();
+        glViewport(0, 0, 16, 16);
+        glClearColor(r, 0, b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    };
+    fill(red, 1, 0);
+    fill(blue, 0, 1);
+    red.Bind();
+    std::uint8_t pixel[4] = {};
+    glReadPixels(8, 8, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_EQ(pixel[2], 0);
+    target->Bind();
+}
+
 // A target drawn into and dropped gives its framebuffer and both its buffers back to the driver,
 // and leaves the window's own framebuffer bound.
 TEST_F(Pictures, AnOffScreenTargetGivesItsObjectsBackWhenItGoes) {
