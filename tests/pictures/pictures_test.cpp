@@ -261,6 +261,29 @@ TEST_F(Pictures, FogOfEachModeFadesMeshesAndEffectsByTheirDistance) {
     }
 }
 
+// A see-through effect is blended over what lies behind it, whatever blending the context was
+// left with: a half-transparent white particle over a black background is mid grey.
+TEST_F(Pictures, ASeeThroughEffectIsBlendedOverWhatIsBehindIt) {
+    World world;
+    GameObject& eye = world.CreateObject("Camera");
+    eye.SetTag(Camera::kMainCameraTag);
+    eye.AddComponent<Camera>().SetBackgroundColor({0, 0, 0, 1});
+    GameObject& spark = world.CreateObject("Spark");
+    spark.GetTransform().SetPosition({0, 0, 10});
+    ParticleSystem& system = spark.AddComponent<ParticleSystem>();
+    system.SetEmissionRate(0.0f);
+    system.SetBursts({{0.0f, 1}});
+    system.SetStartSpeed(0.0f);
+    system.SetStartSize(0.5f);
+    system.SetStartColor({1.0f, 1.0f, 1.0f, 0.5f});
+    spark.AddComponent<ParticleSystemRenderer>().SetSharedMaterial(std::make_shared<Material>());
+    world.Step(kFrame);
+    glBlendFunc(GL_ONE, GL_ZERO);
+    const std::vector<std::uint8_t> rgba = Draw(world);
+    const std::size_t centre = (static_cast<std::size_t>(kHeight / 2) * kWidth + kWidth / 2) * 4;
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(rgba[centre + c], 128, 4) << "channel " << c;
+}
+
 // Two targets each keep the picture drawn into them: binding one sends the drawing there.
 TEST_F(Pictures, EachOffScreenTargetKeepsWhatWasDrawnIntoIt) {
     front::OffscreenTarget red(16, 16), blue(16, 16);
