@@ -8,6 +8,7 @@
 #include <stb/stb_truetype.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -288,7 +289,10 @@ Bytes Gpos(const std::vector<Bytes>& subtables) {
 
 std::vector<PairKerning> SomePairs() {
     std::vector<PairKerning> pairs;
-    for (int first = 10; first <= 40; first += 2)
+    // glyph 3 is the shipped font's space, first in the atlas
+    std::vector<int> firsts = {3};
+    for (int first = 10; first <= 40; first += 2) firsts.push_back(first);
+    for (int first : firsts)
         for (int second : {3, 5, 9, 14, 20, 27, 33, 47, 52, 60, 71})
             if ((first + second) % 3 != 0) pairs.push_back({first, second, first - 2 * second});
     return pairs;
@@ -376,11 +380,32 @@ TEST(CheckedFont, KerningOfEveryTableShapeIsTheRasterisersKerning) {
             }
         EXPECT_EQ(differ, 0);
         EXPECT_GT(kerned, 100);
+
+        // and the atlas lays text out with it: a pair is as wide as its letters and their kerning
+        const TextAtlas atlas = TextAtlas::FromBytes(bytes, c.what);
+        int ascent = 0, descent = 0, gap = 0;
+        stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
+        const float perUnit = 40.0f / static_cast<float>(ascent - descent);
+        int wrong = 0, laidKerned = 0;
+        for (char a = 32; a < 127; ++a)
+            for (char b = 32; b < 127; ++b) {
+                if (a == '<' && b == '>') continue;  // a tag, not text
+                const std::string pair{a, b};
+                const float k =
+                    static_cast<float>(font.Kerning(font.GlyphIndex(a), font.GlyphIndex(b)));
+                const float kerning = atlas.Measure(pair, 40) -
+                                      atlas.Measure(pair.substr(0, 1), 40) -
+                                      atlas.Measure(pair.substr(1), 40);
+                wrong += std::fabs(kerning - k * perUnit) > 1e-3f;
+                laidKerned += k != 0;
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(laidKerned, 10);
     }
 }
 
 // A collection is read as its first font, however many it claims; one of none is refused. A
-// line one font unit high is still a height.
+// line one font unit high is still a height. A glyph number beyond the font is refused.
 TEST(CheckedFont, ACollectionIsItsFirstFontAndALineOfOneUnitIsAHeight) {
     const InputFile file =
         ReadInputFile(std::string(DUORUN_SOURCE_DIR) + "/fuzz/corpus/font/collection.ttc", 1 << 20);
@@ -408,7 +433,11 @@ TEST(CheckedFont, ACollectionIsItsFirstFontAndALineOfOneUnitIsAHeight) {
     hhea[6] = static_cast<unsigned char>((ascent - 1) >> 8);
     hhea[7] = static_cast<unsigned char>(ascent - 1);
     const Bytes thin = FontOf(tables);
-    EXPECT_NO_THROW(CheckedFont(thin, "one unit high"));
+    CheckedFont font(thin, "one unit high");
+    // and only its own glyphs are checked
+    EXPECT_NO_THROW(font.CheckGlyph(font.GlyphCount() - 1));
+    EXPECT_THROW(font.CheckGlyph(font.GlyphCount()), FrontError);
+    EXPECT_THROW(font.CheckGlyph(-1), FrontError);
 }
 
 // A character map the cmap table ends inside: a code point whose entry lies beyond the table is

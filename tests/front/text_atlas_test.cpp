@@ -289,6 +289,14 @@ TEST(CheckedFont, DamagedFontsAreRefusedInOneLine) {
          "a glyph component is moved too far"},
         {"a glyph part moved up and scaled by a matrix", movedAndScaled(0, 16000, true),
          "a glyph component is moved too far"},
+        {"a glyph part placed by matching points",
+         [](Bytes& b) {
+             const GlyphPlace a = Place(b, 'A');
+             Put16(b, a.outline, 0xFFFF);
+             Put16(b, a.outline + 10, 1);  // two point numbers as words, not offsets
+             Put16(b, a.outline + 12, static_cast<std::uint32_t>(Place(b, 'V').glyph));
+         },
+         "a glyph component is placed by matching points"},
         {"a glyph of nine bytes",
          [](Bytes& b) { Put32(b, Place(b, 'A').loca + 4, Get32(b, Place(b, 'A').loca) + 9); },
          "a glyph is shorter than its header"},
