@@ -192,7 +192,9 @@ Bytes Coverage(int format, const std::vector<int>& glyphs) {
 }
 
 // Pair sets: for each first glyph (ascending) its second glyphs (ascending) and values.
-Bytes PairPosFormat1(int coverageFormat, const std::vector<PairKerning>& pairs) {
+// `value1` and `value2`: the value formats; the rasteriser reads only an advance of the first.
+Bytes PairPosFormat1(int coverageFormat, const std::vector<PairKerning>& pairs,
+                     std::uint32_t value1 = 4, std::uint32_t value2 = 0) {
     std::map<int, std::vector<PairKerning>> sets;
     for (const PairKerning& p : pairs) sets[p.first].push_back(p);
     std::vector<int> firsts;
@@ -200,7 +202,7 @@ Bytes PairPosFormat1(int coverageFormat, const std::vector<PairKerning>& pairs) 
     const Bytes coverage = Coverage(coverageFormat, firsts);
     Writer w;
     const std::uint32_t head = 10 + 2 * static_cast<std::uint32_t>(sets.size());
-    w.U16(1).U16(head).U16(4).U16(0).U16(static_cast<std::uint32_t>(sets.size()));
+    w.U16(1).U16(head).U16(value1).U16(value2).U16(static_cast<std::uint32_t>(sets.size()));
     std::uint32_t at = head + static_cast<std::uint32_t>(coverage.size());
     for (const auto& [first, set] : sets) {
         w.U16(at);
@@ -242,7 +244,8 @@ Bytes ClassDef(int format, const std::vector<ClassRange>& ranges) {
     return w.b;
 }
 
-Bytes PairPosFormat2(int coverageFormat, int class1Format, int class2Format) {
+Bytes PairPosFormat2(int coverageFormat, int class1Format, int class2Format,
+                     std::uint32_t value1 = 4, std::uint32_t value2 = 0) {
     std::vector<int> covered;
     for (int g = 41; g <= 50; ++g) covered.push_back(g);
     for (int g = 55; g <= 70; ++g) covered.push_back(g);
@@ -256,7 +259,7 @@ Bytes PairPosFormat2(int coverageFormat, int class1Format, int class2Format) {
     const Bytes def1 = ClassDef(class1Format, classes1), def2 = ClassDef(class2Format, classes2);
     const std::uint32_t head = 16 + 2 * kClass1 * kClass2;
     Writer w;
-    w.U16(2).U16(head).U16(4).U16(0);
+    w.U16(2).U16(head).U16(value1).U16(value2);
     w.U16(head + static_cast<std::uint32_t>(coverage.size()));
     w.U16(head + static_cast<std::uint32_t>(coverage.size() + def1.size()));
     w.U16(kClass1).U16(kClass2);
@@ -360,6 +363,11 @@ TEST(CheckedFont, KerningOfEveryTableShapeIsTheRasterisersKerning) {
          Gpos({PairPosFormat1(1, pairs), PairPosFormat2(2, 1, 2)})},
         {"pairs over ranges of glyphs, then classes listed per glyph", "GPOS",
          Gpos({PairPosFormat1(2, pairs), PairPosFormat2(1, 2, 1)})},
+        // the first subtable that covers a glyph decides, even when it is of values not read
+        {"pairs and classes of other value formats before the pairs read", "GPOS",
+         Gpos({PairPosFormat1(1, {{10, 3, 5}, {12, 5, 7}}, 5, 0),
+               PairPosFormat1(1, {{14, 3, 5}, {16, 5, 7}}, 4, 4), PairPosFormat2(2, 1, 2, 1, 0),
+               PairPosFormat2(2, 1, 2, 4, 1), PairPosFormat1(1, pairs)})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -379,7 +387,7 @@ TEST(CheckedFont, KerningOfEveryTableShapeIsTheRasterisersKerning) {
                 kerned += k != 0;
             }
         EXPECT_EQ(differ, 0);
-        EXPECT_GT(kerned, 100);
+        EXPECT_GT(kerned, 60);
 
         // and the atlas lays text out with it: a pair is as wide as its letters and their kerning
         const TextAtlas atlas = TextAtlas::FromBytes(bytes, c.what);

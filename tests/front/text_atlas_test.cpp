@@ -289,6 +289,17 @@ TEST(CheckedFont, DamagedFontsAreRefusedInOneLine) {
          "a glyph component is moved too far"},
         {"a glyph part moved up and scaled by a matrix", movedAndScaled(0, 16000, true),
          "a glyph component is moved too far"},
+        {"every printable glyph's box nearly as large as the atlas",
+         [](Bytes& b) {
+             for (char c = 33; c < 127; ++c) {
+                 const std::size_t g = Place(b, c).outline;
+                 Put16(b, g + 2, static_cast<std::uint16_t>(-14000));
+                 Put16(b, g + 4, static_cast<std::uint16_t>(-14000));
+                 Put16(b, g + 6, 14000);
+                 Put16(b, g + 8, 14000);
+             }
+         },
+         "its glyphs take too long to draw"},
         {"a glyph part placed by matching points",
          [](Bytes& b) {
              const GlyphPlace a = Place(b, 'A');
@@ -334,6 +345,23 @@ TEST(CheckedFont, DamagedFontsAreRefusedInOneLine) {
             }
         }
     }
+}
+
+// A part placed with a two-by-two matrix that ends its glyph is read to the glyph's end and no
+// further.
+TEST(CheckedFont, APartWithAMatrixAtTheEndOfItsGlyphIsReadToTheEnd) {
+    Bytes b = ShippedFont();
+    const GlyphPlace a = Place(b, 'A');
+    Put16(b, a.outline, 0xFFFF);
+    Put16(b, a.outline + 10, 2 | 1 | 128);
+    Put16(b, a.outline + 12, static_cast<std::uint32_t>(Place(b, 'V').glyph));
+    Put16(b, a.outline + 14, 0);
+    Put16(b, a.outline + 16, 0);
+    for (int k = 0; k < 4; ++k) Put16(b, a.outline + 18 + 2 * k, k == 0 || k == 3 ? 0x4000 : 0);
+    // the glyph ends with the matrix: 10 bytes of header, 4 of flags and part, 4 of offsets, 8
+    Put32(b, a.loca + 4, Get32(b, a.loca) + 26);
+    CheckedFont font(b, "a matrix at the end");
+    EXPECT_NO_THROW(font.CheckGlyph(a.glyph));
 }
 
 // Glyphs made of glyphs made of glyphs: a chain as deep as allowed loads and draws, one more
