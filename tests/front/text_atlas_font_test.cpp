@@ -442,6 +442,14 @@ TEST(CheckedFont, ACollectionIsItsFirstFontAndALineOfOneUnitIsAHeight) {
     hhea[7] = static_cast<unsigned char>(ascent - 1);
     const Bytes thin = FontOf(tables);
     CheckedFont font(thin, "one unit high");
+    // fewer long metrics than glyphs: the rest have their left side only
+    tables = ShippedTables();
+    Bytes& hhea2 = tables["hhea"];
+    const std::uint32_t longMetrics = (std::uint32_t{hhea2[34]} << 8 | hhea2[35]) - 100;
+    hhea2[34] = static_cast<unsigned char>(longMetrics >> 8);
+    hhea2[35] = static_cast<unsigned char>(longMetrics);
+    const Bytes shortMetrics = FontOf(tables);
+    EXPECT_NO_THROW(CheckedFont(shortMetrics, "fewer long metrics"));
     // and only its own glyphs are checked
     EXPECT_NO_THROW(font.CheckGlyph(font.GlyphCount() - 1));
     EXPECT_THROW(font.CheckGlyph(font.GlyphCount()), FrontError);

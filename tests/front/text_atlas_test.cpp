@@ -300,6 +300,15 @@ TEST(CheckedFont, DamagedFontsAreRefusedInOneLine) {
              }
          },
          "its glyphs take too long to draw"},
+        {"a start of no font kind", [](Bytes& b) { std::memcpy(b.data(), "wxyz", 4); },
+         "it does not start as a TrueType font"},
+        {"a question mark without an outline",
+         [](Bytes& b) {
+             // the next glyph starts where the question mark does, and reads as it
+             const GlyphPlace q = Place(b, '?');
+             Put32(b, q.loca + 4, Get32(b, q.loca));
+         },
+         "it has no question mark to draw"},
         {"a glyph part placed by matching points",
          [](Bytes& b) {
              const GlyphPlace a = Place(b, 'A');
@@ -347,20 +356,30 @@ TEST(CheckedFont, DamagedFontsAreRefusedInOneLine) {
     }
 }
 
-// A part placed with a two-by-two matrix that ends its glyph is read to the glyph's end and no
-// further.
-TEST(CheckedFont, APartWithAMatrixAtTheEndOfItsGlyphIsReadToTheEnd) {
+// Parts placed with a two-by-two matrix are read to their end and no further: a part with a
+// matrix, then a plain one that ends the glyph.
+TEST(CheckedFont, PartsPlacedWithAMatrixAreReadToTheirEnd) {
     Bytes b = ShippedFont();
     const GlyphPlace a = Place(b, 'A');
-    Put16(b, a.outline, 0xFFFF);
-    Put16(b, a.outline + 10, 2 | 1 | 128);
-    Put16(b, a.outline + 12, static_cast<std::uint32_t>(Place(b, 'V').glyph));
-    Put16(b, a.outline + 14, 0);
-    Put16(b, a.outline + 16, 0);
-    for (int k = 0; k < 4; ++k) Put16(b, a.outline + 18 + 2 * k, k == 0 || k == 3 ? 0x4000 : 0);
-    // the glyph ends with the matrix: 10 bytes of header, 4 of flags and part, 4 of offsets, 8
-    Put32(b, a.loca + 4, Get32(b, a.loca) + 26);
-    CheckedFont font(b, "a matrix at the end");
+    const std::uint32_t v = static_cast<std::uint32_t>(Place(b, 'V').glyph);
+    std::size_t at = a.outline;
+    const auto put = [&](std::uint32_t value) {
+        Put16(b, at, value);
+        at += 2;
+    };
+    put(0xFFFF);
+    at += 8;                // the box, as it was
+    put(2 | 1 | 128 | 32);  // offsets as words, a matrix, more parts
+    put(v);
+    put(0);
+    put(0);
+    for (const std::uint32_t m : {0x4000u, 0u, 0u, 0x4000u}) put(m);
+    put(2 | 1);
+    put(v);
+    put(100);
+    put(0);
+    Put32(b, a.loca + 4, Get32(b, a.loca) + static_cast<std::uint32_t>(at - a.outline));
+    CheckedFont font(b, "parts with a matrix");
     EXPECT_NO_THROW(font.CheckGlyph(a.glyph));
 }
 
@@ -482,6 +501,7 @@ TEST(TextAtlas, TextIsReadAsUtf8AndWhatTheAtlasLacksIsAQuestionMark) {
         {"a\r\nb", glyphs({"a", "b"})},
     };
     for (const auto& c : cases) EXPECT_EQ(GlyphsOf(atlas, c.text), c.drawn) << c.text;
+    EXPECT_GT(atlas.Measure(" ", 40), 5.0f) << "a space has its width, though nothing is drawn";
     int lines = 0;
     EXPECT_EQ(atlas.Measure("ab\r\ncd", 40, &lines), atlas.Measure("ab\ncd", 40));
     EXPECT_EQ(lines, 2);
@@ -533,6 +553,15 @@ TEST(TextAtlas, EveryGlyphHasItsOwnPlaceInTheAtlasAndIsDrawnToScale) {
         EXPECT_NEAR(quads[1].max.x - quads[1].min.x, 2.5f * (box.x1 - box.x0), 1e-3f) << text;
         EXPECT_NEAR(quads[1].max.y - quads[1].min.y, 2.5f * (box.y1 - box.y0), 1e-3f) << text;
     }
+    // between the glyphs the atlas is clear
+    std::vector<bool> covered(atlas.Pixels().size());
+    for (const auto& [text, b] : boxes)
+        for (int y = b.y0; y < b.y1; ++y)
+            for (int x = b.x0; x < b.x1; ++x)
+                covered[static_cast<std::size_t>(y * atlas.Width() + x)] = true;
+    int stray = 0;
+    for (std::size_t i = 0; i < covered.size(); ++i) stray += !covered[i] && atlas.Pixels()[i] != 0;
+    EXPECT_EQ(stray, 0);
 }
 
 // A folder, a FIFO, a device and a file beyond the limit are refused without reading them (a
