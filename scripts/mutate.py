@@ -61,9 +61,9 @@ COVERING_TESTS = {
 # Test binaries that draw: run under a virtual X server of their own (xvfb-run) with Mesa's
 # software renderer, as the suite runs them. Each shard starts its own server, looking for a
 # free display from a number of its own (servers started side by side from the same number race
-# for it), above the numbers the suite uses.
+# for it), above the numbers the suite uses; MUTATE_DISPLAY moves them, for two runs side by side.
 DISPLAY_TESTS = {"test_pictures"}
-DISPLAY_FIRST = 300
+DISPLAY_FIRST = int(os.environ.get("MUTATE_DISPLAY", "300"))
 
 # Files of a room that only the browser build compiles (emcc), which the native build never
 # builds: left out when the whole room is mutated.
