@@ -456,6 +456,26 @@ TEST(CheckedFont, ACollectionIsItsFirstFontAndALineOfOneUnitIsAHeight) {
     EXPECT_THROW(font.CheckGlyph(-1), FrontError);
 }
 
+// Lines of text lie the font's height and its line gap apart (a gap of 300 units is given to
+// the shipped font, which has none).
+TEST(TextAtlas, LinesLieTheFontsHeightAndLineGapApart) {
+    Tables tables = ShippedTables();
+    Bytes& hhea = tables["hhea"];
+    hhea[8] = 300 >> 8;
+    hhea[9] = 300 & 0xFF;
+    const auto s16 = [&](std::size_t at) {
+        return static_cast<std::int16_t>(static_cast<std::uint16_t>(hhea[at] << 8 | hhea[at + 1]));
+    };
+    const float height = static_cast<float>(s16(4) - s16(6));
+    const TextAtlas atlas = TextAtlas::FromBytes(FontOf(tables), "a line gap");
+    std::vector<GlyphQuad> quads;
+    atlas.LayoutCentered("A\nA", 40, {0, 0}, [&](const GlyphQuad& q) { quads.push_back(q); });
+    ASSERT_EQ(quads.size(), 2u);
+    const float apart = (height + 300.0f) / height * 40.0f;
+    EXPECT_NEAR(quads[0].min.y - quads[1].min.y, apart, 1e-3f);
+    EXPECT_NEAR(atlas.LineHeight(40), apart, 1e-3f);
+}
+
 // A character map the cmap table ends inside: a code point whose entry lies beyond the table is
 // refused, never read from what follows the table.
 TEST(CheckedFont, ACharacterMapCutShortIsNotReadBeyondItsTable) {
