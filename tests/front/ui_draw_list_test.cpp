@@ -38,6 +38,7 @@ TEST(UiDrawList, DevelopmentToolsButtonsAreDrawnOnTopWhereTheyAreAsked) {
     for (std::size_t v = 6; v < list.Vertices().size(); ++v) {
         EXPECT_GE(list.Vertices()[v].position.x, 10.0f);
         EXPECT_LE(list.Vertices()[v].position.x, 170.0f);
+        EXPECT_EQ(list.Vertices()[v].params.z, 0.0f) << "the tools' labels have no outline";
     }
 }
 
