@@ -309,6 +309,22 @@ TEST(CheckedFont, DamagedFontsAreRefusedInOneLine) {
              Put32(b, q.loca + 4, Get32(b, q.loca));
          },
          "it has no question mark to draw"},
+        {"two contours ending on the same point",
+         [](Bytes& b) {
+             const std::size_t g = Place(b, 'A').outline;
+             Put16(b, g, 2);
+             Put16(b, g + 10, 5);
+             Put16(b, g + 12, 5);
+         },
+         "a glyph's contours are out of order"},
+        {"a glyph made of the glyph one past the last",
+         [](Bytes& b) {
+             const GlyphPlace a = Place(b, 'A');
+             Put16(b, a.outline, 0xFFFF);
+             Put16(b, a.outline + 10, 2);
+             Put16(b, a.outline + 12, Get16(b, TableAt(b, "maxp") + 4));
+         },
+         "a glyph component beyond its glyph count"},
         {"a glyph part placed by matching points",
          [](Bytes& b) {
              const GlyphPlace a = Place(b, 'A');
@@ -502,6 +518,8 @@ TEST(TextAtlas, TextIsReadAsUtf8AndWhatTheAtlasLacksIsAQuestionMark) {
     };
     for (const auto& c : cases) EXPECT_EQ(GlyphsOf(atlas, c.text), c.drawn) << c.text;
     EXPECT_GT(atlas.Measure(" ", 40), 5.0f) << "a space has its width, though nothing is drawn";
+    EXPECT_EQ(atlas.Measure("", 40), 0.0f);
+    EXPECT_EQ(atlas.Measure("<b></b>", 40), 0.0f) << "only tags";
     int lines = 0;
     EXPECT_EQ(atlas.Measure("ab\r\ncd", 40, &lines), atlas.Measure("ab\ncd", 40));
     EXPECT_EQ(lines, 2);
