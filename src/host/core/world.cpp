@@ -565,6 +565,30 @@ bool World::RetireHooks(GameObject& root) {
     return ran;
 }
 
+bool World::ForgetLifecycle(GameObject& root) {
+    const ObjectHandle rootHandle = root.Handle();
+    TreeLease tree(*this);
+    AppendTree(root, tree.list, false);
+    for (ObjectHandle h : tree.list) {
+        GameObject* o = Alive(h);
+        if (!o) continue;
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (c.enableHookRan_) DisableHook(c);
+            if (Alive(h) && c.created_ && !c.destroyHookRan_) {
+                c.destroyHookRan_ = true;
+                c.OnDestroy();
+            }
+            if (!Alive(h)) break;
+            c.created_ = false;
+            c.destroyHookRan_ = false;
+            if (auto* b = dynamic_cast<Behaviour*>(&c)) b->started_ = false;
+        }
+    }
+    GameObject* kept = Alive(rootHandle);
+    return kept && !kept->IsDestroyRequested();
+}
+
 void World::FreeObject(GameObject& object) {
     auto& siblings = object.Parent() ? object.Parent()->children_ : object.scene_->roots_;
     std::unique_ptr<GameObject> owned = siblings.take(object);
