@@ -43,6 +43,10 @@ void EffectsManager::OnCreate() {
         copies->pool.SetFreshCopies(true);
         copies->pool.SetTemplate(*original, GetTransform());
         copies->pool.Prepare(1);
+        // with its particles' room, which its first play would make otherwise
+        if (const GameObject* copy = copies->pool.Idle(0))
+            for (ParticleSystem* particles : copy->GetComponentsInChildren<ParticleSystem>(true))
+                particles->ReserveParticles();
         copies->playing.reserve(4);
         confettiCopies_.emplace(key, std::move(copies));
     }

@@ -90,6 +90,9 @@ public:
     void Clear();
 
     std::size_t IdleCount() const { return idle_.size(); }
+    // The idle copy at `i`, in the order they were released (Take hands out the last one) /
+    // null past the end or when it is gone.
+    GameObject* Idle(std::size_t i) const { return i < idle_.size() ? idle_[i].Get() : nullptr; }
     // Copies this pool made since the last Clear, idle or in use.
     std::size_t MadeCount() const { return made_.size(); }
 

@@ -60,7 +60,11 @@ public:
     requires std::is_member_function_pointer_v<Method>
     void Add(T* subscriber, Method method) {
         Entry& e = Append(MemberKey(subscriber, method), OwnerOf(subscriber));
-        e.call = [subscriber, method](Args... args) { (subscriber->*method)(args...); };
+        // Called through a plain function that reads the method back from the key: a
+        // subscriber and a method pointer are too big for the callable's own room, and a
+        // subscription would allocate.
+        e.target = static_cast<void*>(subscriber);
+        e.invoke = &InvokeMember<T, Method>;
     }
     template <class T, class Method>
     requires std::is_member_function_pointer_v<Method>
@@ -105,7 +109,11 @@ public:
             Entry& e = entries_[i];
             if (e.added >= start || e.removed < start) continue;
             if (e.owner.WasSet() && !e.owner) continue;
-            e.call(args...);
+            if (e.invoke) {
+                e.invoke(e, args...);
+            } else {
+                e.call(args...);
+            }
         }
         --raiseDepth_;
         if (removed_ > 0) Compact();
@@ -135,6 +143,9 @@ private:
         SubscriptionKey key;
         Ref<Object> owner;
         std::function<void(Args...)> call;
+        // a member delegate: its subscriber, called through `invoke` / null for a callable
+        void* target = nullptr;
+        void (*invoke)(Entry&, Args...) = nullptr;
         // the list's sequence number when the entry was added
         std::uint64_t added = 0;
         // the sequence number when it was removed / kNever while subscribed
@@ -164,6 +175,12 @@ private:
         std::memcpy(k.method, &method, sizeof(Method));
         return k;
     }
+    template <class T, class Method>
+    static void InvokeMember(Entry& e, Args... args) {
+        Method method;
+        std::memcpy(&method, e.key.method, sizeof(Method));
+        (static_cast<T*>(e.target)->*method)(args...);
+    }
     template <class T>
     static Ref<Object> OwnerOf(const T* subscriber) {
         if constexpr (std::is_base_of_v<Object, T>) {
@@ -183,6 +200,8 @@ private:
         e.owner = owner;
         e.added = sequence_++;
         e.removed = kNever;
+        e.target = nullptr;
+        e.invoke = nullptr;
         if (index_) Index(key, e.added);
         return e;
     }
@@ -253,6 +272,7 @@ private:
         // The slots behind stay for later subscriptions; what they held goes now.
         for (std::size_t i = kept; i < used_; ++i) {
             entries_[i].call = nullptr;
+            entries_[i].invoke = nullptr;
             entries_[i].owner = Ref<Object>();
         }
         used_ = kept;

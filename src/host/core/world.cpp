@@ -147,14 +147,24 @@ void World::SetPreferences(std::unique_ptr<PreferencesStore> prefs) {
 }
 
 void World::AddFrameHook(FramePhase phase, const void* key, std::function<void()> hook) {
-    hooks_[static_cast<int>(phase)].push_back({key, std::move(hook)});
+    auto& list = hooks_[static_cast<int>(phase)];
+    std::size_t& used = hooksUsed_[static_cast<int>(phase)];
+    // a slot that a compaction left behind first: hooks that come and go (a particle system
+    // enabled again and again) take no new room
+    if (used < list.size()) {
+        list[used] = {key, std::move(hook)};
+    } else {
+        list.push_back({key, std::move(hook)});
+    }
+    ++used;
 }
 
 void World::RemoveFrameHooks(const void* key) {
-    for (auto& list : hooks_) {
-        for (FrameHook& h : list)
-            if (h.key == key) {
-                h.key = nullptr;
+    for (int phase = 0; phase < static_cast<int>(FramePhase::Count); ++phase) {
+        auto& list = hooks_[phase];
+        for (std::size_t i = 0; i < hooksUsed_[phase]; ++i)
+            if (list[i].key == key) {
+                list[i].key = nullptr;
                 hooksRemoved_ = true;
             }
     }
@@ -162,17 +172,29 @@ void World::RemoveFrameHooks(const void* key) {
 }
 
 void World::CompactHooks() {
-    // Entries stay in place while a phase runs; removed ones go afterwards.
+    // Entries stay in place while a phase runs; removed ones go afterwards, and the slots
+    // behind stay for later hooks.
     if (runningHooks_ > 0 || !hooksRemoved_) return;
-    for (auto& list : hooks_)
-        std::erase_if(list, [](const FrameHook& h) { return h.key == nullptr; });
+    for (int phase = 0; phase < static_cast<int>(FramePhase::Count); ++phase) {
+        auto& list = hooks_[phase];
+        std::size_t& used = hooksUsed_[phase];
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < used; ++i) {
+            if (!list[i].key) continue;
+            if (kept != i) list[kept] = std::move(list[i]);
+            ++kept;
+        }
+        for (std::size_t i = kept; i < used; ++i) list[i] = FrameHook{};
+        used = kept;
+    }
     hooksRemoved_ = false;
 }
 
 void World::RunHooks(FramePhase phase) {
     auto& list = hooks_[static_cast<int>(phase)];
+    const std::size_t& used = hooksUsed_[static_cast<int>(phase)];
     ++runningHooks_;
-    for (std::size_t i = 0; i < list.size(); ++i)
+    for (std::size_t i = 0; i < used; ++i)
         if (list[i].key) list[i].hook();
     --runningHooks_;
     CompactHooks();
