@@ -116,6 +116,9 @@ World::World() : tag_(TakeWorldTag()), prefs_(std::make_unique<MemoryPreferences
     keepAlive_ = scenes_.back().get();
     scenes_.push_back(std::make_unique<Scene>(*this, "Templates", -1, SceneKind::Templates));
     templates_ = scenes_.back().get();
+    // Room for the engine modules' hooks and those that come and go in play (particle systems
+    // enabled and disabled), so that hooking one rarely takes new room.
+    for (auto& list : hooks_) list.resize(kFrameHooksKept);
 }
 
 World::~World() {

@@ -379,6 +379,7 @@ private:
     std::vector<Ref<Object>> pendingDestroy_;
     // a deque, so that a hook added while the phase runs leaves the running one in place
     std::deque<FrameHook> hooks_[static_cast<int>(FramePhase::Count)];
+    static constexpr std::size_t kFrameHooksKept = 48;
     // the entries of each list in use; the slots behind are kept for later hooks
     std::size_t hooksUsed_[static_cast<int>(FramePhase::Count)] = {};
     int runningHooks_ = 0;
