@@ -18,6 +18,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "host/core/object.h"
+#include "host/core/recycled_memory.h"
 #include "host/core/ref.h"
 
 namespace duorun {
@@ -240,7 +242,7 @@ private:
         return false;
     }
     void BuildIndex() {
-        index_ = std::make_unique<IndexMap>();
+        index_.emplace();
         for (std::size_t i = 0; i < used_; ++i)
             if (entries_[i].removed == kNever) Index(entries_[i].key, entries_[i].added);
     }
@@ -282,19 +284,26 @@ private:
     // Longer lists keep an index from key to the live subscriptions under it (their `added`
     // numbers), so that a removal does not walk the list.
     static constexpr std::size_t kIndexFrom = 32;
-    using IndexMap = std::unordered_multimap<SubscriptionKey, std::uint64_t, SubscriptionKeyHash>;
+    using IndexMap = std::unordered_multimap<
+        SubscriptionKey, std::uint64_t, SubscriptionKeyHash, std::equal_to<SubscriptionKey>,
+        recycled_memory::Allocator<std::pair<const SubscriptionKey, std::uint64_t>>>;
 
     // the subscriptions, in the order added: the first used_ of entries_
-    std::deque<Entry> entries_;
+    // Its room, the index's and their nodes' in recycled memory (host/core/recycled_memory.h),
+    // so that an event made with a new object (and the first subscriptions to it) takes
+    // blocks that one gone gave back.
+    std::deque<Entry, recycled_memory::Allocator<Entry>> entries_;
     std::size_t used_ = 0;
     std::uint64_t sequence_ = 1;
     int raiseDepth_ = 0;
     // entries marked removed and not yet erased
     std::size_t removed_ = 0;
     // built once the list grows past kIndexFrom / null before
-    std::unique_ptr<IndexMap> index_;
+    std::optional<IndexMap> index_;
     // nodes of the index taken out by removals, for the next subscriptions
-    std::vector<typename IndexMap::node_type> spareNodes_;
+    std::vector<typename IndexMap::node_type,
+                recycled_memory::Allocator<typename IndexMap::node_type>>
+        spareNodes_;
 };
 
 }  // namespace duorun
