@@ -2,7 +2,8 @@
 // the counter rectangle and takes each back a while after it arrives. Icons come from a pool
 // per template, prepared at the start of every level for each icon template of the effects
 // manager and kept from level to level, so that neither a burst in play nor a change of level
-// makes an object; an icon taken back waits, reset, for the next burst. The pop-up clean-up leaves icons alone.
+// makes an object; an icon taken back waits, reset, for the next burst. The pop-up clean-up leaves
+// icons alone.
 #pragma once
 
 #include <memory>

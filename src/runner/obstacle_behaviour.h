@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/core/recycled_memory.h"
 #include "host/core/behaviour.h"
+#include "host/core/recycled_memory.h"
 #include "host/core/ref.h"
 #include "host/render/fracture.h"
 #include "runner/color_part_type.h"

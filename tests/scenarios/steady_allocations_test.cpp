@@ -43,8 +43,11 @@ TEST(SteadyAllocations, NoModeAllocatesInPlayOrAtLevelEndsOnceTheProgramHasStart
                                 << " frames of play:" << where;
         EXPECT_EQ(made.end, 0) << "allocations in the " << made.endFrames
                                << " frames of level ends";
-        std::printf("%s: %ld frames of play allocate %ld; level ends %ld, level changes %ld\n",
-                    c.name, made.playFrames, made.play, made.end, made.change);
+        std::printf(
+            "%s: %ld frames of play allocate %ld; level ends %ld (%ld frames), level changes "
+            "%ld (%ld frames)\n",
+            c.name, made.playFrames, made.play, made.end, made.endFrames, made.change,
+            made.changeFrames);
     }
 }
 

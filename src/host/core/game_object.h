@@ -9,10 +9,10 @@
 #include <type_traits>
 #include <vector>
 
-#include "host/core/recycled_memory.h"
 #include "host/core/component.h"
 #include "host/core/component_cast.h"
 #include "host/core/object_list.h"
+#include "host/core/recycled_memory.h"
 #include "host/core/transform.h"
 
 namespace duorun {
@@ -40,8 +40,8 @@ public:
     Scene& GetScene() const { return *scene_; }
     GameObject* Parent() const { return parent_; }
     const ObjectList& Children() const { return children_; }
-    using ComponentList =
-        std::vector<std::unique_ptr<Component>, recycled_memory::Allocator<std::unique_ptr<Component>>>;
+    using ComponentList = std::vector<std::unique_ptr<Component>,
+                                      recycled_memory::Allocator<std::unique_ptr<Component>>>;
     const ComponentList& Components() const { return components_; }
 
     // A new child at the parent's origin, active.

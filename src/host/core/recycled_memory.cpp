@@ -64,7 +64,7 @@ void* Take(std::size_t size) {
     const std::size_t bytes = (ClassOf(size) + 1) * kAlignment;
     if (c.carveLeft == 0) {
         const std::size_t blocks = kChunkBytes / bytes < 4 ? 4 : kChunkBytes / bytes;
-        c.carve = static_cast<unsigned char*>(::operator new(blocks * bytes));
+        c.carve = static_cast<unsigned char*>(::operator new(blocks* bytes));
         c.carveLeft = blocks;
     }
     void* block = c.carve;

@@ -9,11 +9,11 @@
 // end gets one instead. The program may put another client in its place.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <array>
 #include <string>
 #include <string_view>
 #include <utility>

@@ -12,8 +12,8 @@
 #include "host/core/asset.h"
 #include "host/core/math.h"
 #include "host/core/object.h"
-#include "host/ports/recording_port.h"
 #include "host/ports/record_ring.h"
+#include "host/ports/recording_port.h"
 
 namespace duorun {
 
@@ -56,8 +56,7 @@ class RecordingCameraImpulseListener final : public CameraImpulseListener {
 public:
     static constexpr std::size_t kMaxRecords = 4096;
 
-    explicit RecordingCameraImpulseListener(World& world)
-        : world_(world), impulses_(kMaxRecords) {}
+    explicit RecordingCameraImpulseListener(World& world) : world_(world), impulses_(kMaxRecords) {}
 
     void Receive(const CameraImpulse& impulse) override;
 

@@ -13,9 +13,8 @@ void RecordingInterstitialAdsSdk::Load(std::string_view adUnitId) {
     const AdsRecord record{AdsCall::Load, Kept(adUnitId), false, 0.0};
     // (the line written into room on the stack for the ad units the game names)
     char line[128];
-    const int length =
-        std::snprintf(line, sizeof line, "Ads: interstitial requested for \"%.*s\"",
-                      static_cast<int>(adUnitId.size()), adUnitId.data());
+    const int length = std::snprintf(line, sizeof line, "Ads: interstitial requested for \"%.*s\"",
+                                     static_cast<int>(adUnitId.size()), adUnitId.data());
     if (length >= 0 && static_cast<std::size_t>(length) < sizeof line) {
         Record(record, line);
     } else {

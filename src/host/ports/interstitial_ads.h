@@ -11,8 +11,8 @@
 #include <string_view>
 #include <utility>
 
-#include "host/ports/recording_port.h"
 #include "host/ports/record_ring.h"
+#include "host/ports/recording_port.h"
 
 namespace duorun {
 

@@ -10,8 +10,8 @@
 #include <memory>
 #include <utility>
 
-#include "host/ports/recording_port.h"
 #include "host/ports/record_ring.h"
+#include "host/ports/recording_port.h"
 
 namespace duorun {
 

@@ -3,7 +3,6 @@
 // from, so a headless run and a drawn one play alike.
 #pragma once
 
-
 #include "host/core/math.h"
 #include "host/ports/camera_impulse.h"
 
