@@ -59,8 +59,14 @@ mutate:
 	@bash scripts/bootstrap mutate
 	python3 scripts/mutate.py $(ROOM) --limit $(LIMIT) --seed $(SEED) --jobs $(JOBS)
 
-# Every benchmark, then one table: measure, goal, figure (scripts/bench_table.sh).
+# Every benchmark, then one table: measure, goal, figure (scripts/bench_table.sh). The node run
+# it holds against the native one comes from the browser build's node target, built first
+# where emcc is installed (`make web` installs it with the rest of the browser build).
 bench: build-release
+	@if command -v emcc >/dev/null; then \
+	  test -f build/web/build.ninja || NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build/web \
+	    -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null; \
+	  NODE_PATH=/usr/share/nodejs cmake --build build/web -j $(JOBS) --target duorun_node; fi
 	@bash scripts/bench_table.sh build/release
 
 # The browser build: build/web/ holds index.html, duorun.js, .wasm and .data. Debian's emcc

@@ -20,6 +20,12 @@ for b in "$build"/bench_*; do
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 done
 
+# The program's own figures: its headless peak memory, and the node build against it.
+echo "== scripts/bench_program.py"
+python3 "$(dirname "$0")/bench_program.py" "$build" --web "${DUORUN_WEB_BUILD:-build/web}" 2>&1 |
+  tee -a "$out"
+[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+
 row() { printf '| %s | %s | %s | %s | %s |\n' "$1" "$2" "$3" "${4:--}" "${5:--}"; }
 echo
 echo "| measure | goal | figure | floor | ratio |"

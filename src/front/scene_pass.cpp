@@ -1,5 +1,7 @@
 #include "front/scene_pass.h"
 
+#include <string>
+
 #include "host/render/mesh.h"
 
 namespace duorun::front {
@@ -38,7 +40,6 @@ in float vDistance;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform int uFogMode;
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;
 out vec4 fragColor;
@@ -47,14 +48,14 @@ void main() {
     float diffuse = max(dot(n, uLightDirection), 0.0);
     vec3 color = vColor.rgb * (uAmbient + uLightColor * diffuse);
     float fog = 0.0;
-    if (uFogMode == 1) {
-        fog = clamp((vDistance - uFogParams.y) / max(uFogParams.z - uFogParams.y, 0.0001), 0.0, 1.0);
-    } else if (uFogMode == 2) {
-        fog = 1.0 - exp(-uFogParams.x * vDistance);
-    } else if (uFogMode == 3) {
-        float d = uFogParams.x * vDistance;
-        fog = 1.0 - exp(-d * d);
-    }
+#if FOG_MODE == 1
+    fog = clamp((vDistance - uFogParams.y) / max(uFogParams.z - uFogParams.y, 0.0001), 0.0, 1.0);
+#elif FOG_MODE == 2
+    fog = 1.0 - exp(-uFogParams.x * vDistance);
+#elif FOG_MODE == 3
+    float d = uFogParams.x * vDistance;
+    fog = 1.0 - exp(-d * d);
+#endif
     fragColor = vec4(mix(color, uFogColor, fog), 1.0);
 }
 )";
@@ -77,20 +78,19 @@ void main() {
 const char* kEffectsFragmentShader = R"(
 in vec4 vColor;
 in float vDistance;
-uniform int uFogMode;
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;
 out vec4 fragColor;
 void main() {
     float fog = 0.0;
-    if (uFogMode == 1) {
-        fog = clamp((vDistance - uFogParams.y) / max(uFogParams.z - uFogParams.y, 0.0001), 0.0, 1.0);
-    } else if (uFogMode == 2) {
-        fog = 1.0 - exp(-uFogParams.x * vDistance);
-    } else if (uFogMode == 3) {
-        float d = uFogParams.x * vDistance;
-        fog = 1.0 - exp(-d * d);
-    }
+#if FOG_MODE == 1
+    fog = clamp((vDistance - uFogParams.y) / max(uFogParams.z - uFogParams.y, 0.0001), 0.0, 1.0);
+#elif FOG_MODE == 2
+    fog = 1.0 - exp(-uFogParams.x * vDistance);
+#elif FOG_MODE == 3
+    float d = uFogParams.x * vDistance;
+    fog = 1.0 - exp(-d * d);
+#endif
     fragColor = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a);
 }
 )";
@@ -101,23 +101,31 @@ constexpr int kEffectCorners[6] = {0, 1, 2, 0, 2, 3};
 
 }  // namespace
 
-ScenePass::ScenePass()
-    : program_("scene", kVertexShader, kFragmentShader),
-      effects_("effects", kEffectsVertexShader, kEffectsFragmentShader) {
-    viewProjection_ = program_.Uniform("uViewProjection");
-    view_ = program_.Uniform("uView");
-    lightDirection_ = program_.Uniform("uLightDirection");
-    lightColor_ = program_.Uniform("uLightColor");
-    ambient_ = program_.Uniform("uAmbient");
-    fogMode_ = program_.Uniform("uFogMode");
-    fogColor_ = program_.Uniform("uFogColor");
-    fogParams_ = program_.Uniform("uFogParams");
+ScenePass::ScenePass() {
+    for (int mode = 0; mode < kFogModes; ++mode) {
+        // The fog's mode is compiled in: a software renderer works out both sides of a branch
+        // at every pixel, so a mode chosen by a uniform cost every mode's fog at each of them.
+        const std::string define = "#define FOG_MODE " + std::to_string(mode) + "\n";
+        const std::string suffix =
+            mode == 0 ? std::string() : " (fog " + std::to_string(mode) + ")";
+        Programs& p = programs_[static_cast<std::size_t>(mode)];
+        p.scene =
+            ShaderProgram("scene" + suffix, kVertexShader, (define + kFragmentShader).c_str());
+        p.viewProjection = p.scene.Uniform("uViewProjection");
+        p.view = p.scene.Uniform("uView");
+        p.lightDirection = p.scene.Uniform("uLightDirection");
+        p.lightColor = p.scene.Uniform("uLightColor");
+        p.ambient = p.scene.Uniform("uAmbient");
+        p.fogColor = p.scene.Uniform("uFogColor");
+        p.fogParams = p.scene.Uniform("uFogParams");
+        p.effects = ShaderProgram("effects" + suffix, kEffectsVertexShader,
+                                  (define + kEffectsFragmentShader).c_str());
+        p.effectsViewProjection = p.effects.Uniform("uViewProjection");
+        p.effectsView = p.effects.Uniform("uView");
+        p.effectsFogColor = p.effects.Uniform("uFogColor");
+        p.effectsFogParams = p.effects.Uniform("uFogParams");
+    }
     glGenBuffers(1, &instanceBuffer_);
-    effectsViewProjection_ = effects_.Uniform("uViewProjection");
-    effectsView_ = effects_.Uniform("uView");
-    effectsFogMode_ = effects_.Uniform("uFogMode");
-    effectsFogColor_ = effects_.Uniform("uFogColor");
-    effectsFogParams_ = effects_.Uniform("uFogParams");
     glGenVertexArrays(1, &effectsArray_);
     glGenBuffers(1, &effectsBuffer_);
     glBindVertexArray(effectsArray_);
@@ -132,6 +140,12 @@ ScenePass::ScenePass()
     for (int i = 0; i < kPrimitiveTypeCount; ++i)
         Upload(primitives_[static_cast<std::size_t>(i)],
                MakePrimitiveMesh(static_cast<PrimitiveType>(i)));
+}
+
+const ScenePass::Programs& ScenePass::ProgramsFor(int fogMode) const {
+    // (a mode the shaders do not know draws without fog, as it always did)
+    const int mode = fogMode > 0 && fogMode < kFogModes ? fogMode : 0;
+    return programs_[static_cast<std::size_t>(mode)];
 }
 
 ScenePass::~ScenePass() {
@@ -228,18 +242,18 @@ void ScenePass::Draw(const SceneDrawList& list) {
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
 
-    glUseProgram(program_.Id());
+    const Programs& p = ProgramsFor(list.FogMode());
+    glUseProgram(p.scene.Id());
     const Matrix4 viewProjection = list.Projection() * list.View();
-    glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, &viewProjection[0][0]);
-    glUniformMatrix4fv(view_, 1, GL_FALSE, &list.View()[0][0]);
+    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+    glUniformMatrix4fv(p.view, 1, GL_FALSE, &list.View()[0][0]);
     const Vector3 l = list.LightDirection();
-    glUniform3f(lightDirection_, l.x, l.y, l.z);
+    glUniform3f(p.lightDirection, l.x, l.y, l.z);
     const Color lc = list.LightColor(), ambient = list.Ambient(), fog = list.FogColor();
-    glUniform3f(lightColor_, lc.r, lc.g, lc.b);
-    glUniform3f(ambient_, ambient.r, ambient.g, ambient.b);
-    glUniform1i(fogMode_, list.FogMode());
-    glUniform3f(fogColor_, fog.r, fog.g, fog.b);
-    glUniform3f(fogParams_, list.FogDensity(), list.FogStart(), list.FogEnd());
+    glUniform3f(p.lightColor, lc.r, lc.g, lc.b);
+    glUniform3f(p.ambient, ambient.r, ambient.g, ambient.b);
+    glUniform3f(p.fogColor, fog.r, fog.g, fog.b);
+    glUniform3f(p.fogParams, list.FogDensity(), list.FogStart(), list.FogEnd());
 
     // The track first: it covers most of the picture, and what it hides then fails the depth
     // test before any shading (software renderers gain the most from that).
@@ -291,13 +305,13 @@ void ScenePass::DrawEffects(const SceneDrawList& list, const Matrix4& viewProjec
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(effects_.Id());
-    glUniformMatrix4fv(effectsViewProjection_, 1, GL_FALSE, &viewProjection[0][0]);
-    glUniformMatrix4fv(effectsView_, 1, GL_FALSE, &list.View()[0][0]);
+    const Programs& p = ProgramsFor(list.FogMode());
+    glUseProgram(p.effects.Id());
+    glUniformMatrix4fv(p.effectsViewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+    glUniformMatrix4fv(p.effectsView, 1, GL_FALSE, &list.View()[0][0]);
     const Color fog = list.FogColor();
-    glUniform1i(effectsFogMode_, list.FogMode());
-    glUniform3f(effectsFogColor_, fog.r, fog.g, fog.b);
-    glUniform3f(effectsFogParams_, list.FogDensity(), list.FogStart(), list.FogEnd());
+    glUniform3f(p.effectsFogColor, fog.r, fog.g, fog.b);
+    glUniform3f(p.effectsFogParams, list.FogDensity(), list.FogStart(), list.FogEnd());
     glBindVertexArray(effectsArray_);
     glBindBuffer(GL_ARRAY_BUFFER, effectsBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(effectsData_.size() * sizeof(float)),

@@ -1,9 +1,9 @@
 // ScenePass: draws a SceneDrawList with GL: clears to the camera's background, then every mesh
-// instance, opaque, with one lit shader with fog. The built-in primitives are uploaded once and
-// drawn instanced, one draw call per primitive; generated meshes are uploaded when first seen
-// and again when their version moves. Then the effects (particles, trails, sprites) in one
-// alpha-blended draw call, unlit and fogged, far to near, tested against the meshes' depth
-// without writing it.
+// instance, opaque, with one lit shader with fog (built once for each mode of fog). The built-in
+// primitives are uploaded once and drawn instanced, one draw call per primitive; generated meshes
+// are uploaded when first seen and again when their version moves. Then the effects (particles,
+// trails, sprites) in one alpha-blended draw call, unlit and fogged, far to near, tested against
+// the meshes' depth without writing it.
 #pragma once
 
 #include <array>
@@ -43,9 +43,20 @@ private:
     void DrawInstances(const GpuMesh& gpu, const MeshInstance* instances, std::size_t count);
     void DrawEffects(const SceneDrawList& list, const Matrix4& viewProjection);
 
-    ShaderProgram program_;
-    GLint viewProjection_ = -1, view_ = -1, lightDirection_ = -1, lightColor_ = -1, ambient_ = -1,
-          fogMode_ = -1, fogColor_ = -1, fogParams_ = -1;
+    // The lit program and the effects' program as built for one mode of fog (0 for none, then
+    // the FogMode's number), with their uniforms' locations.
+    static constexpr int kFogModes = 4;
+    struct Programs {
+        ShaderProgram scene;
+        GLint viewProjection = -1, view = -1, lightDirection = -1, lightColor = -1, ambient = -1,
+              fogColor = -1, fogParams = -1;
+        ShaderProgram effects;
+        GLint effectsViewProjection = -1, effectsView = -1, effectsFogColor = -1,
+              effectsFogParams = -1;
+    };
+    const Programs& ProgramsFor(int fogMode) const;
+
+    std::array<Programs, kFogModes> programs_;
     std::array<GpuMesh, kPrimitiveTypeCount> primitives_{};
     // generated meshes by their generator's key
     std::unordered_map<std::uint64_t, GpuMesh> generated_;
@@ -55,11 +66,7 @@ private:
     std::vector<float> instanceData_;
     std::uint64_t frame_ = 0;
 
-    // the effects: their program, its uniforms, and a stream of vertices (a position and a
-    // colour, 7 floats each, six to a quad)
-    ShaderProgram effects_;
-    GLint effectsViewProjection_ = -1, effectsView_ = -1, effectsFogMode_ = -1,
-          effectsFogColor_ = -1, effectsFogParams_ = -1;
+    // the effects' stream of vertices (a position and a colour, 7 floats each, six to a quad)
     GLuint effectsArray_ = 0;
     GLuint effectsBuffer_ = 0;
     std::vector<float> effectsData_;
