@@ -33,6 +33,25 @@ void main() {
 }
 )";
 
+// How much of the fog's colour a pixel takes at a distance from the eye, for the FOG_MODE the
+// program is built for (0 none, 1 linear, 2 exponential, 3 exponential squared).
+const char* kFog = R"(
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;
+float fogAmount(float distance) {
+    float fog = 0.0;
+#if FOG_MODE == 1
+    fog = clamp((distance - uFogParams.y) / max(uFogParams.z - uFogParams.y, 0.0001), 0.0, 1.0);
+#elif FOG_MODE == 2
+    fog = 1.0 - exp(-uFogParams.x * distance);
+#elif FOG_MODE == 3
+    float d = uFogParams.x * distance;
+    fog = 1.0 - exp(-d * d);
+#endif
+    return fog;
+}
+)";
+
 const char* kFragmentShader = R"(
 in vec3 vNormal;
 in vec4 vColor;
@@ -40,23 +59,51 @@ in float vDistance;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform vec3 uFogColor;
-uniform vec3 uFogParams;
 out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
     float diffuse = max(dot(n, uLightDirection), 0.0);
     vec3 color = vColor.rgb * (uAmbient + uLightColor * diffuse);
-    float fog = 0.0;
-#if FOG_MODE == 1
-    fog = clamp((vDistance - uFogParams.y) / max(uFogParams.z - uFogParams.y, 0.0001), 0.0, 1.0);
-#elif FOG_MODE == 2
-    fog = 1.0 - exp(-uFogParams.x * vDistance);
-#elif FOG_MODE == 3
-    float d = uFogParams.x * vDistance;
-    fog = 1.0 - exp(-d * d);
-#endif
-    fragColor = vec4(mix(color, uFogColor, fog), 1.0);
+    fragColor = vec4(mix(color, uFogColor, fogAmount(vDistance)), 1.0);
+}
+)";
+
+// Meshes whose faces are flat, each face's vertices with its one normal (boxes, quads): the
+// light is the same all over a face, so it is worked out once at a vertex and the face takes
+// it from its last vertex as it is, where the lit shader would interpolate the same normal
+// and shade every pixel with it. Only the fog is left to each pixel.
+const char* kFlatVertexShader = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 6) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform mat4 uView;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+flat out vec3 vColor;
+out float vDistance;
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vec3 n = normalize(transpose(inverse(mat3(model))) * aNormal);
+    float diffuse = max(dot(n, uLightDirection), 0.0);
+    vColor = aColor.rgb * (uAmbient + uLightColor * diffuse);
+    vDistance = length((uView * world).xyz);
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* kFlatFragmentShader = R"(
+flat in vec3 vColor;
+in float vDistance;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(mix(vColor, uFogColor, fogAmount(vDistance)), 1.0);
 }
 )";
 
@@ -78,22 +125,16 @@ void main() {
 const char* kEffectsFragmentShader = R"(
 in vec4 vColor;
 in float vDistance;
-uniform vec3 uFogColor;
-uniform vec3 uFogParams;
 out vec4 fragColor;
 void main() {
-    float fog = 0.0;
-#if FOG_MODE == 1
-    fog = clamp((vDistance - uFogParams.y) / max(uFogParams.z - uFogParams.y, 0.0001), 0.0, 1.0);
-#elif FOG_MODE == 2
-    fog = 1.0 - exp(-uFogParams.x * vDistance);
-#elif FOG_MODE == 3
-    float d = uFogParams.x * vDistance;
-    fog = 1.0 - exp(-d * d);
-#endif
-    fragColor = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a);
+    fragColor = vec4(mix(vColor.rgb, uFogColor, fogAmount(vDistance)), vColor.a);
 }
 )";
+
+// The primitives whose every face is flat, its vertices all with the face's normal.
+bool HasFlatFaces(PrimitiveType type) {
+    return type == PrimitiveType::Box || type == PrimitiveType::Quad;
+}
 
 constexpr int kFloatsPerEffectVertex = 7;
 // The corners of a quad's two triangles.
@@ -109,17 +150,12 @@ ScenePass::ScenePass() {
         const std::string suffix =
             mode == 0 ? std::string() : " (fog " + std::to_string(mode) + ")";
         Programs& p = programs_[static_cast<std::size_t>(mode)];
-        p.scene =
-            ShaderProgram("scene" + suffix, kVertexShader, (define + kFragmentShader).c_str());
-        p.viewProjection = p.scene.Uniform("uViewProjection");
-        p.view = p.scene.Uniform("uView");
-        p.lightDirection = p.scene.Uniform("uLightDirection");
-        p.lightColor = p.scene.Uniform("uLightColor");
-        p.ambient = p.scene.Uniform("uAmbient");
-        p.fogColor = p.scene.Uniform("uFogColor");
-        p.fogParams = p.scene.Uniform("uFogParams");
+        p.lit =
+            MeshProgram("scene" + suffix, kVertexShader, (define + kFog + kFragmentShader).c_str());
+        p.flat = MeshProgram("scene, flat faces" + suffix, kFlatVertexShader,
+                             (define + kFog + kFlatFragmentShader).c_str());
         p.effects = ShaderProgram("effects" + suffix, kEffectsVertexShader,
-                                  (define + kEffectsFragmentShader).c_str());
+                                  (define + kFog + kEffectsFragmentShader).c_str());
         p.effectsViewProjection = p.effects.Uniform("uViewProjection");
         p.effectsView = p.effects.Uniform("uView");
         p.effectsFogColor = p.effects.Uniform("uFogColor");
@@ -140,6 +176,30 @@ ScenePass::ScenePass() {
     for (int i = 0; i < kPrimitiveTypeCount; ++i)
         Upload(primitives_[static_cast<std::size_t>(i)],
                MakePrimitiveMesh(static_cast<PrimitiveType>(i)));
+}
+
+ScenePass::MeshProgram::MeshProgram(const std::string& name, const char* vertexSource,
+                                    const char* fragmentSource)
+    : program(name, vertexSource, fragmentSource),
+      viewProjection(program.Uniform("uViewProjection")),
+      view(program.Uniform("uView")),
+      lightDirection(program.Uniform("uLightDirection")),
+      lightColor(program.Uniform("uLightColor")),
+      ambient(program.Uniform("uAmbient")),
+      fogColor(program.Uniform("uFogColor")),
+      fogParams(program.Uniform("uFogParams")) {}
+
+void ScenePass::MeshProgram::Use(const SceneDrawList& list, const Matrix4& viewProjection) const {
+    glUseProgram(program.Id());
+    glUniformMatrix4fv(this->viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+    glUniformMatrix4fv(view, 1, GL_FALSE, &list.View()[0][0]);
+    const Vector3 l = list.LightDirection();
+    glUniform3f(lightDirection, l.x, l.y, l.z);
+    const Color lc = list.LightColor(), a = list.Ambient(), fog = list.FogColor();
+    glUniform3f(lightColor, lc.r, lc.g, lc.b);
+    glUniform3f(ambient, a.r, a.g, a.b);
+    glUniform3f(fogColor, fog.r, fog.g, fog.b);
+    glUniform3f(fogParams, list.FogDensity(), list.FogStart(), list.FogEnd());
 }
 
 const ScenePass::Programs& ScenePass::ProgramsFor(int fogMode) const {
@@ -243,17 +303,8 @@ void ScenePass::Draw(const SceneDrawList& list) {
     glFrontFace(GL_CW);
 
     const Programs& p = ProgramsFor(list.FogMode());
-    glUseProgram(p.scene.Id());
     const Matrix4 viewProjection = list.Projection() * list.View();
-    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
-    glUniformMatrix4fv(p.view, 1, GL_FALSE, &list.View()[0][0]);
-    const Vector3 l = list.LightDirection();
-    glUniform3f(p.lightDirection, l.x, l.y, l.z);
-    const Color lc = list.LightColor(), ambient = list.Ambient(), fog = list.FogColor();
-    glUniform3f(p.lightColor, lc.r, lc.g, lc.b);
-    glUniform3f(p.ambient, ambient.r, ambient.g, ambient.b);
-    glUniform3f(p.fogColor, fog.r, fog.g, fog.b);
-    glUniform3f(p.fogParams, list.FogDensity(), list.FogStart(), list.FogEnd());
+    p.lit.Use(list, viewProjection);
 
     // The track first: it covers most of the picture, and what it hides then fails the depth
     // test before any shading (software renderers gain the most from that).
@@ -263,8 +314,14 @@ void ScenePass::Draw(const SceneDrawList& list) {
         gpu.lastUsed = frame_;
         DrawInstances(gpu, &g.instance, 1);
     }
+    const MeshProgram* current = &p.lit;
     for (int i = 0; i < kPrimitiveTypeCount; ++i) {
-        const auto& instances = list.Primitives(static_cast<PrimitiveType>(i));
+        const auto type = static_cast<PrimitiveType>(i);
+        const auto& instances = list.Primitives(type);
+        if (instances.empty()) continue;
+        const MeshProgram* wanted = HasFlatFaces(type) ? &p.flat : &p.lit;
+        if (wanted != current) wanted->Use(list, viewProjection);
+        current = wanted;
         DrawInstances(primitives_[static_cast<std::size_t>(i)], instances.data(), instances.size());
     }
     // Meshes not drawn for a while belong to objects that have gone.

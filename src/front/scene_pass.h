@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -43,13 +44,22 @@ private:
     void DrawInstances(const GpuMesh& gpu, const MeshInstance* instances, std::size_t count);
     void DrawEffects(const SceneDrawList& list, const Matrix4& viewProjection);
 
-    // The lit program and the effects' program as built for one mode of fog (0 for none, then
-    // the FogMode's number), with their uniforms' locations.
-    static constexpr int kFogModes = 4;
-    struct Programs {
-        ShaderProgram scene;
+    // A lit program for meshes, with its uniforms' locations.
+    struct MeshProgram {
+        MeshProgram() = default;
+        MeshProgram(const std::string& name, const char* vertexSource, const char* fragmentSource);
+        // Makes it the current program, with the list's view, light and fog.
+        void Use(const SceneDrawList& list, const Matrix4& viewProjection) const;
+        ShaderProgram program;
         GLint viewProjection = -1, view = -1, lightDirection = -1, lightColor = -1, ambient = -1,
               fogColor = -1, fogParams = -1;
+    };
+    // The programs as built for one mode of fog (0 for none, then the FogMode's number): the
+    // meshes lit at each pixel, the meshes with flat faces lit at a vertex, and the effects.
+    static constexpr int kFogModes = 4;
+    struct Programs {
+        MeshProgram lit;
+        MeshProgram flat;
         ShaderProgram effects;
         GLint effectsViewProjection = -1, effectsView = -1, effectsFogColor = -1,
               effectsFogParams = -1;

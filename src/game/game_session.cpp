@@ -54,6 +54,8 @@ GameSession::GameSession(World& world, const Options& options) : world_(world) {
     SceneManager& scenes = world.Get<SceneManager>();
     scenes.AddScene("Preloader", (options.dataDir / kPreloaderSceneFile).string());
     scenes.AddScene("Game", [&world, files, error = loadError_](Scene& staging) {
+        // one parser, with its buffers, for all the files
+        KeepContentParser keep(world);
         for (const std::filesystem::path& path : files) {
             LoadResult result = LoadContentFile(world, path.string(), &staging);
             if (!result.Ok()) {
@@ -73,6 +75,7 @@ GameSession::GameSession(World& world, const Options& options) : world_(world) {
         return;
     }
 
+    KeepContentParser keep(world);
     for (const std::filesystem::path& path : files) {
         LoadResult result = LoadContentFile(world, path.string());
         if (!result.Ok()) throw GameContentError(result.error->ToString());

@@ -31,6 +31,11 @@ using State = LevelManager::LevelStateType;
 constexpr float kLookAhead = 30.0f;
 // An obstacle this far behind the body's centre counts as passed.
 constexpr float kPassed = -0.6f;
+// The bot's query of a long level asks first for the look-ahead up to this far beyond the
+// nearest obstacle of the frame before.
+constexpr float kNearStretch = 1.0f;
+// The cells whose obstacles the bot keeps reach this far beyond the near stretch all round.
+constexpr float kKeptMargin = 4.0f;
 // Lanes are within this distance of the track's centre line.
 constexpr float kLaneWidth = 2.0f;
 // Turn errors below this many degrees are not worth a drag.
@@ -76,6 +81,31 @@ public:
                                  scale == Vector3(1, 1, 1)};
         }
     }
+    // A chain of turns and shifts alone folds into one turn and one shift, which a look at
+    // many points (SurelyOutside) uses to pass over those that are far from what it asks.
+    void Fold() {
+        rough_ = count_ > 0;
+        for (int i = 0; i < count_; ++i) rough_ = rough_ && levels_[i].unitScale;
+        if (!rough_) return;
+        for (int i = count_ - 1; i >= 0; --i) {
+            const Level& l = levels_[i];
+            const glm::mat3 turn = glm::mat3_cast(l.inverseRotation);
+            roughTurn_ = turn * roughTurn_;
+            roughShift_ = turn * (roughShift_ - l.position);
+            reach_ += MaxAbs(l.position);
+        }
+    }
+    // True when `world`, taken into the space, lies for certain outside the slab
+    // zLow <= z <= zHigh, |x| <= xMost: the folded turn and shift round differently from the
+    // step-by-step walk, by far less than the slack allowed here, so a point this passes over
+    // is one the exact walk would put outside too. False whenever unsure (and for points not
+    // finite, and before Fold).
+    bool SurelyOutside(const Vector3& world, float zLow, float zHigh, float xMost) const {
+        if (!rough_) return false;
+        const Vector3 p = roughTurn_ * world + roughShift_;
+        const float slack = 1e-3f + 1e-4f * (MaxAbs(world) + reach_);
+        return p.z < zLow - slack || p.z > zHigh + slack || std::abs(p.x) > xMost + slack;
+    }
     Vector3 operator()(const Vector3& world) const {
         if (count_ < 0) return transform_.InverseTransformPoint(world);
         Vector3 p = world;
@@ -100,10 +130,19 @@ private:
         return {div(v.x, by.x), div(v.y, by.y), div(v.z, by.z)};
     }
 
+    static float MaxAbs(const Vector3& v) {
+        return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)});
+    }
+
     const Transform& transform_;
     Level levels_[kDeepest];
     // levels read / -1 for a chain too deep, taken back by the transform itself
     int count_ = 0;
+    // the chain folded, when it only turns and shifts, and how far its shifts reach
+    bool rough_ = false;
+    glm::mat3 roughTurn_{1.0f};
+    Vector3 roughShift_{0, 0, 0};
+    float reach_ = 0.0f;
 };
 
 float WrapDegrees(float degrees) {
@@ -192,10 +231,12 @@ float RunnerBot::SteerTrack() {
     ObstacleBehaviour* next = nullptr;
     Vector3 nextLocal{0, 0, kLookAhead};
     std::size_t nextIndex = 0;
-    const IntoSpace intoBody(body);
+    IntoSpace intoBody(body);
     const auto consider = [&](ObstacleBehaviour* o, std::size_t index) {
         // Where it is first: most obstacles are out of reach, and the tests read nothing else.
-        const Vector3 local = intoBody(o->GetTransform().Position());
+        const Vector3 position = o->GetTransform().Position();
+        if (intoBody.SurelyOutside(position, kPassed, nextLocal.z, kLaneWidth)) return;
+        const Vector3 local = intoBody(position);
         if (local.z < kPassed || local.z > nextLocal.z || std::abs(local.x) > kLaneWidth) return;
         if (next && local.z == nextLocal.z && index < nextIndex) return;
         if (!StillStanding(o->GetGameObject())) return;
@@ -203,11 +244,14 @@ float RunnerBot::SteerTrack() {
         nextLocal = local;
         nextIndex = index;
     };
-    if (!VisitObstaclesAhead(body, consider)) {
+    const auto nearestWithin = [&](float z) { return next && nextLocal.z <= z; };
+    if (!VisitObstaclesAhead(body, consider, nearestWithin)) {
+        intoBody.Fold();
         const auto& obstacles = contents_.Obstacles();
         for (std::size_t i = 0; i < obstacles.size(); ++i)
             if (ObstacleBehaviour* o = obstacles[i].Get()) consider(o, i);
     }
+    lastNearest_ = next ? nextLocal.z : kLookAhead;
 
     // A late player sees a new obstacle only after a while; until then it keeps its turn.
     const double now = world_.GetTime().TimeSinceStart();
@@ -274,6 +318,7 @@ void RunnerBot::LearnObstacles() {
     }
     std::sort(obstacleIndex_.begin(), obstacleIndex_.end());
     obstacleIndexAt_.clear();
+    nearKept_ = false;
     for (std::size_t k = obstacleIndex_.size(); k-- > 0;) {
         const std::size_t slot = obstacleIndex_[k].first->Handle().index;
         if (slot >= obstacleIndexAt_.size()) obstacleIndexAt_.resize(slot + 1, -1);
@@ -285,10 +330,11 @@ void RunnerBot::LearnObstacles() {
     // look-ahead.
     if (obstacleMargin_ >= 0.0f) obstacleMargin_ = 2.0f * obstacleMargin_ + 1.0f;
     nearby_.reserve(64);
+    nearObstacles_.reserve(64);
 }
 
-template <class F>
-bool RunnerBot::VisitObstaclesAhead(const Transform& body, F&& consider) {
+template <class F, class G>
+bool RunnerBot::VisitObstaclesAhead(const Transform& body, F&& consider, G&& nearestWithin) {
     if (!(obstacleMargin_ >= 0.0f) || contents_.Obstacles().size() < options_.broadPhaseFrom)
         return false;
     Physics* physics = world_.TryGet<Physics>();
@@ -296,44 +342,119 @@ bool RunnerBot::VisitObstaclesAhead(const Transform& body, F&& consider) {
     // The look-ahead is a band of the body's own space, of any height: the query stands for
     // it only while the body's up stays the world's (the band's height then covers no more
     // ground) and its scale lets points be taken back into its space.
-    const Vector3 origin = body.TransformPoint(Vector3(0, 0, 0));
-    const Vector3 up = body.TransformPoint(Vector3(0, 1, 0)) - origin;
+    // The body's axes: from its kept world placement when nothing up its chain scales (the
+    // usual case), else through its whole chain; the two round differently by far less than
+    // the widening below.
+    bool unitScales = true;
+    for (const Transform* t = &body; t && unitScales; t = t->Parent())
+        unitScales = t->LocalScale() == Vector3(1, 1, 1);
+    Vector3 origin;
+    Vector3 up;
+    Vector3 across;
+    Vector3 along;
+    if (unitScales) {
+        origin = body.Position();
+        const Quaternion turn = body.Rotation();
+        up = turn * Vector3(0, 1, 0);
+        across = turn * Vector3(1, 0, 0);
+        along = turn * Vector3(0, 0, 1);
+    } else {
+        origin = body.TransformPoint(Vector3(0, 0, 0));
+        up = body.TransformPoint(Vector3(0, 1, 0)) - origin;
+        across = body.TransformPoint(Vector3(1, 0, 0)) - origin;
+        along = body.TransformPoint(Vector3(0, 0, 1)) - origin;
+    }
     if (!Finite(origin) || !(up.y > 0.0f) || std::abs(up.x) > 1e-6f * up.y ||
         std::abs(up.z) > 1e-6f * up.y)
         return false;
     const Vector3 scale = body.LossyScale();
     if (!(std::abs(scale.x) > 1e-3f && std::abs(scale.z) > 1e-3f)) return false;
-    // The band's corners from the body's axes: the placement is affine, and the rounding this
-    // adds is far inside the widening below.
-    const Vector3 across = body.TransformPoint(Vector3(1, 0, 0)) - origin;
-    const Vector3 along = body.TransformPoint(Vector3(0, 0, 1)) - origin;
-    Aabb box{Vector3(kInfiniteDistance), Vector3(-kInfiniteDistance)};
-    for (const float x : {-kLaneWidth, kLaneWidth})
-        for (const float z : {kPassed, kLookAhead}) {
-            const Vector3 corner = origin + across * x + along * z;
-            box.min = glm::min(box.min, corner);
-            box.max = glm::max(box.max, corner);
-        }
-    if (!Finite(box.min) || !Finite(box.max)) return false;
-    const float widen =
-        obstacleMargin_ + 1e-4f * std::max({std::abs(box.min.x), std::abs(box.min.z),
-                                            std::abs(box.max.x), std::abs(box.max.z)});
-    // Obstacles a long way above or below still count: the band has no height.
-    box.min = {box.min.x - widen, -1e30f, box.min.z - widen};
-    box.max = {box.max.x + widen, 1e30f, box.max.z + widen};
-    physics->OverlapBox(box, nearby_, TriggerQuery::Include, QueryOrder::Any);
+    // A stretch of the band as a box, from its corners on the body's axes: the placement is
+    // affine, and the rounding this adds is far inside the widening.
+    const auto stretch = [&](float zFrom, float zTo, Aabb& box) {
+        box = {Vector3(kInfiniteDistance), Vector3(-kInfiniteDistance)};
+        for (const float x : {-kLaneWidth, kLaneWidth})
+            for (const float z : {zFrom, zTo}) {
+                const Vector3 corner = origin + across * x + along * z;
+                box.min = glm::min(box.min, corner);
+                box.max = glm::max(box.max, corner);
+            }
+        if (!Finite(box.min) || !Finite(box.max)) return false;
+        const float widen =
+            obstacleMargin_ + 1e-4f * std::max({std::abs(box.min.x), std::abs(box.min.z),
+                                                std::abs(box.max.x), std::abs(box.max.z)});
+        // Obstacles a long way above or below still count: the band has no height.
+        box.min = {box.min.x - widen, -1e30f, box.min.z - widen};
+        box.max = {box.max.x + widen, 1e30f, box.max.z + widen};
+        return true;
+    };
+    // The near stretch first, up to a little beyond where the nearest obstacle was in the last
+    // frame: an obstacle found there, nearer than the stretch's end, is nearer than any beyond
+    // it, and the rest of the band (most of its cells) is not asked.
+    const float nearEnd = std::clamp(lastNearest_ + kNearStretch, kPassed, kLookAhead);
+    Aabb near;
+    Aabb far;
+    if (!stretch(kPassed, nearEnd, near) || !stretch(nearEnd, kLookAhead, far)) return false;
     const auto& obstacles = contents_.Obstacles();
+    // The listed obstacles whose objects carry the colliders in nearby_.
+    const auto obstaclesOf = [&](auto&& visit) {
+        for (const Collider* collider : nearby_) {
+            const GameObject* object = &collider->GetGameObject();
+            const std::size_t slot = object->Handle().index;
+            if (slot >= obstacleIndexAt_.size() || obstacleIndexAt_[slot] < 0) continue;
+            for (auto at = obstacleIndex_.begin() + obstacleIndexAt_[slot];
+                 at != obstacleIndex_.end() && at->first == object; ++at)
+                visit(object, at->second);
+        }
+    };
+    // Still the listed one, not another at a freed one's address.
+    const auto considerListed = [&](const GameObject* object, std::size_t index) {
+        ObstacleBehaviour* o = obstacles[index].Get();
+        if (o && &o->GetGameObject() == object) consider(o, index);
+    };
+    if (NearObstacles(*physics, near)) {
+        for (const auto& [object, index] : nearObstacles_) considerListed(object, index);
+        // Bodies' colliders are in no cell: asked for every frame.
+        physics->BodyColliders(nearby_);
+        obstaclesOf(considerListed);
+        if (nearEnd >= kLookAhead || nearestWithin(nearEnd)) return true;
+    } else {
+        physics->OverlapBox(near, nearby_, TriggerQuery::Include, QueryOrder::Any);
+        obstaclesOf(considerListed);
+        if (nearEnd >= kLookAhead || nearestWithin(nearEnd)) return true;
+    }
+    physics->OverlapBox(far, nearby_, TriggerQuery::Include, QueryOrder::Any);
+    obstaclesOf(considerListed);
+    return true;
+}
+
+bool RunnerBot::NearObstacles(Physics& physics, const Aabb& near) {
+    glm::ivec2 lo;
+    glm::ivec2 hi;
+    const std::uint64_t version = physics.GridVersion();
+    if (!physics.CellsOf(near, lo, hi)) return false;
+    if (nearKept_ && nearPhysics_ == &physics && nearGrid_ == version && lo.x >= nearLo_.x &&
+        lo.y >= nearLo_.y && hi.x <= nearHi_.x && hi.y <= nearHi_.y)
+        return true;
+    // Gathered again from the cells under the stretch grown by a margin all round, which the
+    // stretches of the next frames stay inside for a while.
+    Aabb grown = near;
+    grown.min -= Vector3(kKeptMargin, 0.0f, kKeptMargin);
+    grown.max += Vector3(kKeptMargin, 0.0f, kKeptMargin);
+    nearKept_ = false;
+    nearObstacles_.clear();
+    if (!physics.CollidersInCells(grown, nearby_, nearLo_, nearHi_)) return false;
     for (const Collider* collider : nearby_) {
         const GameObject* object = &collider->GetGameObject();
         const std::size_t slot = object->Handle().index;
         if (slot >= obstacleIndexAt_.size() || obstacleIndexAt_[slot] < 0) continue;
         for (auto at = obstacleIndex_.begin() + obstacleIndexAt_[slot];
-             at != obstacleIndex_.end() && at->first == object; ++at) {
-            // Still the listed one, not another at a freed one's address.
-            ObstacleBehaviour* o = obstacles[at->second].Get();
-            if (o && &o->GetGameObject() == object) consider(o, at->second);
-        }
+             at != obstacleIndex_.end() && at->first == object; ++at)
+            nearObstacles_.emplace_back(object, at->second);
     }
+    nearKept_ = true;
+    nearPhysics_ = &physics;
+    nearGrid_ = version;
     return true;
 }
 
@@ -399,12 +520,15 @@ float RunnerBot::SteerFinish() {
         target = *options_.finishSteerX;
     } else {
         float nearest = kLookAhead;
-        const IntoSpace intoRig(*rig);
+        IntoSpace intoRig(*rig);
+        intoRig.Fold();
         for (const Ref<FinishMultiplierComponent>& ref : contents_.Blocks()) {
             const FinishMultiplierComponent* block = ref.Get();
             if (!block) continue;
             if (!StillStanding(block->GetGameObject())) continue;
-            const Vector3 local = intoRig(block->GetTransform().Position());
+            const Vector3 position = block->GetTransform().Position();
+            if (intoRig.SurelyOutside(position, kPassed, nearest, kInfiniteDistance)) continue;
+            const Vector3 local = intoRig(position);
             if (local.z < kPassed || local.z > nearest) continue;
             nearest = local.z;
             target = local.x;

@@ -32,6 +32,8 @@ namespace duorun {
 
 class World;
 class Collider;
+class Physics;
+struct Aabb;
 class ObstacleBehaviour;
 class Transform;
 class FinishMultiplierComponent;
@@ -86,8 +88,15 @@ private:
     // lies near the body's look-ahead, as the physics broad phase finds them (in no
     // particular order, some perhaps twice); false, having called nothing, when the body's
     // placement does not allow the query, so that the caller walks the whole list instead.
-    template <class F>
-    bool VisitObstaclesAhead(const Transform& body, F&& consider);
+    // The look-ahead is asked in two stretches, the near one first (to a little beyond the
+    // last frame's nearest obstacle); the far one is left out when nearestWithin(end of the
+    // near one) says that the nearest obstacle considered lies within the near one.
+    template <class F, class G>
+    bool VisitObstaclesAhead(const Transform& body, F&& consider, G&& nearestWithin);
+    // The listed obstacles on the colliders in the grid's cells under `near` (bodies' apart),
+    // kept in nearObstacles_ from a gathering over more cells for as long as the grid holds
+    // the same and `near` stays within them; false when the grid cannot tell.
+    bool NearObstacles(Physics& physics, const Aabb& near);
     float SteerFinish();
     // The parts holder's local yaw in degrees, as its Euler angles give it.
     float PartsYaw(const Transform& parts);
@@ -134,6 +143,16 @@ private:
     // colliders do not allow the query
     float obstacleMargin_ = -1.0f;
     std::vector<Collider*> nearby_;
+    // the obstacles kept for the near stretch (objects and places in the list), the cells
+    // they were gathered from and the grid's version then
+    std::vector<std::pair<const GameObject*, std::size_t>> nearObstacles_;
+    bool nearKept_ = false;
+    const Physics* nearPhysics_ = nullptr;
+    std::uint64_t nearGrid_ = 0;
+    glm::ivec2 nearLo_{0, 0};
+    glm::ivec2 nearHi_{0, 0};
+    // how far ahead the nearest obstacle was in the last frame, in the body's space
+    float lastNearest_ = 30.0f;
     bool fingerDown_ = false;
     Vector2 finger_{0, 0};
     // a button tap is down and is released before the next frame

@@ -158,6 +158,16 @@ TEST_F(RewardBurst, AnIconWhosePoolWasClearedOrWhoseMachineWentIsDestroyedWhenIt
     }
 }
 
+// An icon destroyed on its way home (its screen gone) takes its flight with it.
+TEST_F(RewardBurst, AnIconDestroyedOnItsWayHomeTakesItsFlightWithIt) {
+    effects.ShowRewardBurstScreenSpace(1, Vector2(100, 100));
+    Steps(5, 0.25f);  // scattered: the flight home has begun
+    ASSERT_GT(TweenRunner::Current().ActiveCount(), 0u);
+    world.Destroy(OnlyIcon().GetGameObject());
+    Steps(2, 0.25f);  // gone at the end of the first, its flight with it in the next
+    EXPECT_EQ(TweenRunner::Current().ActiveCount(), 0u);
+}
+
 TEST_F(RewardBurst, PreparedIconsWaitIdleAndServeTheNextBurst) {
     RewardMachine& machine = *RewardMachine::Instance();
     machine.iconsPrepared = 3;
@@ -279,13 +289,21 @@ TEST_F(RewardBurst, NothingIsMadeForNoIconsOrAnIncompleteTemplate) {
     EXPECT_EQ(log->Count(LogLevel::Error), 0);
 
     effects.ShowRewardBurstWorldSpace(2, Vector3(1, 2, 3));  // no main camera to project with
+    // a rectangle outside the icon's tree (it would not be copied with it), then none
+    const Ref<RectTransform> own = iconTemplate->_rectTransform;
+    iconTemplate->_rectTransform = &counter;
+    effects.ShowRewardBurstScreenSpace(2);
+    iconTemplate->_rectTransform = nullptr;
+    effects.ShowRewardBurstScreenSpace(2);
+    iconTemplate->_rectTransform = own;
     iconTemplate->_settings.reset();
     effects.ShowRewardBurstScreenSpace(2);
     effects.rewardMachineOptions.defaultTemplate.Reset();
     effects.ShowRewardBurstScreenSpace(2);
     EXPECT_TRUE(Icons().empty());
     EXPECT_EQ(container.GetTransform().ChildCount(), 0);
-    EXPECT_EQ(log->Count(LogLevel::Error), 3);
+    EXPECT_EQ(log->Count(LogLevel::Error), 5);
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "has no _rectTransform of its own"));
 }
 
 }  // namespace

@@ -140,14 +140,15 @@ TEST_F(TextPopUps, ADefaultPopUpRisesPunchesFadesAndGoesAtTwoAndAHalfSeconds) {
     effects.ShowTextScreenSpace("+1");
     TextPopUp& popUp = Only();
     const Ref<GameObject> object(&popUp.GetGameObject());
-    const float startY = popUp.GetTransform().LocalPosition().y;
+    const Vector3 start = popUp.GetTransform().LocalPosition();
 
     Steps(1, 0.25f);
     EXPECT_NE(popUp.GetTransform().LocalScale(), Vector3(1, 1, 1));
     Steps(1, 0.25f);
     EXPECT_LT(popUp.textField->Alpha(), 1.0f);
     Steps(6, 0.25f);  // 2 s: the rise and the punch are over
-    EXPECT_FLOAT_EQ(popUp.GetTransform().LocalPosition().y, startY + 500.0f);
+    // straight up
+    EXPECT_EQ(popUp.GetTransform().LocalPosition(), start + Vector3(0, 500, 0));
     EXPECT_EQ(popUp.GetTransform().LocalScale(), Vector3(1, 1, 1));
     EXPECT_GT(popUp.textField->Alpha(), 0.0f);
     Steps(1, 0.25f);  // 2.25 s

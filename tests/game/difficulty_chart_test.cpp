@@ -2,6 +2,9 @@
 // written safely, and a picture even of nothing.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,26 @@ TEST(DifficultyChart, DrawsAPointPerMeasuredLevelAndShadesTheBonusLevels) {
     EXPECT_EQ(svg.find("Level<"), std::string::npos);
     EXPECT_EQ(Count(svg, "<svg"), Count(svg, "</svg>"));
     EXPECT_NE(DifficultyChartSvg({}).find("</svg>"), std::string::npos);
+}
+
+// The picture of a fixed chart as it was last looked at and found right (its layout, the
+// points on the grid, the labels at 1 and every fifth level, the caption under the axis);
+// after a deliberate change of the layout, write it anew with
+// DUORUN_WRITE_DIFFICULTY_CHART=1 build/debug/test_game --gtest_filter='DifficultyChart.*'
+// and look at it.
+TEST(DifficultyChart, DrawsTheChartAsItWasLookedAt) {
+    const std::string file = std::string(DUORUN_SOURCE_DIR) + "/tests/game/difficulty_chart.svg";
+    std::vector<ChartLevel> levels;
+    for (int i = 1; i <= 11; ++i)
+        levels.push_back({i, "Level" + std::to_string(i), i == 6, 0.05f * static_cast<float>(i),
+                          40 * i + (i % 3) * 25, 120.0f + 7.5f * static_cast<float>(i % 4)});
+    const std::string svg = DifficultyChartSvg(levels);
+    if (std::getenv("DUORUN_WRITE_DIFFICULTY_CHART")) std::ofstream(file) << svg;
+    std::ifstream in(file);
+    ASSERT_TRUE(in) << file;
+    const std::string looked((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+    EXPECT_EQ(svg, looked);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "game/play_narrator.h"
 #include "game/run_check.h"
 #include "game/runner_bot.h"
+#include "host/core/game_object.h"
 #include "host/core/log.h"
 #include "host/core/world.h"
 #include "host/physics/spline.h"
@@ -29,12 +30,13 @@ using State = LevelManager::LevelStateType;
 // The endless run played by the good bot, with the track's origin moving back every
 // `shiftDistance` (0: never), every line of the narrator kept.
 struct EndlessRun {
-    explicit EndlessRun(float shiftDistance) : shift(shiftDistance) {
+    explicit EndlessRun(float shiftDistance, RunnerBot::Skill skill = RunnerBot::Skill::Good)
+        : shift(shiftDistance) {
         world.GetLog().SetSink(log);
         GameSession::Options options;
         options.mode = GameSession::Mode::Endless;
         session = std::make_unique<GameSession>(world, options);
-        bot = std::make_unique<RunnerBot>(world, RunnerBot::Options{});
+        bot = std::make_unique<RunnerBot>(world, RunnerBot::Options::For(skill));
         narrator = std::make_unique<PlayNarrator>(
             world, [this](const std::string& line) { lines.push_back(line); });
     }
@@ -143,6 +145,49 @@ TEST(EndlessTrack, ARunnerOffItsTrackStopsTheRun) {
     }
     EXPECT_EQ(why, "level 1 is still in play but its runner has left its track");
     EXPECT_EQ(run.session->Levels().LevelState(), State::Playing);
+    // A track that carries no runner has none that could have left it.
+    run.track->GetGameObject().GetComponent<SplineFollower>()->Follower = nullptr;
+    EXPECT_EQ(WhyEndlessRunStopped(run.world), "");
+}
+
+// A body that broke on an obstacle has stopped for good, its level still in play until the
+// lose delay is over: the run goes on to its replay instead of stopping.
+TEST(EndlessTrack, ABrokenBodyDoesNotStopTheRun) {
+    EndlessRun run(1024.0f, RunnerBot::Skill::Poor);
+    bool started = false;
+    for (int i = 0; i < 60 * 60; ++i) {
+        run.Frame();
+        const State state = run.session->Levels().LevelState();
+        started = started || state == State::Playing;
+        ASSERT_EQ(WhyEndlessRunStopped(run.world), "") << "frame " << i;
+        if (started && state == State::Lost) break;
+    }
+    EXPECT_EQ(run.session->Levels().LevelState(), State::Lost);
+}
+
+}  // namespace
+}  // namespace duorun
+
+namespace duorun {
+namespace {
+
+// A track laid with more than two nodes becomes one straight line from its first node toward
+// its last, reaching twice the wanted distance ahead of the runner.
+TEST(EndlessTrack, ATrackOfManyNodesBecomesALineFromItsFirst) {
+    World world;
+    GameObject& o = world.CreateObject("Track");
+    o.AddComponent<Spline>(std::vector<Vector3>{{0, 0, 2}, {1, 0, 6}, {0, 0, 12}});
+    SplineFollower& follower = o.AddComponent<SplineFollower>();
+    follower.UseDistance = true;
+    EndlessTrack& track = o.AddComponent<EndlessTrack>();
+    track._ahead = 30.0f;
+    world.Step(1.0f / 60.0f);
+    const Spline& spline = *o.GetComponent<Spline>();
+    ASSERT_EQ(spline.NodeCount(), 2);
+    EXPECT_EQ(spline.Node(0), Vector3(0, 0, 2));
+    const Vector3 end = spline.Node(1);
+    EXPECT_FLOAT_EQ(end.x, 0.0f);
+    EXPECT_NEAR(end.z, 2.0f + std::max(follower.Rate, 0.0f) + 60.0f, 1e-3f);
 }
 
 }  // namespace

@@ -94,8 +94,13 @@ protected:
 
 TEST_F(Watched, AnEditIsPlayedAtTheNextLevelAndABadFileKeepsTheGameWithItsErrorOnScreen) {
     PlayUntilReady(1);
-    // An edit while level 1 is played: level 2 is the edited one.
+    // An edit while level 1 waits on its ready screen, its start already looked at: level 1 is
+    // played as it is, and level 2 is the edited one.
+    Step();
     Replace(dir / "data" / "levels" / "level_02.json", "\"ObstacleSlot0\"", "\"EditedSlot\"");
+    for (int i = 0; i < 5; ++i) Step();
+    ASSERT_EQ(LevelManager::Instance()->LevelState(), State::NotPlaying);
+    EXPECT_EQ(reloads, 0);
     PlayUntilReady(2);
     // the reload happens on the first frame the new level waits, before it is stepped
     Step();

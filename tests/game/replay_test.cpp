@@ -103,8 +103,13 @@ TEST(Replay, ABrokenTextIsRefusedNamingItsLine) {
         {"", "it ends before its last line \"end\""},
         {"hello 1\n", "it is not a duorun replay"},
         {"duorun-replay 2\n", "it is a replay of version 2; this program plays version 1"},
+        {"duorun-replay 0\n", "it is a replay of version 0; this program plays version 1"},
         {"duorun-replay 1\nend\n", "it names no content (no line \"content\")"},
         {"duorun-replay 1\nseed x\n", "line 2 \"x\" is not a whole number"},
+        {"duorun-replay 1\nseed 1 2\n", "line 2 has more than it should (\"2\")"},
+        {"duorun-replay 1\ncontent 0123456789abcdef 7\n", "line 2 has more than it should"},
+        {"duorun-replay 1\nscreen 450 100001 1\n",
+         "line 2 \"100001\" is not a whole number from 1 to 100000"},
         {"duorun-replay 1\nframes 3 -0x1p-6\n", "line 2 has a frame time that is not above 0"},
         {"duorun-replay 1\nframes 4294967295 0x1p-6\n",
          "line 2 brings the replay to more frames than one can hold"},
@@ -113,6 +118,8 @@ TEST(Replay, ABrokenTextIsRefusedNamingItsLine) {
         {"duorun-replay 1\nwhat\n", "line 2 begins with \"what\", which a replay does not hold"},
         {"duorun-replay 1\ninput 0x1p-6 screen 1 1 0 mouse 0 0 000 000 02 touches 0\n",
          "line 2 \"02\" is not three bits of a mouse button"},
+        {"duorun-replay 1\ninput 0x1p-6 screen 100001 1 0 mouse 0 0 000 000 000 touches 0\n",
+         "line 2 \"100001\" is not a whole number from 1 to 100000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -41,7 +41,18 @@ TEST(LevelGenerationParts, WithoutAProviderNoLevelIsGenerated) {
     w.BuildLevelStack(w.Templates({"Level"}), {}, /*handle*/ false);
     w.generation->SetProvider(nullptr);
     EXPECT_EQ(w.generation->GenerateLevel(1), nullptr);
+    EXPECT_EQ(w.generation->GenerateLevel(), nullptr) << "the level the provider would choose";
     EXPECT_EQ(w.generator->GetLevel(), nullptr);
+}
+
+TEST(LevelGenerationParts, AGeneratorUsedAloneStillLaysLevelsEndToEnd) {
+    LevelWorld w;
+    GameObject& t = w.Template("Level", {0, 0, 3});
+    LevelGenerator& generator = w.world.CreateObject("Generator").AddComponent<LevelGenerator>();
+    GameObject* one = generator.Generate(&t, 1);
+    GameObject* two = generator.Generate(&t, 2);
+    ASSERT_TRUE(one && two);
+    ExpectNear(PositionOf(two, "Beginning"), PositionOf(one, "Ending"));
 }
 
 TEST_F(LevelGeneration, FirstLevelStaysWhereAuthoredAndEachNextBeginsOnThePreviousEnd) {
@@ -156,6 +167,11 @@ TEST_F(LevelGeneration, GetLevelAndClearFirstWorkOnTheRecords) {
     generation->ClearFirst(4);
     EXPECT_EQ(generation->GetLevel(4), nullptr) << "an emptied record answers none";
     EXPECT_NE(generation->GetLevels(4), nullptr) << "the record stays";
+    // Clearing an emptied record, or one never made, does nothing.
+    generation->ClearFirst(4);
+    generation->ClearFirst(9);
+    EXPECT_EQ(generation->GetLevels(4)->size(), 0u);
+    EXPECT_EQ(generation->GetLevels(9), nullptr);
     EXPECT_EQ(generation->GetLevel<LevelInfo>(7), nullptr);
 
     GameObject* later = generation->GenerateLevel(5);
@@ -165,6 +181,7 @@ TEST_F(LevelGeneration, GetLevelAndClearFirstWorkOnTheRecords) {
     EXPECT_EQ(generation->GetLevel(5), later);
     world.Step(0.1f);
     EXPECT_EQ(generation->GetLevel(5), nullptr);
+    EXPECT_EQ(generation->GetLevels(5), nullptr) << "a cleared level's record goes with it";
 }
 
 }  // namespace

@@ -221,6 +221,33 @@ TEST(LevelSystems, NoPlayableSceneIsAnErrorNotACrash) {
     EXPECT_TRUE(s.log->Contains(LogLevel::Error, "no playable level scene for level 3"));
     Scenes none(0);
     EXPECT_EQ(none.Load(1), "");
+    Scenes ordered(2, {0, 1}, true, /*ordered*/ true);
+    EXPECT_EQ(ordered.Load(3), "");
+    EXPECT_TRUE(ordered.log->Contains(LogLevel::Error, "no playable level scene for level 3"));
+}
+
+TEST(LevelSystems, DisablingStoresTheSceneLoadedThen) {
+    Scenes s(4);
+    s.world.Prefs().SetString(LevelSystem::lastPlayedRandomLevelKey, "Gone");
+    s.manager->SetLevel(2);
+    s.system->LoadLevel();
+    for (int i = 0; i < 5; ++i) s.world.Step(0.016f);
+    ASSERT_EQ(s.system->LoadedLevelName(), "S1");
+    s.system->GetGameObject().SetActive(false);
+    EXPECT_EQ(s.world.Prefs().GetString(LevelSystem::lastPlayedRandomLevelKey), "S1");
+}
+
+// Quitting stores the scene loaded then, and the level system is gone for every lookup.
+TEST(LevelSystems, QuittingStoresTheLoadedSceneAndShutsTheSystemDown) {
+    Scenes s(4);
+    s.manager->SetLevel(3);
+    s.system->LoadLevel();
+    for (int i = 0; i < 5; ++i) s.world.Step(0.016f);
+    ASSERT_EQ(s.system->LoadedLevelName(), "S2");
+    EXPECT_FALSE(LevelSystem::ShuttingDown());
+    s.world.Quit();
+    EXPECT_EQ(s.world.Prefs().GetString(LevelSystem::lastPlayedRandomLevelKey), "S2");
+    EXPECT_TRUE(LevelSystem::ShuttingDown());
 }
 
 }  // namespace

@@ -198,6 +198,21 @@ TEST(PiecePlacement, PiecesMeetEndToEndFromTheGeneratorAndAfterAReset) {
     EXPECT_EQ(s.collector->LastCollectedEntity()->GetTransform().Position(), Vector3(2, 0, 101));
 }
 
+// Clearing the pieces left from before a reset, oldest first as a collector trims them, leaves
+// the new track alone: its pieces still start at the generator and meet end to end.
+TEST(PiecePlacement, PiecesClearedAfterAResetLeaveTheNewTrackInPlace) {
+    Pieces s({"A"});
+    s.On();
+    s.pieces->Generate(3);
+    s.pieces->ResetGeneration();
+    s.pieces->ClearFirst();
+    s.pieces->Generate();
+    EXPECT_EQ(s.collector->LastCollectedEntity()->GetTransform().Position(), Vector3(2, 0, 101));
+    s.pieces->ClearFirst();
+    s.pieces->Generate();
+    EXPECT_EQ(s.collector->LastCollectedEntity()->GetTransform().Position(), Vector3(2, 0, 111));
+}
+
 TEST(PieceModifiers, DistancesAreClampedOnWrite) {
     Pieces s({"A"});
     auto& endless = s.holder->AddComponent<EndlessGenerationManagerModifier>();
@@ -266,6 +281,20 @@ TEST(PieceModifiers, APieceThatDoesNotExtendTheTrackStopsTheFrameWithOneWarning)
     s.world.Step(0.016f);
     EXPECT_LE(s.collector->Collection().size(), 2u);
     EXPECT_EQ(s.log->Count(LogLevel::Warning), 1);
+}
+
+// Ahead is measured from the runner wherever it is: a track that starts behind the world's
+// origin, the runner on it, is laid on to the whole distance without a warning.
+TEST(PieceModifiers, EndlessMeasuresFromTheRunnerBehindTheOrigin) {
+    Pieces s({"A"});
+    s.holder->GetTransform().SetPosition({0, 0, -20});
+    s.Player({0, 0, -20});
+    s.holder->AddComponent<EndlessGenerationManagerModifier>().SetDistance(60);
+    s.On();
+    s.pieces->Generate(3);
+    s.world.Step(0.016f);
+    EXPECT_GE(s.pieces->EndPoint()->Position().z, 40.0f);
+    EXPECT_EQ(s.log->Count(LogLevel::Warning), 0);
 }
 
 TEST(PieceModifiers, CountTrimsTheOldestInOneFrame) {

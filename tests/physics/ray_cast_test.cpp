@@ -360,3 +360,55 @@ TEST_F(RayCasts2, ALongTurnedBoxIsFoundAlongItsWholeLength) {
 
 }  // namespace
 }  // namespace duorun::testing
+
+namespace duorun::testing {
+namespace {
+
+using BoxQueries = PhysicsWorld;
+
+std::vector<std::string> Sorted(const std::vector<Collider*>& colliders) {
+    std::vector<std::string> out;
+    for (const Collider* c : colliders) out.push_back(c->GetGameObject().Name());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST_F(BoxQueries, TheCellsUnderABoxHoldEveryColliderItMeetsWhileTheGridHoldsTheSame) {
+    GameObject& near = Box("near", {1.0f, 0, 1.0f});
+    Box("far", {100.0f, 0, 100.0f});
+    Box("wide", {0, -1.0f, 0}, {1000.0f, 0.1f, 1000.0f});
+    Sphere("body", {0, 0, 0}, 0.5f, true);
+    const Aabb box{{-1.0f, -1e30f, -1.0f}, {3.0f, 1e30f, 3.0f}};
+    std::vector<Collider*> found;
+    physics().OverlapBox(box, found, TriggerQuery::Include, QueryOrder::Any);
+    EXPECT_EQ(Sorted(found), (std::vector<std::string>{"body", "near", "wide"}));
+    glm::ivec2 lo;
+    glm::ivec2 hi;
+    ASSERT_TRUE(physics().CollidersInCells(box, found, lo, hi));
+    // The grid's own colliders, the one too large for it included; bodies are asked apart.
+    EXPECT_EQ(Sorted(found), (std::vector<std::string>{"near", "wide"}));
+    glm::ivec2 cellsLo;
+    glm::ivec2 cellsHi;
+    ASSERT_TRUE(physics().CellsOf(box, cellsLo, cellsHi));
+    EXPECT_EQ(lo, cellsLo);
+    EXPECT_EQ(hi, cellsHi);
+    physics().BodyColliders(found);
+    EXPECT_EQ(Sorted(found), std::vector<std::string>{"body"});
+
+    // Within its cell the collider moves without a change of the grid; into other cells, with
+    // one.
+    const std::uint64_t version = physics().GridVersion();
+    near.GetTransform().SetPosition({1.2f, 0, 1.3f});
+    EXPECT_EQ(physics().GridVersion(), version);
+    near.GetTransform().SetPosition({9.0f, 0, 9.0f});
+    EXPECT_NE(physics().GridVersion(), version);
+    ASSERT_TRUE(physics().CollidersInCells(box, found, lo, hi));
+    EXPECT_EQ(Sorted(found), std::vector<std::string>{"wide"});
+    // A box too large for the grid has no cells to tell.
+    EXPECT_FALSE(
+        physics().CollidersInCells({{-500.0f, 0, -500.0f}, {500.0f, 0, 500.0f}}, found, lo, hi));
+    EXPECT_TRUE(found.empty());
+}
+
+}  // namespace
+}  // namespace duorun::testing

@@ -142,7 +142,7 @@ TEST(RunnerRules, OnceOutTheOtherHalfStaysWhole) {
     EXPECT_FALSE(w.Broken(w.FindAny("Yellow")));
 }
 
-TEST(RunnerRules, WithoutSettingsNothingJumps) {
+TEST(RunnerRules, WithoutSettingsNothingJumpsAndALevelStillStarts) {
     std::string level = RunnerLevel(60, "");
     const std::string provider =
         R"({"type": "GameSettingsProvider", "fields": {"settings": "Settings"}},)";
@@ -151,6 +151,9 @@ TEST(RunnerRules, WithoutSettingsNothingJumps) {
     RunnerWorld w(level);
     EXPECT_FALSE(w.Player().Jump());
     EXPECT_FALSE(w.Player().Jumping());
+    w.Start();
+    w.Run(0.1f);
+    EXPECT_TRUE(w.Player().InGame());
 }
 
 TEST(RunnerRules, WithoutItsHalvesNothingTurns) {
@@ -173,6 +176,9 @@ TEST(RunnerRules, DragsTurnOnlyWhileRunningAndFollowTheScreenWidth) {
     w.Start();
     w.DragPixels(100);
     EXPECT_NEAR(yaw(), 100 * 0.4f, 1e-3);
+    // about the vertical only: the halves stay level
+    EXPECT_NEAR(w.Player().PartsParent()->LocalEulerAngles().x, 0.0f, 1e-3);
+    EXPECT_NEAR(w.Player().PartsParent()->LocalEulerAngles().z, 0.0f, 1e-3);
 
     RunnerWorld wide(RunnerLevel(60, ""), 2160);
     wide.Start();

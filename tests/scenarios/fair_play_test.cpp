@@ -190,3 +190,26 @@ TEST(Bots, TheLateBotMeetsMoreOfTheTrackThanThePoorOne) {
 
 }  // namespace
 }  // namespace duorun
+
+namespace duorun {
+namespace {
+
+// How the bot finds the obstacles ahead, through the physics broad phase or by a walk of them
+// all, never changes what it does.
+TEST(Bots, TheBroadPhaseAndTheWalkOfEveryObstacleSteerTheSame) {
+    for (const RunnerBot::Skill skill : {RunnerBot::Skill::Good, RunnerBot::Skill::Late}) {
+        SCOPED_TRACE(skill == RunnerBot::Skill::Good ? "good" : "late");
+        RunnerBot::Options query = RunnerBot::Options::For(skill);
+        query.broadPhaseFrom = 0;
+        RunnerBot::Options walk = RunnerBot::Options::For(skill);
+        walk.broadPhaseFrom = static_cast<std::size_t>(-1);
+        const Play a = Session(query, 60, 3).PlayLevel();
+        const Play b = Session(walk, 60, 3).PlayLevel();
+        EXPECT_GT(a.tally.obstaclesPassed, 0) << Story(a);
+        EXPECT_EQ(Events(a), Events(b)) << Story(a) << "\n" << Story(b);
+        EXPECT_EQ(a.score, b.score);
+    }
+}
+
+}  // namespace
+}  // namespace duorun

@@ -67,6 +67,22 @@ TEST(LevelCheck, TheShippedTemplatesAreTheOnesCheckedAndTheServedRunWinsEveryLev
         ADD_FAILURE() << "level " << level << ": " << failure.rule;
 }
 
+// The check's report is all it prints: the worlds it plays in keep their logs to themselves.
+TEST(LevelCheck, ItsPlaysWriteNothingToTheConsole) {
+    const LevelCheck& check = ShippedCheck();
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    const LevelPlay play = check.Play(1, RunnerBot::Options{}, 60, 1.0);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out + err, "");
+    // A second of level time allowed: the play goes that long and says it did not end.
+    EXPECT_FALSE(play.finished);
+    EXPECT_EQ(play.why, "the level did not end");
+    EXPECT_GT(play.seconds, 1.0);
+    EXPECT_LT(play.seconds, 1.05);
+}
+
 class BlockedLevel : public ::testing::Test {
 protected:
     void SetUp() override { dir = testing::CopyWithBlockedLevel("check"); }
@@ -90,6 +106,18 @@ TEST_F(BlockedLevel, FailsNamingTheLevelTheRuleAndTheMoment) {
     EXPECT_GT(report.failures.front().seconds, 3.5) << line;
     EXPECT_LT(report.failures.front().seconds, 5.0) << line;
     EXPECT_TRUE(check.CheckTemplate("Level02").failures.empty()) << "the other levels still pass";
+}
+
+TEST_F(BlockedLevel, TheServedRunEndsWithItsLastLevelNumber) {
+    LevelCheck::Options options;
+    options.dataDir = dir;
+    options.difficulty = false;
+    options.levels = 2;
+    const LevelCheck check(options);
+    ASSERT_EQ(check.Served().size(), 2u);
+    ASSERT_EQ(check.Served()[1], "Level02") << "the blocked Level03 comes next";
+    for (const auto& [level, failure] : check.CheckServedRun())
+        ADD_FAILURE() << "level " << level << ": " << failure.rule;
 }
 
 TEST(LevelCheck, GeometryRulesNameTheObstaclesTooCloseAndThePickUpOutOfReach) {
@@ -146,6 +174,25 @@ TEST(LevelCheck, TheShippedDifficultyRisesInSmallStepsWithBonusLevelsAsBreathers
         last = difficulty;
     }
     EXPECT_GT(last, 0.5f) << "the last regular level is hard for most late players";
+}
+
+// The losses a difficulty counts are those of the late bots' plays at 60 frames per second.
+TEST(LevelCheck, ADifficultyCountsTheLateBotsPlaysAtSixtyFramesPerSecond) {
+    const LevelCheck& check = ShippedCheck();
+    const int level = 11;
+    std::vector<double> losses;
+    check.Difficulty(level, &losses);
+    const std::vector<RunnerBot::Options> bots = LevelCheck::LateBots();
+    ASSERT_EQ(losses.size(), bots.size());
+    ASSERT_GE(losses.back(), 0.0) << "the slowest late bot loses level " << level;
+    for (const std::size_t i : {std::size_t{0}, bots.size() - 1}) {
+        SCOPED_TRACE("late bot " + std::to_string(i));
+        const LevelPlay play = check.Play(level, bots[i], 60);
+        EXPECT_EQ(play.won, losses[i] < 0);
+        if (!play.won) {
+            EXPECT_EQ(play.seconds, losses[i]);
+        }
+    }
 }
 
 }  // namespace

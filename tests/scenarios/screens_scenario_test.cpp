@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -123,6 +124,13 @@ TEST_F(ShippedScreens, AWonLevelGoesThroughEveryScreenAndTheContinueButton) {
           "ui: screen for Won: win (EndScreen, ScoreGroup)", "ui: Status = \"COMPLETE!\"",
           "ui: Percent = \"37%\"", "ui: Timer = \" 0:10\"", "ui: BestScore = \"Best: 10\""})
         EXPECT_TRUE(Said(said)) << said << "\n" << Transcript();
+    // A label is told when its text changes, once.
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) {
+                                return l.find("ui: Status = \"COMPLETE!\"") != l.npos;
+                            }),
+              1)
+        << Transcript();
     EXPECT_EQ(log->Count(LogLevel::Warning) + log->Count(LogLevel::Error), 0);
 }
 

@@ -11,6 +11,7 @@
 #include "effects/haptic_kind.h"
 #include "effects/reward_entity_components.h"
 #include "game/game_session.h"
+#include "game/level_contents.h"
 #include "game/play_narrator.h"
 #include "game/runner_bot.h"
 #include "host/core/world.h"
@@ -25,6 +26,7 @@
 #include "level_flow/score_manager.h"
 #include "runner/finish_player_behaviour.h"
 #include "runner/level_behaviour.h"
+#include "runner/obstacle_behaviour.h"
 #include "runner/player_behaviour.h"
 
 namespace duorun {
@@ -217,8 +219,11 @@ TEST_F(ShippedLevel, SameSeedPlaysTheSameLevel) {
     EXPECT_EQ(first, second);
 }
 
-// What a bot's level gives, told line by line, played in a world of its own.
-std::vector<std::string> PlayedLines(RunnerBot::Options options) {
+// What a bot's level gives, told line by line, played in a world of its own; with every
+// frame's steering finger where it moved, so that a bot that chose another obstacle to turn
+// for shows at once.
+std::vector<std::string> PlayedLines(RunnerBot::Options options,
+                                     const std::function<void(World&, int)>& meddle = {}) {
     std::vector<std::string> lines;
     World world;
     GameSession session(world, GameSession::Options{});
@@ -227,7 +232,12 @@ std::vector<std::string> PlayedLines(RunnerBot::Options options) {
     for (int i = 0; i < 60 * 120; ++i) {
         const State s = LevelManager::Instance()->LevelState();
         if (i > 0 && (s == State::Won || s == State::Lost)) break;
+        if (meddle) meddle(world, i);
         bot.BeforeStep();
+        for (const Touch& touch : world.Get<InputState>().Touches())
+            if (touch.fingerId == 0 && touch.deltaPosition.x != 0.0f)
+                lines.push_back(std::to_string(i) + ": finger at " +
+                                std::to_string(touch.position.x));
         world.Step(kFrame);
         narrator.AfterStep();
     }
@@ -246,6 +256,30 @@ TEST_F(ShippedLevel, BotsFindingObstaclesThroughTheBroadPhasePlayAsWalkingThemAl
         EXPECT_GT(walked.size(), 5u);
         EXPECT_EQ(PlayedLines(query), walked) << static_cast<int>(skill);
     }
+    world.MakeCurrent();
+}
+
+TEST_F(ShippedLevel, BotsFindingObstaclesThroughTheBroadPhaseSeeOneMovedInFromAfar) {
+    // Ten seconds in, the last obstacle of the level is put just ahead of the runner in the
+    // left lane, from far beyond where the bot looks: both bots turn for it alike.
+    const auto meddle = [](World& w, int frame) {
+        if (frame != 600) return;
+        LevelContents contents;
+        contents.Follow(w);
+        PlayerBehaviour* player = contents.Player();
+        ASSERT_TRUE(player && !contents.Obstacles().empty());
+        ObstacleBehaviour* last = contents.Obstacles().back().Get();
+        ASSERT_TRUE(last);
+        last->GetTransform().SetPosition(
+            player->GetTransform().TransformPoint(Vector3(-1.0f, 0.0f, 0.3f)));
+    };
+    RunnerBot::Options walk;
+    walk.broadPhaseFrom = static_cast<std::size_t>(-1);
+    RunnerBot::Options query;
+    query.broadPhaseFrom = 0;
+    const std::vector<std::string> walked = PlayedLines(walk, meddle);
+    EXPECT_EQ(PlayedLines(query, meddle), walked);
+    EXPECT_NE(PlayedLines(walk), walked);
     world.MakeCurrent();
 }
 

@@ -35,6 +35,13 @@ TEST_F(DragHintTest, WithoutAHandTheHintStillShowsAndHides) {
     EXPECT_FALSE(hint->Showing());
 }
 
+TEST_F(DragHintTest, ItStaysWhileTheFirstLevelIsPlayedAndGoesWithItsEndScreen) {
+    levels->StartLevel();
+    EXPECT_TRUE(hint->Showing());
+    levels->LoseLevel();
+    EXPECT_FALSE(hint->Showing());
+}
+
 TEST_F(DragHintTest, ADragOfExactlyTheSteeringDistanceCounts) {
     levels->StartLevel();
     panel->OnInputMove.Raise(Vector2(-0.25f, 3.0f));

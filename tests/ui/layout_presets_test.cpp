@@ -92,6 +92,33 @@ TEST_F(Layout, HorizontalStretchWithoutPivotZeroesOnlyTheSideOffsets) {
     EXPECT_EQ(rect.AnchoredPosition(), Vector2(0, 0));
 }
 
+TEST_F(Layout, EveryStretchPresetFillsThePartOfTheParentItStretchesAcross) {
+    const struct {
+        AnchorPreset preset;
+        bool across;  // stretched across (the side offsets go), else up and down
+    } cases[] = {
+        {AnchorPreset::HorizontalStretchTop, true},
+        {AnchorPreset::HorizontalStretchMiddle, true},
+        {AnchorPreset::HorizontalStretchBottom, true},
+        {AnchorPreset::VerticalStretchLeft, false},
+        {AnchorPreset::VerticalStretchCenter, false},
+        {AnchorPreset::VerticalStretchRight, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.preset));
+        RectTransform& rect = Element();
+        RectTransformExtensions::SetAnchor(rect, c.preset);
+        rect.SetOffsetMin({10, 20});
+        rect.SetOffsetMax({-30, -40});
+        RectTransformExtensions::Reset(rect, c.preset);
+        if (c.across) {
+            EXPECT_NEAR(rect.Size().x, 1000.0f, 1e-3f);
+        } else {
+            EXPECT_NEAR(rect.Size().y, 500.0f, 1e-3f);
+        }
+    }
+}
+
 TEST_F(Layout, ResetWithoutPositionChangesOnlyAnchorsAndPivot) {
     RectTransform& rect = Element();
     const Vector2 size = rect.SizeDelta();

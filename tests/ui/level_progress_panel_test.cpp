@@ -121,6 +121,38 @@ TEST_F(LevelProgress, FourStagesTakeAQuarterEach) {
     EXPECT_EQ(Fills(four), (std::vector<float>{1, 0, 0, 0}));
 }
 
+// A panel in a scene without a level manager (loaded alone, or outliving the manager at the
+// end) is switched on and off without following anything.
+TEST(LevelProgressAlone, WithoutALevelManagerItComesAndGoesQuietly) {
+    World world;
+    GameObject& o = world.CreateObject("Panel");
+    TextLabel& current = o.AddComponent<TextLabel>();
+    current.SetText("-");
+    o.AddComponent<LevelProgressPanel>().currentLevelIndicator = &current;
+    world.Step(1.0f / 60.0f);
+    o.SetActive(false);
+    o.SetActive(true);
+    world.Destroy(&o);
+    world.Step(1.0f / 60.0f);
+    EXPECT_EQ(world.FindObjectByName("Panel"), nullptr);
+}
+
+TEST_F(LevelProgress, AChangedStageCountKeepsTheStagesAlreadyPassedFilled) {
+    auto& stages = Stages(4);
+    stages.SetStages(4);
+    world.Step(kFrame);
+    stages.SetFill(0.6f);
+    Settle();
+    EXPECT_EQ(Fills(stages), (std::vector<float>{1, 1, 0, 0}));
+    stages.SetStages(2);
+    Settle();
+    EXPECT_EQ(Fills(stages), (std::vector<float>{1, 0}));
+    // More stages again: the marks put away come back.
+    stages.SetStages(4);
+    ASSERT_EQ(stages.Indicators().size(), 4u);
+    for (const auto& mark : stages.Indicators()) EXPECT_TRUE(mark->GetGameObject().ActiveSelf());
+}
+
 TEST_F(LevelProgress, StageMarksEmptyOnlyOnLevelInit) {
     auto& stages = Stages(3);
     auto& panel = Make<LevelProgressPanel>(

@@ -96,6 +96,21 @@ TEST_F(ScoreLabels, EditorFormatsGoThroughTheFormatterAndAMalformedOneShowsItsTe
     EXPECT_EQ(log->Count(LogLevel::Warning), 1);
 }
 
+// A panel in a scene without a score manager (a screen shown before the game's managers, or
+// one loaded alone) shows what its labels hold and follows nothing.
+TEST(ScorePanelAlone, WithoutAScoreManagerItLeavesItsLabelsAsTheyAre) {
+    World world;
+    GameObject& o = world.CreateObject("Score");
+    TextLabel& label = o.AddComponent<TextLabel>();
+    label.SetText("-");
+    o.AddComponent<ScorePanel>().ScoreText = &label;
+    world.Step(1.0f / 60.0f);
+    o.SetActive(false);
+    o.SetActive(true);
+    world.Step(1.0f / 60.0f);
+    EXPECT_EQ(label.Text(), "-");
+}
+
 class Timer : public ScreensWorld {
 protected:
     TimeCounter& Counter(float start, bool down = false, std::string format = "{0:0}:{1:00}") {

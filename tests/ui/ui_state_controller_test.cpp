@@ -12,6 +12,8 @@
 #include "screens_fixture.h"
 #include "ui/button_switch.h"
 #include "ui/example_child_panel.h"
+#include "ui/screens_overlay.h"
+#include "ui/settings_screen.h"
 #include "ui/start_panel.h"
 #include "ui/ui_state_controller.h"
 
@@ -116,6 +118,47 @@ TEST_F(Screens, TheForcedFirstNotificationKeepsWhatTheReadyScreenSharesWithAnoth
     Seconds(0.6f);
     EXPECT_TRUE(Shown(start));
     EXPECT_TRUE(Shown(hud)) << "the playing screen's exit must leave the shared group up";
+}
+
+// An overlay screen goes under the screens' controller, after its screens, so that it is drawn
+// over them; without a controller (loaded alone) or on the controller's own object it stays
+// where it was made.
+TEST_F(Screens, AnOverlayGoesLastUnderTheControllerAndStaysPutWithoutOne) {
+    GameObject& alone = Make<ScreensOverlay>("Alone").GetGameObject();
+    EXPECT_EQ(alone.GetTransform().Parent(), nullptr);
+    Build();
+    GameObject& holder = controller->GetGameObject();
+    holder.CreateChild("Screen");
+    GameObject& over = Make<ScreensOverlay>("Pause").GetGameObject();
+    ASSERT_EQ(over.GetTransform().Parent(), &holder.GetTransform());
+    EXPECT_EQ(&holder.GetTransform().Child(holder.GetTransform().ChildCount() - 1),
+              &over.GetTransform());
+    holder.AddComponent<ScreensOverlay>();
+    EXPECT_EQ(holder.GetTransform().Parent(), nullptr);
+    EXPECT_EQ(log->Count(LogLevel::Warning) + log->Count(LogLevel::Error), 0);
+}
+
+// The settings' open button comes back on closing only on the ready screen; with no fade the
+// screen and the button change at once.
+TEST_F(Screens, ClosedSettingsBringTheOpenButtonBackOnlyBeforeALevelStarts) {
+    world.Step(kFrame);  // the level manager's first frame: NotPlaying
+    for (const bool playing : {false, true}) {
+        SCOPED_TRACE(playing ? "playing" : "ready");
+        CanvasGroup& screen = Make<CanvasGroup>("Settings");
+        CanvasGroup& button = Make<CanvasGroup>("SettingsButton");
+        SettingsScreen& settings = Make<SettingsScreen>("SettingsScreen", [&](SettingsScreen& s) {
+            s.group = &screen;
+            s.openButton = &button;
+            s.fadeDuration = 0.0f;
+        });
+        if (playing) levels->StartLevel();
+        settings.Open();
+        EXPECT_EQ(screen.Alpha(), 1.0f);
+        EXPECT_EQ(button.Alpha(), 0.0f);
+        settings.Close();
+        EXPECT_EQ(screen.Alpha(), 0.0f);
+        EXPECT_EQ(button.Alpha(), playing ? 0.0f : 1.0f);
+    }
 }
 
 TEST_F(Screens, IncrementalChangesFadeTheNewStateInAndKeepSharedGroupsUp) {

@@ -409,6 +409,60 @@ TEST_F(UiTest, InactiveOrDisabledElementsAreNotHit) {
     EXPECT_EQ(log.front(), "below down");
 }
 
+// The rect transforms at and below an object, counted by walking its tree.
+std::uint32_t CountedElements(const GameObject& o) {
+    std::uint32_t n = o.GetComponent<RectTransform>() ? 1u : 0u;
+    for (const auto& child : o.Children()) n += CountedElements(*child);
+    return n;
+}
+
+TEST_F(UiTest, ElementsBelowPlainObjectsAreHitWhereverTheirTreesMove) {
+    GameObject& left = world.CreateObject("left");
+    GameObject& right = world.CreateObject("right");
+    GameObject& holder = left.CreateChild("holder");
+    GameObject& plain = holder.CreateChild("plain");
+    RectTransform& element = Element("element", {0, 0}, {100, 100}, &plain);
+    Listen(element);
+    const auto counts = [&] {
+        for (const GameObject* o : {&left, &right, &holder, &plain})
+            EXPECT_EQ(o->UiElementsAtAndBelow(), CountedElements(*o)) << o->Name();
+    };
+    counts();
+    EXPECT_EQ(left.UiElementsAtAndBelow(), 1u);
+    EXPECT_EQ(world.Get<UiEventSystem>().Raycast({5, 5}), &element.GetGameObject());
+
+    // Moved to another tree: the counts follow it and the hit test still finds it.
+    holder.GetTransform().SetParent(&right.GetTransform(), false);
+    counts();
+    EXPECT_EQ(left.UiElementsAtAndBelow(), 0u);
+    EXPECT_EQ(world.Get<UiEventSystem>().Raycast({5, 5}), &element.GetGameObject());
+
+    // A rect transform added to a plain object deep in a tree makes it an element.
+    GameObject& late = left.CreateChild("late").CreateChild("later");
+    auto& lateRect = late.AddComponent<RectTransform>();
+    lateRect.SetAnchorMin({0, 0});
+    lateRect.SetAnchorMax({0, 0});
+    lateRect.SetPivot({0, 0});
+    lateRect.SetSizeDelta({100, 100});
+    lateRect.SetAnchoredPosition({0, 0});
+    late.AddComponent<Image>();
+    counts();
+    // Of the two, the later in hierarchy order is on top.
+    EXPECT_EQ(world.Get<UiEventSystem>().Raycast({5, 5}), &element.GetGameObject());
+    right.GetTransform().SetSiblingIndex(0);
+    counts();
+    EXPECT_EQ(world.Get<UiEventSystem>().Raycast({5, 5}), &late);
+
+    // Destroyed, the element and the rect transform leave the counts.
+    world.Destroy(element.GetGameObject());
+    world.Destroy(lateRect);
+    world.Step(kFrame);
+    counts();
+    EXPECT_EQ(right.UiElementsAtAndBelow(), 0u);
+    EXPECT_EQ(left.UiElementsAtAndBelow(), 0u);
+    EXPECT_EQ(world.Get<UiEventSystem>().Raycast({5, 5}), nullptr);
+}
+
 // ---- layout -------------------------------------------------------------------------------
 
 TEST_F(UiTest, StretchedAnchorsFollowTheParentAndOffsetsAreTheEdges) {

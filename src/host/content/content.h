@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,6 +69,22 @@ LoadResult LoadContentFile(World& world, const std::string& path, Scene* scene =
 // The same for text held in memory; `fileName` names it in errors.
 LoadResult LoadContentText(World& world, std::string_view text, std::string_view fileName,
                            Scene* scene = nullptr);
+
+// While one of these lives, the world keeps the parser of its last content load, with its
+// buffers, for the next: for loads that come one after another (a program's files at start),
+// each of which then takes no fresh memory from the system for its parse and gives none back.
+// When the last one goes, the kept parser goes too; without one, every load makes its own.
+class KeepContentParser {
+public:
+    explicit KeepContentParser(World& world);
+    ~KeepContentParser();
+    KeepContentParser(const KeepContentParser&) = delete;
+    KeepContentParser& operator=(const KeepContentParser&) = delete;
+
+private:
+    // the world's spare parsers, shared so that either may outlive the other
+    std::shared_ptr<void> hold_;
+};
 
 // What to write into one content file.
 struct ContentSet {

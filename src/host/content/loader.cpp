@@ -1,15 +1,17 @@
 #include "host/content/loader.h"
 
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <fstream>
 #include <limits>
 #include <map>
+#include <memory>
 #include <sstream>
-#include <unordered_map>
 
 #if DUORUN_CONTENT_FAST_JSON
 #include <simdjson.h>
@@ -240,6 +242,41 @@ void CheckKeys(const Json& j, std::initializer_list<std::string_view> allowed,
     }
 }
 
+// The first key of an object that CheckKeys would refuse: one not allowed, or one listed again.
+struct KeyFault {
+    std::string_view key;
+    bool twice = false;
+    explicit operator bool() const { return key.data() != nullptr; }
+};
+
+[[noreturn]] void Fail(const FieldPath& field, const KeyFault& fault) {
+    if (fault.twice) Fail(field, "the key " + Quoted(fault.key) + " is listed twice");
+    Fail(field, "unknown key " + Quoted(fault.key));
+}
+
+// In one look over the keys of the object `j`: the first member under each of `keys` into
+// `out`, and the fault CheckKeys(j, keys) would fail with / none.
+template <class Json, std::size_t N>
+KeyFault CollectMembers(const Json& j, const std::array<std::string_view, N>& keys,
+                        std::array<std::optional<Json>, N>& out) {
+    static_assert(N <= 32);
+    KeyFault fault;
+    for (const auto& [key, value] : ObjectOf(j)) {
+        std::size_t at = 0;
+        while (at < N && key != keys[at]) ++at;
+        if (at == N) {
+            if (!fault) fault = {key, false};
+            continue;
+        }
+        if (out[at]) {
+            if (!fault) fault = {key, true};
+            continue;
+        }
+        out[at] = value;
+    }
+    return fault;
+}
+
 // The member `key` of the object `j` / empty.
 template <class Json>
 std::optional<Json> Member(const Json& j, std::string_view key) {
@@ -271,13 +308,20 @@ std::string ParseFault(simdjson::error_code error, std::string_view text) {
 struct FastParser {
     using Json = FastJson;
 
-    // The parsed `text`, which may be let go of then; fails with the fault.
-    Json Parse(const std::string& text) {
-        const simdjson::padded_string padded(text);
-        if (const auto e = parser.allocate(padded.size(), kMaxContentNesting); e)
-            Fail({}, std::string("cannot read the file: ") + simdjson::error_message(e));
+    // Bytes the parser reads past the end of a text.
+    static constexpr std::size_t kPadding = simdjson::SIMDJSON_PADDING;
+
+    // The parsed `text`, which may be let go of then; fails with the fault. A text followed in
+    // its buffer by `room` bytes of at least the padding is read in place; any other is copied
+    // once, padded, into a buffer the parser keeps for the next text.
+    Json Parse(std::string_view text, std::size_t room) {
+        // Room grows to the longest text read and stays; the depth is the content limit.
+        if (parser.capacity() < text.size() || parser.max_depth() != kMaxContentNesting)
+            if (const auto e = parser.allocate(text.size(), kMaxContentNesting); e)
+                Fail({}, std::string("cannot read the file: ") + simdjson::error_message(e));
         Json doc;
-        if (const auto e = parser.parse(padded).get(doc); e) Fail({}, ParseFault(e, text));
+        if (const auto e = parser.parse(text.data(), text.size(), room < kPadding).get(doc); e)
+            Fail({}, ParseFault(e, text));
         return doc;
     }
 
@@ -289,13 +333,33 @@ struct FastParser {
 struct TapeParser {
     using Json = TapeJson;
 
-    Json Parse(const std::string& text) {
+    static constexpr std::size_t kPadding = 0;
+
+    Json Parse(std::string_view text, std::size_t) {
         if (std::string fault = tape.Parse(text, kMaxContentNesting); !fault.empty())
             Fail({}, std::move(fault));
         return tape.Root();
     }
 
     JsonTape tape;
+};
+
+// The parser of the world's last load, kept with its buffers for the next one while a
+// KeepContentParser lives: a parser made anew for each of a run of files would take fresh memory
+// from the system for every file and give it back after. A load takes the spare parser, or makes
+// one when another load holds it, and leaves it for the next when it ends. The spare is shared,
+// so that a load that outlives its world still has a place to leave it.
+template <class Parser>
+struct SpareParser {
+    std::unique_ptr<Parser> parser;
+    // the KeepContentParser alive
+    int holds = 0;
+};
+
+template <class Parser>
+struct KeptParser {
+    explicit KeptParser(World&) : spare(std::make_shared<SpareParser<Parser>>()) {}
+    std::shared_ptr<SpareParser<Parser>> spare;
 };
 
 // ---- integers -------------------------------------------------------------------------------
@@ -453,6 +517,13 @@ struct Where {
 
 enum class Phase { Read, BuildAssets, BuildObjects, AssetFields, ObjectFields, Done };
 
+// Where a load takes its text from: a file read at the first step, text it was given, or text
+// that the caller keeps alive until the first step (a one-call load).
+struct ContentSource {
+    std::optional<std::string> owned;
+    std::optional<std::string_view> borrowed;
+};
+
 // What ContentLoader does, whichever parser reads the text.
 class LoadSteps {
 public:
@@ -463,15 +534,81 @@ public:
     virtual const std::optional<ContentError>& Error() const = 0;
     virtual bool Commit() = 0;
     virtual const LoadedContent& Content() const = 0;
+    // After a fault in a load that built its objects as it flattened them (below): whether a
+    // load in the staged order could have stopped at another fault first.
+    virtual bool FaultMayDiffer() const = 0;
+    // The text once read, for that second load.
+    virtual ContentSource TakeSource() = 0;
 };
 
-// Hashes a key as text, so that a map of strings is searched with a view.
-struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const noexcept {
-        return std::hash<std::string_view>{}(text);
+// The ids of a file's objects, each with its node: one flat table by hash, whose slots hold
+// the low half of the hash and the node, so that the table of a large file stays small enough to
+// be looked up in cache (the id itself is the node's), and grows without reading the ids again.
+class IdTable {
+public:
+    // Room for `count` ids in at most half the table.
+    void Reserve(std::size_t count) {
+        std::size_t size = 16;
+        while (size < 2 * count) size *= 2;
+        if (size > slots_.size()) Rehash(size);
     }
+    // The node that has `id` / -1; `idOf(node)` is the id of a node.
+    template <class IdOf>
+    long Get(std::string_view id, IdOf&& idOf) const {
+        if (slots_.empty()) return -1;
+        const std::uint32_t hash = Hash(id);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot& slot = slots_[i];
+            if (slot.node == kFree) return -1;
+            if (slot.hash == hash && idOf(slot.node) == id) return slot.node;
+        }
+    }
+    // Adds `node` under `id`; false, and nothing added, when the id is there already.
+    template <class IdOf>
+    bool Add(std::string_view id, std::uint32_t node, IdOf&& idOf) {
+        if (2 * (used_ + 1) > slots_.size()) Rehash(slots_.empty() ? 16 : 2 * slots_.size());
+        const std::uint32_t hash = Hash(id);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots_[i];
+            if (slot.node == kFree) {
+                slot = {hash, node};
+                ++used_;
+                return true;
+            }
+            if (slot.hash == hash && idOf(slot.node) == id) return false;
+        }
+    }
+
+private:
+    static constexpr std::uint32_t kFree = std::numeric_limits<std::uint32_t>::max();
+    struct Slot {
+        // the low half of the id's hash, which places the slot in a table of up to 2^32
+        std::uint32_t hash = 0;
+        std::uint32_t node = kFree;
+    };
+    static std::uint32_t Hash(std::string_view id) {
+        return static_cast<std::uint32_t>(std::hash<std::string_view>{}(id));
+    }
+    void Rehash(std::size_t size) {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(size, Slot{});
+        const std::size_t mask = size - 1;
+        for (const Slot& s : old) {
+            if (s.node == kFree) continue;
+            std::size_t i = s.hash & mask;
+            while (slots_[i].node != kFree) i = (i + 1) & mask;
+            slots_[i] = s;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
 };
+
+constexpr std::string_view kExpectedReference =
+    "expected null or a reference ({\"ref\": id} or {\"template\": name})";
 
 // The staged load of one file, read by one of the parsers.
 template <class Parser>
@@ -490,11 +627,14 @@ struct Reader final : LoadSteps {
         // index of the parent node / -1 for a root
         int parent;
         Section section;
-        // depth in its tree: 0 for a root
-        std::size_t depth;
-        std::string name;
+        // a view of the parsed text, or of the default name
+        std::string_view name;
+        // its "id" / empty
+        std::string_view id;
         GameObject* object = nullptr;
-        std::vector<PendingComponent> components;
+        // its components in `pending`, in the order listed
+        std::uint32_t firstComponent = 0;
+        std::uint32_t componentCount = 0;
     };
 
     struct AssetNode {
@@ -505,31 +645,56 @@ struct Reader final : LoadSteps {
         std::optional<Json> fields;
     };
 
-    Reader(World& w, Scene& s, std::string f, std::optional<std::string> t)
-        : world(w),
+    // The fields of one component or record being read, kept from one to the next so that
+    // reading allocates only when a type has more fields than any before it.
+    struct FieldScratch {
+        FieldList list;
+        std::vector<unsigned char> seen;
+    };
+
+    // `fused`: build each object as soon as it is flattened, for a load done in one call; the
+    // objects are then made in the same order, but a file with more than one fault may stop at
+    // another one than the staged order would (FaultMayDiffer).
+    Reader(World& w, Scene& s, std::string f, ContentSource t, bool fused = false)
+        : fused(fused),
+          world(w),
           staging(s),
           file(std::move(f)),
           text(std::move(t)),
           registry(w.Get<TypeRegistry>()),
-          store(w.Get<AssetStore>()) {}
+          store(w.Get<AssetStore>()),
+          spare(w.Get<KeptParser<Parser>>().spare),
+          parser(spare->parser ? std::move(spare->parser) : std::make_unique<Parser>()) {}
 
+    ~Reader() override {
+        // The parsed values go with the load; the parser and its buffers wait for the next.
+        if (spare->holds > 0 && !spare->parser) spare->parser = std::move(parser);
+    }
+
+    bool fused;
     World& world;
     Scene& staging;
     std::string file;
-    std::optional<std::string> text;
+    ContentSource text;
     const TypeRegistry& registry;
     AssetStore& store;
 
-    Parser parser;
+    std::shared_ptr<SpareParser<Parser>> spare;
+    std::unique_ptr<Parser> parser;
     Json doc;
     Phase phase = Phase::Read;
     std::size_t cursor = 0;
     std::vector<AssetNode> assets;
     std::vector<Node> nodes;
-    // by hash: a file of many objects looks up an id for every reference
-    std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> ids;
+    // every node's components, node after node
+    std::vector<PendingComponent> pending;
+    // a file of many objects looks up an id for every reference
+    IdTable ids;
     std::map<std::string, std::size_t, std::less<>> templateRoots;
     std::map<std::string, std::size_t, std::less<>> assetNames;
+    // one per depth of records being read
+    std::deque<FieldScratch> fieldScratch;
+    std::size_t fieldDepth = 0;
     std::size_t done = 0;
     std::size_t total = 1;
     std::optional<ContentError> error;
@@ -562,25 +727,47 @@ struct Reader final : LoadSteps {
              i = nodes[static_cast<std::size_t>(i)].parent)
             chain.push_back(&nodes[static_cast<std::size_t>(i)]);
         std::string out = SectionKey(chain.back()->section);
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it) out += "/" + (*it)->name;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            out += '/';
+            out += (*it)->name;
+        }
         return out;
     }
 
     void SetFault(const Fault& fault) {
         error = ContentError{file, PathOf(current), fault.field, fault.message};
+        // Up to the building, a fused load reads in the staged order.
+        faultMayDiffer = fused && phase != Phase::Read && phase != Phase::Done;
         phase = Phase::Done;
     }
+    bool faultMayDiffer = false;
+    bool FaultMayDiffer() const override { return faultMayDiffer; }
+    ContentSource TakeSource() override { return std::move(text); }
 
     // ---- reading and flattening
     void Read() {
-        if (!text) {
-            // only a regular file, and only up to the limit of a content file
-            InputFile read = ReadInputFile(file, kMaxContentFileBytes);
-            if (!read.Ok()) Fail({}, "cannot read the file: " + read.error);
-            text = std::move(read.bytes);
+        std::string_view source;
+        std::size_t room = 0;
+        if (text.borrowed) {
+            source = *text.borrowed;
+        } else {
+            if (!text.owned) {
+                // only a regular file, and only up to the limit of a content file; read with
+                // room for the parser to read it in place
+                InputFile read = ReadInputFile(file, kMaxContentFileBytes, Parser::kPadding);
+                if (!read.Ok()) Fail({}, "cannot read the file: " + read.error);
+                text.owned = std::move(read.bytes);
+            }
+            // The padding the parser reads past the end is written, as blanks, after the text
+            // (in the room a file is read with; a text given grows to take it).
+            const std::size_t size = text.owned->size();
+            text.owned->append(Parser::kPadding, ' ');
+            source = std::string_view(*text.owned).substr(0, size);
+            room = Parser::kPadding;
         }
-        doc = parser.Parse(*text);
-        text.reset();
+        doc = parser->Parse(source, room);
+        // (a fused load keeps what it read for a second, staged load after a fault)
+        if (!fused) text = {};
         if (!IsObject(doc)) Fail({}, "expected an object at the top level, got " + KindOf(doc));
         CheckKeys(doc, {"assets", "templates", "objects"}, {});
         if (const std::optional<Json> list = Member(doc, "assets")) {
@@ -596,8 +783,10 @@ struct Reader final : LoadSteps {
                     assets.back().path = "assets/" + std::string(StringOf(*name));
             }
         }
-        Flatten("templates", Section::Templates);
-        Flatten("objects", Section::Objects);
+        if (!fused) {
+            Flatten("templates", Section::Templates);
+            Flatten("objects", Section::Objects);
+        }
         total = 1 + 2 * (assets.size() + nodes.size());
     }
 
@@ -618,12 +807,20 @@ struct Reader final : LoadSteps {
         if (depth > kMaxObjectDepth)
             Fail({}, "objects nested deeper than " + std::to_string(kMaxObjectDepth) +
                          " levels of children");
-        std::string name = "GameObject";
-        if (const std::optional<Json> n = Member(j, "name"))
-            name = std::string(ExpectString(*n, {}, "\"name\""));
+        // the first "name" and the first "children", in one look over the keys
+        std::optional<Json> n;
+        std::optional<Json> children;
+        for (const auto& [k, value] : ObjectOf(j)) {
+            if (!n && k == "name") n = value;
+            if (!children && k == "children") children = value;
+        }
+        std::string_view name = "GameObject";
+        if (n) name = ExpectString(*n, {}, "\"name\"");
         const int self = static_cast<int>(nodes.size());
-        nodes.push_back(Node{j, parent, section, depth, std::move(name), nullptr, {}});
-        if (const std::optional<Json> children = Member(j, "children")) {
+        nodes.push_back(Node{j, parent, section, name, {}, nullptr, 0, 0});
+        // while its part of the text is at hand
+        if (fused) BuildNode(static_cast<std::size_t>(self));
+        if (children) {
             current = {Where::Kind::Node, self, 0, section};
             if (!IsArray(*children))
                 Fail({}, "\"children\" must be an array, got " + KindOf(*children));
@@ -663,50 +860,64 @@ struct Reader final : LoadSteps {
         Node& n = nodes[index];
         current = {Where::Kind::Node, static_cast<long>(index), 0, n.section};
         const Json& j = n.json;
-        CheckKeys(j, {"name", "id", "tag", "active", "components", "children"}, {});
+        enum { kName, kId, kTag, kActive, kComponents, kChildren };
+        std::array<std::optional<Json>, 6> members;
+        if (const KeyFault fault =
+                CollectMembers(j,
+                               std::to_array<std::string_view>(
+                                   {"name", "id", "tag", "active", "components", "children"}),
+                               members))
+            Fail({}, fault);
         if (n.parent < 0) {
             if (n.section == Section::Templates) {
-                if (store.FindTemplate(n.name) || templateRoots.contains(n.name))
+                if (store.FindTemplate(std::string(n.name)) || templateRoots.contains(n.name))
                     Fail({}, "a template named " + Quoted(n.name) + " already exists");
                 templateRoots.emplace(n.name, index);
             }
-            n.object = &world.CreateObject(n.name, &staging);
+            n.object = &world.CreateObject(std::string(n.name), &staging);
         } else {
-            n.object = &nodes[static_cast<std::size_t>(n.parent)].object->CreateChild(n.name);
+            n.object =
+                &nodes[static_cast<std::size_t>(n.parent)].object->CreateChild(std::string(n.name));
         }
         GameObject& object = *n.object;
-        if (const std::optional<Json> id = Member(j, "id")) {
+        if (const std::optional<Json>& id = members[kId]) {
             std::string_view text = ExpectString(*id, {}, "\"id\"");
-            if (!ids.emplace(std::string(text), index).second)
+            n.id = text;
+            if (!ids.Add(text, static_cast<std::uint32_t>(index), IdOf()))
                 Fail({}, "the id " + Quoted(text) + " is used twice");
         }
-        if (const std::optional<Json> tag = Member(j, "tag"))
+        if (const std::optional<Json>& tag = members[kTag])
             object.SetTag(std::string(ExpectString(*tag, {}, "\"tag\"")));
-        if (const std::optional<Json> active = Member(j, "active")) {
+        if (const std::optional<Json>& active = members[kActive]) {
             if (!IsBool(*active))
                 Fail({}, "\"active\" must be true or false, got " + KindOf(*active));
             object.SetActive(BoolOf(*active));
         }
-        const std::optional<Json> components = Member(j, "components");
+        const std::optional<Json>& components = members[kComponents];
+        n.firstComponent = static_cast<std::uint32_t>(pending.size());
         if (!components) return;
         if (!IsArray(*components))
             Fail({}, "\"components\" must be an array, got " + KindOf(*components));
         bool hadTransform = false;
         for (Json c : ArrayOf(*components)) {
             if (!IsObject(c)) Fail({}, "a component must be an object, got " + KindOf(c));
-            const std::optional<Json> type = Member(c, "type");
+            enum { kType, kEnabled, kFields };
+            std::array<std::optional<Json>, 3> parts;
+            const KeyFault keyFault = CollectMembers(
+                c, std::to_array<std::string_view>({"type", "enabled", "fields"}), parts);
+            const std::optional<Json>& type = parts[kType];
             if (!type) Fail({}, "a component needs a \"type\"");
             const std::string_view typeName = ExpectString(*type, {}, "a component's \"type\"");
             const FieldPath typePath = FieldPath::Named(typeName);
-            CheckKeys(c, {"type", "enabled", "fields"}, typePath);
-            const std::optional<Json> fields = Member(c, "fields");
+            if (keyFault) Fail(typePath, keyFault);
+            const std::optional<Json>& fields = parts[kFields];
             if (fields && !IsObject(*fields))
                 Fail(typePath, "\"fields\" must be an object, got " + KindOf(*fields));
-            const std::optional<Json> enabled = Member(c, "enabled");
+            const std::optional<Json>& enabled = parts[kEnabled];
             if (enabled && !IsBool(*enabled))
                 Fail(typePath, "\"enabled\" must be true or false, got " + KindOf(*enabled));
             const bool disabled = enabled && !BoolOf(*enabled);
-            const ComponentTypeInfo* info = registry.FindComponent(typeName);
+            const ComponentTypeInfo* info = FindComponentType(typeName);
             if (!info) Fail({}, "unknown component type " + Quoted(typeName));
             Component* component = nullptr;
             if (!info->create) {
@@ -716,27 +927,61 @@ struct Reader final : LoadSteps {
                 component = &object.GetTransform();
             } else {
                 if (info->onePerObject)
-                    for (const PendingComponent& p : n.components)
-                        if (p.info == info)
+                    for (std::size_t p = n.firstComponent; p < pending.size(); ++p)
+                        if (pending[p].info == info)
                             Fail(typePath, "an object can have only one " + info->name);
                 std::unique_ptr<Component> made = info->create();
                 if (disabled) made->SetEnabled(false);
                 component = &object.AddComponent(std::move(made));
             }
-            n.components.push_back({component, info, fields});
+            pending.push_back({component, info, fields});
+            ++n.componentCount;
         }
     }
 
+    // The registered type of that name; the last few names found are looked at first, as a file
+    // names the same few types again and again.
+    const ComponentTypeInfo* FindComponentType(std::string_view name) {
+        for (const auto& [seen, info] : recentTypes)
+            if (info && seen == name) return info;
+        const ComponentTypeInfo* info = registry.FindComponent(name);
+        if (info) {
+            recentTypes[nextRecentType] = {info->name, info};
+            nextRecentType = (nextRecentType + 1) % recentTypes.size();
+        }
+        return info;
+    }
+    std::array<std::pair<std::string_view, const ComponentTypeInfo*>, 8> recentTypes{};
+    std::size_t nextRecentType = 0;
+
     // ---- fields
-    void ReadFields(const FieldPath& owner, const Json& fields, const FieldList& list) {
-        std::vector<bool> seen(list.Entries().size(), false);
+    // Lends the scratch of the next depth for as long as one component or record is read.
+    class ScratchLease {
+    public:
+        explicit ScratchLease(Reader& reader) : reader_(reader) {
+            if (reader.fieldDepth == reader.fieldScratch.size()) reader.fieldScratch.emplace_back();
+            scratch = &reader.fieldScratch[reader.fieldDepth++];
+        }
+        ~ScratchLease() { --reader_.fieldDepth; }
+        ScratchLease(const ScratchLease&) = delete;
+        ScratchLease& operator=(const ScratchLease&) = delete;
+        FieldScratch* scratch;
+
+    private:
+        Reader& reader_;
+    };
+
+    void ReadFields(const FieldPath& owner, const Json& fields, FieldScratch& scratch) {
+        const FieldList& list = scratch.list;
+        std::vector<unsigned char>& seen = scratch.seen;
+        seen.assign(list.Entries().size(), 0);
         for (const auto& [key, value] : ObjectOf(fields)) {
             const FieldEntry* entry = list.Find(key);
             const FieldPath path = owner.Member(key);
             if (!entry) Fail(path, "unknown field");
             const std::size_t at = static_cast<std::size_t>(entry - list.Entries().data());
             if (seen[at]) Fail(path, "the field is listed twice");
-            seen[at] = true;
+            seen[at] = 1;
             ReadValue(entry->value, *entry->type, value, path);
         }
     }
@@ -744,19 +989,20 @@ struct Reader final : LoadSteps {
     void ReadAssetFields(AssetNode& a) {
         current = {Where::Kind::Asset, &a - assets.data(), 0, Section::Objects};
         if (!a.fields) return;
-        FieldList list;
-        list.Collect(*a.asset);
-        ReadFields(FieldPath::Named(a.typeName), *a.fields, list);
+        ScratchLease lease(*this);
+        lease.scratch->list.Collect(*a.asset);
+        ReadFields(FieldPath::Named(a.typeName), *a.fields, *lease.scratch);
     }
 
     void ReadNodeFields(std::size_t index) {
         Node& n = nodes[index];
         current = {Where::Kind::Node, static_cast<long>(index), 0, n.section};
-        for (const PendingComponent& c : n.components) {
+        for (std::uint32_t i = 0; i < n.componentCount; ++i) {
+            const PendingComponent& c = pending[n.firstComponent + i];
             if (!c.fields) continue;
-            FieldList list;
-            list.Collect(*c.component);
-            ReadFields(FieldPath::Named(c.info->name), *c.fields, list);
+            ScratchLease lease(*this);
+            lease.scratch->list.Collect(*c.component);
+            ReadFields(FieldPath::Named(c.info->name), *c.fields, *lease.scratch);
         }
     }
 
@@ -764,7 +1010,8 @@ struct Reader final : LoadSteps {
     void CheckNode(std::size_t index) {
         Node& n = nodes[index];
         current = {Where::Kind::Node, static_cast<long>(index), 0, n.section};
-        for (const PendingComponent& c : n.components) {
+        for (std::uint32_t i = 0; i < n.componentCount; ++i) {
+            const PendingComponent& c = pending[n.firstComponent + i];
             if (!c.info->check) continue;
             FieldFault fault = c.info->check(*c.component);
             if (!fault) continue;
@@ -776,9 +1023,16 @@ struct Reader final : LoadSteps {
     // (`expected` a view: the message is built only for a fault)
     float Number(const Json& j, const FieldPath& field, std::string_view expected) {
         if (!IsNumber(j)) Fail(field, std::string(expected) + ", got " + KindOf(j));
-        const std::optional<float> f = FloatFromDouble(DoubleOf(j));
+        const std::optional<float> f = ToFloat(DoubleOf(j));
         if (!f) Fail(field, Dump(j) + " is out of range for a float");
         return *f;
+    }
+
+    // FloatFromDouble, with the common case of a value in a float's range first.
+    static std::optional<float> ToFloat(double d) {
+        if (std::abs(d) <= static_cast<double>(std::numeric_limits<float>::max()))
+            return static_cast<float>(d);
+        return FloatFromDouble(d);
     }
 
     template <std::size_t N>
@@ -814,7 +1068,7 @@ struct Reader final : LoadSteps {
                 if (!IsNumber(j)) Fail(field, "expected a number, got " + KindOf(j));
                 const double d = DoubleOf(j);
                 if (type.size == 4) {
-                    const std::optional<float> f = FloatFromDouble(d);
+                    const std::optional<float> f = ToFloat(d);
                     if (!f) Fail(field, Dump(j) + " is out of range for a float");
                     *static_cast<float*>(value) = *f;
                 } else {
@@ -824,7 +1078,7 @@ struct Reader final : LoadSteps {
             }
             case FieldKind::String:
                 if (!IsString(j)) Fail(field, "expected a string, got " + KindOf(j));
-                *static_cast<std::string*>(value) = std::string(StringOf(j));
+                static_cast<std::string*>(value)->assign(StringOf(j));
                 return;
             case FieldKind::Enum: {
                 WholeNumber n;
@@ -891,9 +1145,9 @@ struct Reader final : LoadSteps {
             }
             case FieldKind::Record: {
                 if (!IsObject(j)) Fail(field, "expected an object, got " + KindOf(j));
-                FieldList list;
-                list.CollectRecord(value, type);
-                ReadFields(field, j, list);
+                ScratchLease lease(*this);
+                lease.scratch->list.CollectRecord(value, type);
+                ReadFields(field, j, *lease.scratch);
                 return;
             }
             case FieldKind::Sequence: {
@@ -1024,21 +1278,38 @@ struct Reader final : LoadSteps {
         return store.Find(std::string(name));
     }
 
+    // The members of a reference, read in one look over its keys.
+    struct RefParts {
+        std::optional<Json> ref;
+        std::optional<Json> tmpl;
+        std::optional<Json> component;
+        std::optional<Json> index;
+    };
+
+    static RefParts ReferenceParts(const Json& j, const FieldPath& field) {
+        if (!IsObject(j)) Fail(field, std::string(kExpectedReference) + ", got " + KindOf(j));
+        std::array<std::optional<Json>, 4> members;
+        if (const KeyFault fault = CollectMembers(
+                j, std::to_array<std::string_view>({"ref", "template", "component", "index"}),
+                members))
+            Fail(field, fault);
+        return {members[0], members[1], members[2], members[3]};
+    }
+
     GameObject* ReferencedObject(const Json& j, const FieldPath& field) {
-        const std::string_view expected =
-            "expected null or a reference ({\"ref\": id} or {\"template\": name})";
-        if (!IsObject(j)) Fail(field, std::string(expected) + ", got " + KindOf(j));
-        CheckKeys(j, {"ref", "template", "component", "index"}, field);
-        const std::optional<Json> ref = Member(j, "ref");
-        const std::optional<Json> tmpl = Member(j, "template");
-        if (ref.has_value() == tmpl.has_value()) Fail(field, std::string(expected));
-        if (ref) {
-            const std::string_view id = ExpectString(*ref, field, "\"ref\"");
-            auto it = ids.find(id);
-            if (it == ids.end()) Fail(field, "no object with id " + Quoted(id) + " in this file");
-            return nodes[it->second].object;
+        return ReferencedObject(ReferenceParts(j, field), field);
+    }
+
+    GameObject* ReferencedObject(const RefParts& parts, const FieldPath& field) {
+        if (parts.ref.has_value() == parts.tmpl.has_value())
+            Fail(field, std::string(kExpectedReference));
+        if (parts.ref) {
+            const std::string_view id = ExpectString(*parts.ref, field, "\"ref\"");
+            const long node = ids.Get(id, IdOf());
+            if (node < 0) Fail(field, "no object with id " + Quoted(id) + " in this file");
+            return nodes[static_cast<std::size_t>(node)].object;
         }
-        const std::string_view name = ExpectString(*tmpl, field, "\"template\"");
+        const std::string_view name = ExpectString(*parts.tmpl, field, "\"template\"");
         auto it = templateRoots.find(name);
         if (it != templateRoots.end()) return nodes[it->second].object;
         if (GameObject* found = store.FindTemplate(std::string(name))) return found;
@@ -1046,7 +1317,10 @@ struct Reader final : LoadSteps {
     }
 
     std::size_t ReferenceIndex(const Json& j, const FieldPath& field) {
-        const std::optional<Json> index = Member(j, "index");
+        return ReferenceIndex(Member(j, "index"), field);
+    }
+
+    static std::size_t ReferenceIndex(const std::optional<Json>& index, const FieldPath& field) {
         if (!index) return 0;
         const std::optional<WholeNumber> n = WholeFromJson(*index);
         if (!n || n->negative || n->magnitude > std::numeric_limits<std::uint32_t>::max())
@@ -1057,7 +1331,7 @@ struct Reader final : LoadSteps {
     // The component of `object` named by `typeName`, at `index` among those of that type.
     Component* NamedComponent(GameObject& object, std::string_view typeName, std::size_t index,
                               const Json& j, const FieldPath& field) {
-        const ComponentTypeInfo* info = registry.FindComponent(typeName);
+        const ComponentTypeInfo* info = FindComponentType(typeName);
         if (!info) Fail(field, "unknown component type " + Quoted(typeName));
         if (!info->create) {
             if (index == 0) return &object.GetTransform();
@@ -1073,9 +1347,10 @@ struct Reader final : LoadSteps {
     }
 
     Object* ResolveReference(const Json& j, const FieldType& type, const FieldPath& field) {
-        GameObject* object = ReferencedObject(j, field);
-        const std::size_t index = ReferenceIndex(j, field);
-        if (const std::optional<Json> component = Member(j, "component")) {
+        const RefParts parts = ReferenceParts(j, field);
+        GameObject* object = ReferencedObject(parts, field);
+        const std::size_t index = ReferenceIndex(parts.index, field);
+        if (const std::optional<Json>& component = parts.component) {
             const std::string_view typeName = ExpectString(*component, field, "\"component\"");
             return NamedComponent(*object, typeName, index, j, field);
         }
@@ -1128,6 +1403,11 @@ struct Reader final : LoadSteps {
         }
     }
 
+    // The id of a node, for the table of ids.
+    auto IdOf() const {
+        return [this](std::uint32_t node) { return nodes[node].id; };
+    }
+
     // ---- stepping
     void Work() {
         switch (phase) {
@@ -1143,8 +1423,16 @@ struct Reader final : LoadSteps {
                 }
                 phase = Phase::BuildObjects;
                 cursor = 0;
+                if (fused) {
+                    // Flattened and built at once, as one unit; the table of ids grows as it goes.
+                    Flatten("templates", Section::Templates);
+                    Flatten("objects", Section::Objects);
+                    total = 1 + 2 * (assets.size() + nodes.size());
+                    cursor = nodes.size();
+                    break;
+                }
                 // room for an id on every object, so the table never grows while building
-                ids.reserve(nodes.size());
+                ids.Reserve(nodes.size());
                 return;
             case Phase::BuildObjects:
                 if (cursor < nodes.size()) {
@@ -1257,18 +1545,26 @@ struct ContentLoader::Impl {
     std::unique_ptr<LoadSteps> steps;
 };
 
+namespace {
+
+std::unique_ptr<LoadSteps> MakeSteps(World& world, Scene& staging, std::string fileName,
+                                     ContentSource text, bool fused = false) {
+#if DUORUN_CONTENT_FAST_JSON
+    if (g_parser != content_internal::JsonParser::Tape)
+        return std::make_unique<Reader<FastParser>>(world, staging, std::move(fileName),
+                                                    std::move(text), fused);
+#endif
+    return std::make_unique<Reader<TapeParser>>(world, staging, std::move(fileName),
+                                                std::move(text), fused);
+}
+
+}  // namespace
+
 ContentLoader::ContentLoader(World& world, Scene& staging, std::string fileName,
                              std::optional<std::string> text)
     : impl_(std::make_unique<Impl>()) {
-#if DUORUN_CONTENT_FAST_JSON
-    if (g_parser != content_internal::JsonParser::Tape) {
-        impl_->steps = std::make_unique<Reader<FastParser>>(world, staging, std::move(fileName),
-                                                            std::move(text));
-        return;
-    }
-#endif
     impl_->steps =
-        std::make_unique<Reader<TapeParser>>(world, staging, std::move(fileName), std::move(text));
+        MakeSteps(world, staging, std::move(fileName), ContentSource{std::move(text), {}});
 }
 
 ContentLoader::~ContentLoader() = default;
@@ -1297,6 +1593,43 @@ const LoadedContent& ContentLoader::Content() const {
     return impl_->steps->Content();
 }
 
+// ---- keeping the parser ------------------------------------------------------------------
+
+namespace {
+
+template <class Parser>
+struct ParserHold {
+    explicit ParserHold(World& world) : spare(world.Get<KeptParser<Parser>>().spare) {
+        ++spare->holds;
+    }
+    ~ParserHold() {
+        if (--spare->holds == 0) spare->parser.reset();
+    }
+    ParserHold(const ParserHold&) = delete;
+    ParserHold& operator=(const ParserHold&) = delete;
+    std::shared_ptr<SpareParser<Parser>> spare;
+};
+
+struct ParserHolds {
+    explicit ParserHolds(World& world)
+        :
+#if DUORUN_CONTENT_FAST_JSON
+          fast(world),
+#endif
+          tape(world) {
+    }
+#if DUORUN_CONTENT_FAST_JSON
+    ParserHold<FastParser> fast;
+#endif
+    ParserHold<TapeParser> tape;
+};
+
+}  // namespace
+
+KeepContentParser::KeepContentParser(World& world) : hold_(std::make_shared<ParserHolds>(world)) {}
+
+KeepContentParser::~KeepContentParser() = default;
+
 // ---- the one-call loads -------------------------------------------------------------------
 
 std::string ContentError::ToString() const {
@@ -1309,27 +1642,43 @@ std::string ContentError::ToString() const {
 
 namespace {
 
-LoadResult Load(World& world, std::string fileName, std::optional<std::string> text, Scene* scene) {
+// `text` (when given) is read before this returns, and is not copied. The load builds each
+// object as soon as it is flattened, while that part of the parsed text is still in cache; should
+// it fail where a staged load could have failed first elsewhere, the staged load is run on the
+// same text to name the fault it would have named.
+LoadResult Load(World& world, std::string fileName, std::optional<std::string_view> text,
+                Scene* scene) {
     content_internal::CurrentWorldScope current(world);
     Scene& target = scene ? *scene : world.ActiveScene();
-    Scene& staging = world.CreateScene("<loading " + fileName + ">", -1, false);
+    const std::string stagingName = "<loading " + fileName + ">";
+    Scene* staging = &world.CreateScene(stagingName, -1, false);
     LoadResult result;
     {
-        ContentLoader loader(world, staging, std::move(fileName), std::move(text));
-        while (!loader.Step(std::numeric_limits<std::size_t>::max())) {
+        std::unique_ptr<LoadSteps> loader =
+            MakeSteps(world, *staging, fileName, ContentSource{std::nullopt, text}, true);
+        while (!loader->Step(std::numeric_limits<std::size_t>::max())) {
         }
-        if (loader.Error() || !loader.Commit()) {
-            result.error = loader.Error();
+        if (loader->Error() && loader->FaultMayDiffer()) {
+            ContentSource read = loader->TakeSource();
+            loader.reset();
+            world.UnloadSceneNow(*staging);
+            staging = &world.CreateScene(stagingName, -1, false);
+            loader = MakeSteps(world, *staging, std::move(fileName), std::move(read));
+            while (!loader->Step(std::numeric_limits<std::size_t>::max())) {
+            }
+        }
+        if (loader->Error() || !loader->Commit()) {
+            result.error = loader->Error();
         } else {
-            result.content = loader.Content();
+            result.content = loader->Content();
         }
     }
     if (result.error) {
-        world.UnloadSceneNow(staging);
+        world.UnloadSceneNow(*staging);
         return result;
     }
     world.MoveToScene(result.content.objects, target);
-    world.UnloadSceneNow(staging);
+    world.UnloadSceneNow(*staging);
     return result;
 }
 
@@ -1341,7 +1690,7 @@ LoadResult LoadContentFile(World& world, const std::string& path, Scene* scene) 
 
 LoadResult LoadContentText(World& world, std::string_view text, std::string_view fileName,
                            Scene* scene) {
-    return Load(world, std::string(fileName), std::string(text), scene);
+    return Load(world, std::string(fileName), text, scene);
 }
 
 }  // namespace duorun

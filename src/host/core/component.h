@@ -34,6 +34,9 @@ public:
 
 protected:
     Component() = default;
+    // Counts this component among the UI elements of its object's tree
+    // (GameObject::UiElementsAtAndBelow); called by such a component's constructor.
+    void CountAsUiElement() { uiElement_ = true; }
 
     // Lifecycle hooks, in the order the world calls them.
     virtual void OnCreate() {}
@@ -55,6 +58,8 @@ private:
     bool destroyHookRan_ = false;
     // OnDisable is running
     bool disabling_ = false;
+    // counted in GameObject::UiElementsAtAndBelow
+    bool uiElement_ = false;
 };
 
 }  // namespace duorun

@@ -64,4 +64,18 @@ const T* ComponentCast(const Component* component) {
     return ComponentCast<const T>(const_cast<Component*>(component));
 }
 
+// The object as a component, or null when it is none (a game object): what
+// `dynamic_cast<const Component*>` gives, through the same table.
+inline const Component* ObjectAsComponent(const Object* object) {
+    if (!object) return nullptr;
+    const std::type_info* from = &typeid(*object);
+    const std::type_info* to = &typeid(Component);
+    detail::CastMemo& memo = detail::CastMemoSlot(from, to);
+    if (memo.from == from && memo.to == to)
+        return memo.is ? static_cast<const Component*>(object) : nullptr;
+    const Component* cast = dynamic_cast<const Component*>(object);
+    memo = {from, to, cast != nullptr};
+    return cast;
+}
+
 }  // namespace duorun

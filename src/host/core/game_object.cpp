@@ -60,7 +60,12 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component) {
     component->gameObject_ = this;
     Component& ref = *component;
     components_.push_back(std::move(component));
+    if (ref.uiElement_) CountUiElements(1);
     GetWorld().OnComponentAttached(ref);
+}
+
+void GameObject::CountUiElements(std::uint32_t count) {
+    for (GameObject* o = this; o; o = o->parent_) o->uiElementsBelow_ += count;
 }
 
 void GameObject::SetSceneOfTree(Scene& scene) {

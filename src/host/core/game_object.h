@@ -3,6 +3,7 @@
 // components. Everyone else holds a Ref.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,6 +44,9 @@ public:
     using ComponentList = std::vector<std::unique_ptr<Component>,
                                       recycled_memory::Allocator<std::unique_ptr<Component>>>;
     const ComponentList& Components() const { return components_; }
+    // How many UI elements (rect transforms) this object and its descendants carry, inactive
+    // ones included: a walk for UI elements skips a tree that has none.
+    std::uint32_t UiElementsAtAndBelow() const { return uiElementsBelow_; }
 
     // A new child at the parent's origin, active.
     GameObject& CreateChild(std::string name);
@@ -152,6 +156,10 @@ private:
     ObjectList children_;
     // where the object sits in its ObjectList (a hint the list checks before it trusts it)
     std::size_t listSlot_ = 0;
+    // components counted as UI elements on this object and its descendants
+    std::uint32_t uiElementsBelow_ = 0;
+    // Adds `count` (wrapping, to take away) to this object's count and every parent's.
+    void CountUiElements(std::uint32_t count);
 };
 
 }  // namespace duorun

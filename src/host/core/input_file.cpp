@@ -27,7 +27,7 @@ std::string DescribeBytes(std::size_t bytes) {
     return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
 
-InputFile ReadInputFile(const std::filesystem::path& path, std::size_t limit) {
+InputFile ReadInputFile(const std::filesystem::path& path, std::size_t limit, std::size_t room) {
     InputFile file;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
@@ -40,7 +40,7 @@ InputFile ReadInputFile(const std::filesystem::path& path, std::size_t limit) {
         static_cast<unsigned long long>(info.st_size) > limit)
         file.error = "it holds more than " + DescribeBytes(limit);
     if (file.error.empty()) {
-        file.bytes.reserve(static_cast<std::size_t>(info.st_size));
+        file.bytes.reserve(static_cast<std::size_t>(info.st_size) + room);
         char buffer[65536];
         for (;;) {
             const ssize_t n = ::read(fd, buffer, sizeof buffer);

@@ -24,8 +24,9 @@ struct InputFile {
 };
 
 // Reads the whole of `path` (a symbolic link is followed) when it is a regular file of at most
-// `limit` bytes.
-InputFile ReadInputFile(const std::filesystem::path& path, std::size_t limit);
+// `limit` bytes. `room`: bytes of room the string keeps past the contents (for a parser that
+// reads a little beyond the end of its text), unless the file grew while it was read.
+InputFile ReadInputFile(const std::filesystem::path& path, std::size_t limit, std::size_t room = 0);
 
 // Opens `path` to append to it, made when missing, when it is a regular file (a FIFO or a
 // device is refused without blocking). Returns the descriptor, blocking as usual from then on,

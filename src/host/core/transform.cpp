@@ -103,7 +103,11 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (!owned) std::abort();  // the tree is broken
 
     Scene& scene = newParent ? newParent->GetScene() : self.GetScene();
+    // The tree's UI elements leave the old parents' counts for the new ones'.
+    const std::uint32_t elements = self.uiElementsBelow_;
+    if (elements != 0 && self.parent_) self.parent_->CountUiElements(0u - elements);
     self.parent_ = newParent;
+    if (elements != 0 && newParent) newParent->CountUiElements(elements);
     Moved();
     GetWorld().BumpHierarchyVersion();
     self.SetSceneOfTree(scene);

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "host/core/behaviour.h"
+#include "host/core/component_cast.h"
 #include "host/core/slot_reuse.h"
 
 namespace duorun {
@@ -615,6 +616,8 @@ bool World::ForgetLifecycle(GameObject& root) {
 }
 
 void World::FreeObject(GameObject& object) {
+    if (object.uiElementsBelow_ != 0 && object.Parent())
+        object.Parent()->CountUiElements(0u - object.uiElementsBelow_);
     auto& siblings = object.Parent() ? object.Parent()->children_ : object.scene_->roots_;
     std::unique_ptr<GameObject> owned = siblings.take(object);
     owned.reset();
@@ -626,6 +629,7 @@ void World::FreeComponent(Component& c) {
     if (it == list.end()) return;
     std::unique_ptr<Component> owned = std::move(*it);
     list.erase(it);
+    if (owned->uiElement_) c.GetGameObject().CountUiElements(0u - 1u);
     owned.reset();
 }
 
@@ -662,7 +666,7 @@ void World::ProcessDestroyed() {
 void World::DeliverContact(GameObject& self, GameObject& other) {
     const Ref<GameObject> alive(&self);
     for (std::size_t i = 0; i < self.components_.size(); ++i) {
-        if (auto* b = dynamic_cast<Behaviour*>(self.components_[i].get()); b && b->enableHookRan_) {
+        if (auto* b = ComponentCast<Behaviour>(self.components_[i].get()); b && b->enableHookRan_) {
             b->OnContact(other);
             if (!alive) return;
         }

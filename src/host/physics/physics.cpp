@@ -786,6 +786,31 @@ bool Physics::CastRayNearest(const Vector3& origin, const Vector3& direction, Ra
     return true;
 }
 
+std::uint64_t Physics::GridVersion() {
+    Refresh();
+    return gridVersion_;
+}
+
+bool Physics::CollidersInCells(const Aabb& box, std::vector<Collider*>& out, glm::ivec2& lo,
+                               glm::ivec2& hi) {
+    out.clear();
+    if (!IsFinite(box.min) || !IsFinite(box.max)) return false;
+    Refresh();
+    if (!CellRange(box, lo, hi)) return false;
+    VisitCells(lo, hi, NextQueryStamp(), [&](std::uint32_t j) {
+        const Slot& s = slots_[j];
+        if (s.collider && !s.invalid) out.push_back(s.collider);
+    });
+    return true;
+}
+
+void Physics::BodyColliders(std::vector<Collider*>& out) {
+    out.clear();
+    Refresh();
+    for (std::uint32_t j : bodySlots_)
+        if (slots_[j].collider) out.push_back(slots_[j].collider);
+}
+
 void Physics::OverlapBox(const Aabb& box, std::vector<Collider*>& out, TriggerQuery triggers,
                          QueryOrder order) {
     out.clear();

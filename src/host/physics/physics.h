@@ -114,6 +114,23 @@ public:
                     TriggerQuery triggers = TriggerQuery::Include,
                     QueryOrder order = QueryOrder::Entered);
 
+    // Counts the changes of what the broad-phase grid holds, once what moved is placed: while
+    // it stays the same, every collider that belongs to no body lies in the cells it lay in.
+    std::uint64_t GridVersion();
+    // Every collider of the grid's cells under the box's ground (x and z), and those too large
+    // for the grid, however their bounds lie within those cells: while GridVersion() stays the
+    // same, a superset of what OverlapBox reports for any box over the same cells, bodies'
+    // colliders apart (see BodyColliders). In no particular order; `lo`..`hi` are the cells.
+    // False, with `out` empty, when the box is too large for the grid.
+    bool CollidersInCells(const Aabb& box, std::vector<Collider*>& out, glm::ivec2& lo,
+                          glm::ivec2& hi);
+    // The cells that `box` covers over x and z (false when too many for the grid).
+    bool CellsOf(const Aabb& box, glm::ivec2& lo, glm::ivec2& hi) const {
+        return CellRange(box, lo, hi);
+    }
+    // The colliders of bodies, which the grid leaves out.
+    void BodyColliders(std::vector<Collider*>& out);
+
     // ---- the contact pass
     // What the physics hook runs each physics step; callable directly by tools. A call made
     // from inside a contact callback does nothing.

@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <typeinfo>
 
 #include "host/content/object_pool.h"
+#include "host/core/component_cast.h"
 #include "host/core/game_object.h"
 #include "host/core/transform.h"
 #include "host/core/world.h"
@@ -148,10 +150,17 @@ Tween TweenRunner::Targeted(Kind kind, Component& target, float duration) {
 
 void TweenRunner::File(std::uint32_t index, int link, const Object* object) {
     Unfile(index, link);
-    const GameObject* owner = dynamic_cast<const GameObject*>(object);
-    if (!owner)
-        if (const auto* component = dynamic_cast<const Component*>(object))
+    // An object is a game object (a final class: its type alone tells) or a component, which
+    // the cast memo recognises without a walk of the class tree (a fill mark files a tween
+    // every frame).
+    const GameObject* owner = nullptr;
+    if (object) {
+        if (typeid(*object) == typeid(GameObject)) {
+            owner = static_cast<const GameObject*>(object);
+        } else if (const auto* component = ObjectAsComponent(object)) {
             owner = &component->GetGameObject();
+        }
+    }
     const std::uint32_t slot = owner ? owner->Handle().index : 0;
     if (slot == 0) return;
     if (firstFiled_.size() <= slot)

@@ -42,8 +42,9 @@ bool BlocksHere(const GameObject& o) {
 }
 
 // The last hit target in hierarchy order under `o` that contains `p`, or `top` unchanged.
+// A tree without UI elements holds no hit target.
 void Visit(GameObject& o, Vector2 p, GameObject*& top) {
-    if (!o.ActiveSelf() || !BlocksHere(o)) return;
+    if (o.UiElementsAtAndBelow() == 0 || !o.ActiveSelf() || !BlocksHere(o)) return;
     if (const auto* rect = o.GetComponent<RectTransform>();
         rect && rect->ScreenRect().Contains(p) && IsHitTarget(o)) {
         top = &o;

@@ -67,7 +67,7 @@ protected:
 
 class RectTransform final : public Component {
 public:
-    RectTransform() = default;
+    RectTransform() { CountAsUiElement(); }
 
     Vector2 AnchorMin() const { return anchorMin_; }
     void SetAnchorMin(Vector2 v);
