@@ -160,7 +160,7 @@ TEST(CameraShake, EachImpulseShakesAlongItsVelocityAndDiesAwayOverItsShapesDurat
     shape->amplitude = 0.5f;
     shape->frequency = 10.0f;
     shape->duration = 0.25f;
-    std::deque<CameraImpulse> impulses;
+    RecordRing<CameraImpulse> impulses(8);
     EXPECT_EQ(CameraShakeOffset(impulses, 1.0), Vector3(0, 0, 0));
     impulses.push_back({{}, {0, 0, 0}, {0, 2, 0}, shape, 1.0});
     impulses.push_back({{}, {0, 0, 0}, {1, 0, 0}, nullptr, 1.0});  // the default shape
