@@ -345,14 +345,17 @@ int main(int argc, char** argv) {
                       "heap allocations, %s as duorun plays them, after the start",
                       run.levels > 0 ? (std::string("50 levels of ") + run.name).c_str()
                                      : "600 s of endless");
-        const bool met = m.started && m.playFrames > 0 && m.play == 0;
-        allocatedInPlay = allocatedInPlay || !met;
-        Row(measure, "0 in play", figure, floor, ratio, met);
+        // Play and level ends are held at 0 (as the test holds them); level changes are
+        // counted toward the same goal.
+        const bool held = m.started && m.playFrames > 0 && m.play == 0 && m.end == 0;
+        allocatedInPlay = allocatedInPlay || !held;
+        Row(measure, "0 after the first level's start (play, level ends, level changes)", figure,
+            floor, ratio, held && m.change == 0);
     }
     if (allocatedInPlay) {
         std::fprintf(stderr,
-                     "bench_level: FAILED: play allocated on the heap in some mode (see the "
-                     "rows above); the per-frame path must allocate nothing\n");
+                     "bench_level: FAILED: play or a level's end allocated on the heap in some "
+                     "mode (see the rows above); they must allocate nothing\n");
         return 1;
     }
     return 0;

@@ -53,17 +53,24 @@ COVERING_TESTS = {
     "src/host/ui": ["test_ui", "test_front", "test_content", "test_dev_tools"],
     "src/host/text": ["test_ui", "test_content", "test_dev_tools"],
     "src/host/ports": ["test_host", "test_content", "test_services", "test_effects", "test_game"],
-    "src/front": ["test_front", "test_web"],
+    # The window and GL face is drawn by the pictures test, which runs under a display server
+    # of its own as the suite runs it (DISPLAY_TESTS).
+    "src/front": ["test_front", "test_web", "test_pictures"],
     "src/game": ["test_game", "test_scenarios", "test_app"],
 }
 
 
-# Files of a room that only a display exercises (the pictures test draws them under xvfb-run,
-# which the runner does not drive) or that only the browser build compiles: left out when the
-# whole room is mutated; name one as the room to mutate it anyway.
-DISPLAY_ONLY = {
-    "src/front": ["frame_renderer.cpp", "scene_pass.cpp", "ui_pass.cpp", "shader_program.cpp",
-                  "sdl_window.cpp", "stb.cpp", "web/web_main.cpp"],
+# Test binaries that draw: run under a virtual X server of their own (xvfb-run) with Mesa's
+# software renderer, as the suite runs them. Each shard starts its own server, looking for a
+# free display from a number of its own (servers started side by side from the same number race
+# for it), above the numbers the suite uses; MUTATE_DISPLAY moves them, for two runs side by side.
+DISPLAY_TESTS = {"test_pictures"}
+DISPLAY_FIRST = int(os.environ.get("MUTATE_DISPLAY", "300"))
+
+# Files of a room that only the browser build compiles (emcc), which the native build never
+# builds: left out when the whole room is mutated.
+BROWSER_ONLY = {
+    "src/front": ["web/web_main.cpp", "web/node_faces.cpp"],
 }
 
 
@@ -71,6 +78,9 @@ def covering_tests(room: str) -> list[str]:
     room = room.rstrip("/")
     if room in COVERING_TESTS:
         return COVERING_TESTS[room]
+    # One file is covered by what covers its folder.
+    if (ROOT / room).is_file():
+        return covering_tests(str(pathlib.PurePosixPath(room).parent))
     # src/<subsystem> is tested by tests/<subsystem>, then by the whole levels played.
     name = pathlib.PurePosixPath(room).name
     tests = [f"test_{name}"] if (ROOT / "tests" / name).is_dir() else []
@@ -218,7 +228,7 @@ def sources_of(room: str, headers: bool) -> list[pathlib.Path]:
     if folder.is_file():
         return [folder.relative_to(ROOT)]
     suffixes = (".cpp", ".h") if headers else (".cpp",)
-    skipped = {folder / name for name in DISPLAY_ONLY.get(room.rstrip("/"), [])}
+    skipped = {folder / name for name in BROWSER_ONLY.get(room.rstrip("/"), [])}
     files = sorted(p for p in folder.rglob("*") if p.suffix in suffixes and p not in skipped)
     return [p.relative_to(ROOT) for p in files]
 
@@ -266,17 +276,44 @@ def build(targets: list[str], jobs: int, quiet: bool = True) -> bool:
     return result.returncode == 0
 
 
+def test_command(target: str, shard: int) -> list[str]:
+    command = [str(BUILD / target), "--gtest_brief=1", "--gtest_fail_fast"]
+    if target not in DISPLAY_TESTS:
+        return command
+    xvfb = shutil.which("xvfb-run")
+    if not xvfb:
+        raise SystemExit(f"mutate: {target} draws and needs xvfb-run (scripts/bootstrap"
+                         " installs it)")
+    return [xvfb, "-a", "-n", str(DISPLAY_FIRST + 10 * shard), "-s", "-screen 0 1280x1024x24",
+            *command]
+
+
+def stop(process: subprocess.Popen) -> None:
+    """Ends a test and everything it started: a polite signal first, so that a display server
+    removes its lock file and its display number stays free, then a hard one."""
+    try:
+        os.killpg(process.pid, signal.SIGTERM)
+        process.wait(timeout=3)
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, signal.SIGKILL)
+        process.wait()
+    except ProcessLookupError:
+        process.wait()
+
+
 def run_tests(targets: list[str], time_limit: float, jobs: int) -> str:
     """'killed', 'survived' or 'timeout'. The binaries run side by side, each cut into shards
-    so that the jobs are used, and the first failure stops the rest."""
-    env = dict(os.environ, DUORUN_BINARY=str(BUILD / "duorun"), DUORUN_KILL_ROUNDS="0")
-    shards = max(1, jobs // len(targets))
+    so that the jobs are used (a drawing binary, the slowest, into as many as there are jobs),
+    and the first failure stops the rest."""
+    env = dict(os.environ, DUORUN_BINARY=str(BUILD / "duorun"), DUORUN_KILL_ROUNDS="0",
+               LIBGL_ALWAYS_SOFTWARE="1")
     processes = []
     for target in targets:
+        shards = jobs if target in DISPLAY_TESTS else max(1, jobs // len(targets))
         for index in range(shards):
             shard_env = dict(env, GTEST_TOTAL_SHARDS=str(shards), GTEST_SHARD_INDEX=str(index))
             processes.append(subprocess.Popen(
-                [str(BUILD / target), "--gtest_brief=1", "--gtest_fail_fast"], env=shard_env,
+                test_command(target, index), env=shard_env,
                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True))
     deadline = time.monotonic() + time_limit
     outcome = "survived"
@@ -297,8 +334,7 @@ def run_tests(targets: list[str], time_limit: float, jobs: int) -> str:
         return outcome
     finally:
         for process in processes:
-            os.killpg(process.pid, signal.SIGKILL)
-            process.wait()
+            stop(process)
 
 
 # --- the journal that restores a file a killed run left changed --------------------------------
@@ -426,9 +462,11 @@ def main() -> int:
     started = time.monotonic()
     if run_tests(tests, 600, args.jobs) != "survived":
         print("mutate: the tests fail on the unchanged sources; fix them first:", file=sys.stderr)
-        env = dict(os.environ, DUORUN_BINARY=str(BUILD / "duorun"), DUORUN_KILL_ROUNDS="0")
+        env = dict(os.environ, DUORUN_BINARY=str(BUILD / "duorun"), DUORUN_KILL_ROUNDS="0",
+                   LIBGL_ALWAYS_SOFTWARE="1")
         for target in tests:
-            run = subprocess.run([str(BUILD / target), "--gtest_brief=1"], env=env, text=True,
+            command = [c for c in test_command(target, 0) if c != "--gtest_fail_fast"]
+            run = subprocess.run(command, env=env, text=True,
                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=600)
             for line in run.stdout.splitlines():
                 if line.startswith("[  FAILED  ]") and "listed below" not in line:

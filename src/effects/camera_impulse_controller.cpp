@@ -3,6 +3,7 @@
 #include "effects/camera_shake_callback.h"
 #include "host/content/type_registry.h"
 #include "host/core/reflect.h"
+#include "host/ports/camera_impulse.h"
 
 namespace duorun {
 
@@ -14,6 +15,8 @@ void CameraImpulseController::Reflect(Fields& f) {
 }
 
 void CameraImpulseController::OnEnable() {
+    // The world's impulse port (and its recorder) made now, not at the first shake in play.
+    CameraImpulses::Of(GetWorld());
     CameraShakeCallback::Current().Add(this, &CameraImpulseController::GenerateImpulse);
 }
 

@@ -6,6 +6,7 @@
 #include "effects/reward_machine.h"
 #include "host/content/instantiate.h"
 #include "host/content/type_registry.h"
+#include "host/render/particle_system.h"
 #include "host/ui/screen_input.h"
 
 namespace duorun {
@@ -35,6 +36,20 @@ void EffectsManager::OnCreate() {
         }
     }
     mainCamera = Camera::Main();
+    // One copy of each confetti waits from the start, so that a win makes none.
+    for (const auto& [key, original] : confettiTemplateByConfettiType) {
+        if (!original) continue;
+        auto copies = std::make_unique<ConfettiCopies>();
+        copies->pool.SetFreshCopies(true);
+        copies->pool.SetTemplate(*original, GetTransform());
+        copies->pool.Prepare(1);
+        // with its particles' room, which its first play would make otherwise
+        if (const GameObject* copy = copies->pool.Idle(0))
+            for (ParticleSystem* particles : copy->GetComponentsInChildren<ParticleSystem>(true))
+                particles->ReserveParticles();
+        copies->playing.reserve(4);
+        confettiCopies_.emplace(key, std::move(copies));
+    }
 }
 
 Camera* EffectsManager::MainCamera() {
@@ -137,7 +152,27 @@ void EffectsManager::PlayConfetti(ConfettiType type) {
                                     "; nothing is played");
         return;
     }
-    Instantiate(*confettiTemplate);
+    const auto copies = confettiCopies_.find(static_cast<int>(type));
+    if (copies == confettiCopies_.end()) {
+        Instantiate(*confettiTemplate);
+        return;
+    }
+    ConfettiCopies& c = *copies->second;
+    // The copies that played out (switched off by their particle system) go back first.
+    std::erase_if(c.playing, [&c](const Ref<GameObject>& ref) {
+        GameObject* copy = ref.Get();
+        if (!copy || copy->IsDestroyRequested()) return true;
+        if (copy->ActiveSelf()) return false;
+        c.pool.Release(*copy);
+        return true;
+    });
+    GameObject* copy = c.pool.Take(nullptr);
+    if (!copy) return;
+    // Switched off when it has played out, to be used again, where the template destroys it.
+    if (auto* particles = copy->GetComponent<ParticleSystem>();
+        particles && particles->StopAction() == ParticleStopAction::Destroy)
+        particles->SetStopAction(ParticleStopAction::Disable);
+    c.playing.emplace_back(copy);
 }
 
 DUORUN_REGISTER_COMPONENT(EffectsManager)

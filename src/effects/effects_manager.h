@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "effects/pop_up_space.h"
 #include "effects/reward_entity_components.h"
 #include "effects/text_pop_up.h"
+#include "host/content/object_pool.h"
 #include "host/core/event.h"
 #include "host/core/game_object.h"
 #include "host/core/math.h"
@@ -153,8 +155,11 @@ public:
     void ShowRewardBurstWorldSpace(int count = 1, std::optional<Vector3> spawnPoint = {},
                                    std::optional<Vector2> destination = {}, int templateIndex = -1);
 
-    // Instantiates the confetti of that type at its template's own placement, at the scene
-    // root. A type without confetti logs a warning and plays nothing.
+    // Plays the confetti of that type at its template's own placement, at the active scene's
+    // root: a copy that starts as a new one would (its skin setters apply the theme when they
+    // start), made when the manager was created and used again once it has played out (its
+    // particle system switches it off instead of destroying it). A type without confetti logs
+    // a warning and plays nothing.
     void PlayConfetti(ConfettiType type);
 
     void Reflect(Fields& fields) override;
@@ -172,6 +177,13 @@ private:
     std::map<int, Ref<GameObject>> confettiTemplateByConfettiType;
     // The host's main camera / empty when it had none.
     Ref<Camera> mainCamera;
+    // The copies of one confetti template and those of them that play.
+    struct ConfettiCopies {
+        ObjectPool pool;
+        std::vector<Ref<GameObject>> playing;
+    };
+    // keyed as confettiTemplateByConfettiType
+    std::map<int, std::unique_ptr<ConfettiCopies>> confettiCopies_;
 };
 
 }  // namespace duorun

@@ -21,14 +21,12 @@ void RewardMachine::OnEnable() {
     LevelManager* levels = LevelManager::Instance();
     if (!levels) return;
     levels->OnLevelStart.Add(this, &RewardMachine::PrepareIcons);
-    levels->OnLevelComplete.Add(this, &RewardMachine::ClearIcons);
     levels_ = levels;
 }
 
 void RewardMachine::OnDisable() {
     if (LevelManager* levels = levels_.Get()) {
         levels->OnLevelStart.Remove(this, &RewardMachine::PrepareIcons);
-        levels->OnLevelComplete.Remove(this, &RewardMachine::ClearIcons);
     }
     levels_.Reset();
 }

@@ -1,8 +1,9 @@
 // RewardMachine: bursts reward icons out of a spot, scatters them a little, flies them into
 // the counter rectangle and takes each back a while after it arrives. Icons come from a pool
 // per template, prepared at the start of every level for each icon template of the effects
-// manager and cleared when the level completes, so that a burst in play makes no object; an
-// icon taken back waits, reset, for the next burst. The pop-up clean-up leaves icons alone.
+// manager and kept from level to level, so that neither a burst in play nor a change of level
+// makes an object; an icon taken back waits, reset, for the next burst. The pop-up clean-up leaves
+// icons alone.
 #pragma once
 
 #include <memory>
@@ -45,7 +46,7 @@ public:
     // Makes `iconsPrepared` idle icons of each template the effects manager names (done at
     // every level start); a template whose icons are ready makes no more.
     void PrepareIcons();
-    // Drops the idle icons (done when a level completes); icons still flying go when they land.
+    // Drops the idle icons (done when the machine goes); icons still flying go when they land.
     void ClearIcons();
 
     void Reflect(Fields& fields) override;

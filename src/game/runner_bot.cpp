@@ -167,6 +167,8 @@ RunnerBot::Options RunnerBot::Options::For(Skill skill) {
 RunnerBot::RunnerBot(World& world, Options options) : world_(world), options_(options) {
     // The obstacles of a level, or of the endless pieces laid ahead, fit without growing.
     obstacleIndex_.reserve(1024);
+    // the buttons of an end screen's group, looked at to tap continue
+    buttons_.reserve(16);
 }
 
 void RunnerBot::BeforeStep() {
@@ -601,7 +603,9 @@ void RunnerBot::TapContinue(LevelManager::LevelStateType state) {
         if (screen.LevelStateType != state) continue;
         for (const Ref<CanvasGroup>& group : screen.activeCanvasGroups) {
             if (!group) continue;
-            for (Button* button : group->GetGameObject().GetComponentsInChildren<Button>()) {
+            buttons_.clear();
+            group->GetGameObject().GetComponentsInChildren(buttons_);
+            for (Button* button : buttons_) {
                 const RectTransform* rect = button->GetGameObject().GetComponent<RectTransform>();
                 if (!rect || !button->IsInteractable()) continue;
                 // Only a button that a finger would reach: the top element at its centre.

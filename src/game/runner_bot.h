@@ -41,6 +41,7 @@ class GameObject;
 class PlayerBehaviour;
 class FinishPlayerBehaviour;
 class GameSettings;
+class Button;
 
 class RunnerBot {
 public:
@@ -157,6 +158,7 @@ private:
     // a button tap is down and is released before the next frame
     bool tapping_ = false;
     Vector2 tapAt_{0, 0};
+    std::vector<Button*> buttons_;
 };
 
 }  // namespace duorun

@@ -31,7 +31,7 @@ GameObject* LevelSelector::Select(int level) {
     Random& shared = provider->GetWorld().GetRandom();
     const Random::State saved = shared.GetState();
     shared.SetState(randomState);
-    std::vector<PieceWithDistance> candidates;
+    std::vector<PieceWithDistance>& candidates = candidates_;
     for (int k = static_cast<int>(map.size()) + 1; k <= level; ++k) {
         candidates.clear();
         for (const SpecialPiece& special : provider->SpecialLevels())

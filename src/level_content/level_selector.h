@@ -5,7 +5,10 @@
 // played longest ago. Specials take their numbers from the regular templates.
 #pragma once
 
+#include <vector>
+
 #include "host/core/random.h"
+#include "level_content/piece_with_distance.h"
 #include "level_content/selector_base.h"
 
 namespace duorun {
@@ -32,6 +35,8 @@ public:
 
 private:
     Random::State randomState;
+    // the templates a level may have, kept from one selection to the next
+    std::vector<PieceWithDistance> candidates_;
 };
 
 }  // namespace duorun

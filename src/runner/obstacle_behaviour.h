@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/core/behaviour.h"
+#include "host/core/recycled_memory.h"
 #include "host/core/ref.h"
 #include "host/render/fracture.h"
 #include "runner/color_part_type.h"
@@ -17,9 +18,10 @@ public:
     ColorPartType Type() const { return _type; }
     void SetType(ColorPartType type) { _type = type; }
     // The breakable pieces, shattered in this order.
-    const std::vector<Ref<MeshFracture>>& FractureGeometry() const { return _fractureGeometry; }
-    void SetFractureGeometry(std::vector<Ref<MeshFracture>> pieces) {
-        _fractureGeometry = std::move(pieces);
+    using Pieces = std::vector<Ref<MeshFracture>, recycled_memory::Allocator<Ref<MeshFracture>>>;
+    const Pieces& FractureGeometry() const { return _fractureGeometry; }
+    void SetFractureGeometry(const std::vector<Ref<MeshFracture>>& pieces) {
+        _fractureGeometry.assign(pieces.begin(), pieces.end());
     }
 
     // Shatters the obstacle: every piece still there is asked to fracture.
@@ -29,7 +31,9 @@ public:
 
 private:
     ColorPartType _type = ColorPartType::Green;
-    std::vector<Ref<MeshFracture>> _fractureGeometry;
+    // in recycled memory, as the obstacle is: a level's obstacles made after the last
+    // level's went take the room those gave back (host/core/recycled_memory.h)
+    Pieces _fractureGeometry;
 };
 
 }  // namespace duorun

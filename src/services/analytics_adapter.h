@@ -10,6 +10,9 @@ namespace duorun {
 
 class AnalyticsAdapter : public BehaviourSingleton<AnalyticsAdapter> {
 public:
+    // Room for a finish report's parameters, so that reporting allocates nothing.
+    AnalyticsAdapter() { eventParameters.reserve(4); }
+
     static constexpr std::string_view kLevelStartEvent = "level_start";
     static constexpr std::string_view kLevelFinishEvent = "level_finish";
 

@@ -48,7 +48,7 @@ void InterstitialAdsManager::OnLevelComplete() {
     ShowInterstitialAd();
 }
 
-std::string InterstitialAdsManager::GetAdUnitID() const {
+const std::string& InterstitialAdsManager::GetAdUnitID() const {
     return androidSettings.AdUnitId();
 }
 

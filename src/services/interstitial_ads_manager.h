@@ -38,7 +38,7 @@ protected:
 
 private:
     void OnLevelComplete();
-    std::string GetAdUnitID() const;
+    const std::string& GetAdUnitID() const;
     int GetInterstitialFrequency() const;
 
     // levels completed since the manager was made

@@ -39,12 +39,19 @@ void StageProgressSlider::OnProgressChanged(bool immdediate) {
 }
 
 void StageProgressSlider::Initialize() {
-    std::vector<StageIndicatorBehaviour*> found =
-        GetGameObject().GetComponentsInChildren<StageIndicatorBehaviour>(true);
-    std::stable_sort(found.begin(), found.end(),
-                     [](const StageIndicatorBehaviour* a, const StageIndicatorBehaviour* b) {
-                         return a->GetTransform().Position().x < b->GetTransform().Position().x;
-                     });
+    // Into a kept list, sorted by x in place, marks at the same x kept in hierarchy order (a
+    // stable sort that needs no room of its own): done at every level's start, it allocates
+    // nothing once the marks have been found once.
+    std::vector<StageIndicatorBehaviour*>& found = found_;
+    found.clear();
+    GetGameObject().GetComponentsInChildren(found, true);
+    for (std::size_t i = 1; i < found.size(); ++i) {
+        StageIndicatorBehaviour* mark = found[i];
+        const float x = mark->GetTransform().Position().x;
+        std::size_t j = i;
+        for (; j > 0 && x < found[j - 1]->GetTransform().Position().x; --j) found[j] = found[j - 1];
+        found[j] = mark;
+    }
     indicators.assign(found.begin(), found.end());
     for (std::size_t i = indicators.size(); i-- > 0;) {
         StageIndicatorBehaviour* mark = indicators[i].Get();

@@ -44,6 +44,8 @@ private:
 
     int stagesCount = 3;
     std::vector<Ref<StageIndicatorBehaviour>> indicators;
+    // the marks found by Initialize, kept for the next level's
+    std::vector<StageIndicatorBehaviour*> found_;
     // percent, 0 to 100
     int fill = 0;
 };

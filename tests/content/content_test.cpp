@@ -112,11 +112,13 @@ TEST_F(ContentTest, ReadsEveryKindOfField) {
             "onValue": [{"target": {"ref": "other", "component": "Linker"}, "method": "Count"}]
           }}
         ]},
-        {"name": "Other", "id": "other", "components": [{"type": "Linker"}]}
+        {"name": "Other", "id": "other", "components": [{"type": "Linker"}]},
+        {"name": "Plain", "components": [{"type": "AllFields", "fields": {
+          "transform": {"ref": "other"}, "number": 1e2, "big": -3.0}}]}
       ]
     })");
     ASSERT_TRUE(result.Ok()) << result.error->ToString();
-    ASSERT_EQ(result.content.objects.size(), 2u);
+    ASSERT_EQ(result.content.objects.size(), 3u);
     auto& f = *result.content.objects[0]->GetComponent<AllFields>();
     GameObject& other = *result.content.objects[1];
 
@@ -146,6 +148,12 @@ TEST_F(ContentTest, ReadsEveryKindOfField) {
     EXPECT_EQ(f.object.Get(), &other);
     EXPECT_EQ(f.linker.Get(), other.GetComponent<Linker>());
     EXPECT_EQ(f.transform.Get(), &other.GetTransform());
+    EXPECT_EQ(result.content.objects[2]->GetComponent<AllFields>()->transform.Get(),
+              &other.GetTransform())
+        << "an object's reference to a transform is its Transform";
+    EXPECT_EQ(result.content.objects[2]->GetComponent<AllFields>()->number, 100)
+        << "a whole number written with a point or an exponent";
+    EXPECT_EQ(result.content.objects[2]->GetComponent<AllFields>()->big, -3);
     EXPECT_EQ(f.settings, Store().Find<TestSettings>("Fast"));
 
     f.onValue.Raise(4);
@@ -288,6 +296,16 @@ const BadFile kBadFiles[] = {
          {"onFire": [{"target": {"ref": "a", "component": "Linker"}, "method": "Count"}]}}]}]})",
      "bad.json: objects/A: Linker.onFire[0]: method \"Count\" of Linker takes other arguments than "
      "the event"},
+    {"an integer beyond its field's range",
+     R"({"objects": [{"name": "A", "components": [{"type": "AllFields", "fields": {"tiny": 128}}]}]})",
+     "bad.json: objects/A: AllFields.tiny: 128 is out of range for a signed 8-bit integer"},
+    {"an unknown key in an event binding",
+     R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Linker", "fields":
+         {"onFire": [{"target": {"ref": "a"}, "method": "Respond", "when": 1}]}}]}]})",
+     "bad.json: objects/A: Linker.onFire[0]: unknown key \"when\""},
+    {"an unknown key in an asset",
+     R"({"assets": [{"type": "TestSettings", "name": "X", "feilds": {"speed": 2}}]})",
+     "bad.json: assets/X: unknown key \"feilds\""},
     {"unknown asset type", R"({"assets": [{"type": "Nope", "name": "X"}]})",
      "bad.json: assets/X: unknown asset type \"Nope\""},
     {"asset name taken",
@@ -332,6 +350,17 @@ TEST_F(ContentTest, AMissingFileIsAnError) {
               "/no/such/dir/level.json: cannot read the file: No such file or directory");
 }
 
+// A load builds in a scene of its own, which it leaves behind neither on success nor on failure.
+TEST_F(ContentTest, ALoadLeavesNoSceneOfItsOwnBehind) {
+    const std::size_t loaded = world.LoadedScenes().size();
+    ASSERT_TRUE(LoadContentText(world, R"({"objects": [{"name": "A"}]})", "good.json").Ok());
+    EXPECT_FALSE(LoadContentText(world, R"({"objects": [{"name": 1}]})", "bad.json").Ok());
+    EXPECT_EQ(world.FindScene("<loading good.json>"), nullptr);
+    EXPECT_EQ(world.FindScene("<loading bad.json>"), nullptr);
+    EXPECT_EQ(world.LoadedScenes().size(), loaded);
+    EXPECT_NE(world.FindObjectByName("A"), nullptr);
+}
+
 TEST_F(ContentTest, AStagedLoadCommitsOnce) {
     Scene& staging = world.CreateScene("<staging>", -1, false);
     ContentLoader loader(world, staging, "once.json", R"({"objects": [{"name": "A"}]})");
@@ -369,6 +398,8 @@ TEST_F(ContentTest, SavedContentLoadsBackTheSame) {
 
     all.flag = true;
     all.tiny = -5;
+    all.shortCount = 0x1234;
+    all.big = -0x0102030405060708LL;
     all.huge = 18446744073709551615ULL;
     all.number = -2;
     all.ratio = 0.1f;
@@ -422,12 +453,50 @@ TEST_F(ContentTest, SavedContentLoadsBackTheSame) {
     EXPECT_EQ(copyAll.settings->fallback, other.Get<AssetStore>().Find<TestSettings>("Fast"));
     EXPECT_EQ(copyAll.ratio, 0.1f);
     EXPECT_EQ(copyAll.huge, all.huge);
+    EXPECT_EQ(copyAll.shortCount, 0x1234);
+    EXPECT_EQ(copyAll.byNumber, all.byNumber);
+    EXPECT_EQ(copyAll.byHue, all.byHue);
+    EXPECT_NE(saved.find("\"Blue\": 2"), std::string::npos) << "enum keys are written by name";
+    EXPECT_EQ(copyAll.big, -0x0102030405060708LL);
+    EXPECT_NE(saved.find("\"shortCount\": 4660,"), std::string::npos);
+    EXPECT_NE(saved.find("\"big\": -72623859790382856,"), std::string::npos);
     EXPECT_EQ(copyAll.number, -2);
     EXPECT_EQ(copyAll.hue, Hue::Yellow);
     EXPECT_EQ(copyAll.text, all.text);
     EXPECT_EQ(copyAll.layer, all.layer);
     EXPECT_FALSE(copySecond.GetGameObject().ActiveSelf());
     EXPECT_NE(saved.find("\"ratio\": 0.1,"), std::string::npos) << "floats are written short";
+}
+
+// Saved content reads as people write it: two spaces a level, and arrays of plain values on
+// one line.
+TEST_F(ContentTest, SavedContentIsIndentedTwoSpacesALevel) {
+    GameObject& level = world.CreateObject("Level");
+    level.AddComponent<HookProbe>().value = 3;
+    EXPECT_EQ(SaveObjectTree(level), R"({
+  "objects": [
+    {
+      "name": "Level",
+      "components": [
+        {
+          "type": "Transform",
+          "fields": {
+            "localPosition": [0.0, 0.0, 0.0],
+            "localRotation": [0.0, 0.0, 0.0, 1.0],
+            "localScale": [1.0, 1.0, 1.0]
+          }
+        },
+        {
+          "type": "HookProbe",
+          "fields": {
+            "value": 3
+          }
+        }
+      ]
+    }
+  ]
+}
+)");
 }
 
 // What saving writes, loading reads back to the same bits: the largest floats (whose shortest

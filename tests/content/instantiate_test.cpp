@@ -273,5 +273,56 @@ TEST_F(InstantiateTest, ReinstatePointsReferencesBackIntoTheCopy) {
     EXPECT_EQ(mine.outside.Get(), later.GetComponent<HookProbe>());
 }
 
+// A reference to an object outside the copied tree stays on that object, even when that object
+// was itself copied earlier: only what this copy made is mapped.
+TEST_F(InstantiateTest, AnOutsideObjectCopiedEarlierIsStillTheOneReferenced) {
+    GameObject& outside = world.CreateObject("Outside");
+    auto& probe = outside.AddComponent<HookProbe>();
+    GameObject* outsideCopy = Instantiate(outside);
+    ASSERT_NE(outsideCopy, nullptr);
+
+    GameObject& piece = Template("Piece");
+    piece.AddComponent<Linker>().outside = &probe;
+    GameObject* copy = Instantiate(piece);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetComponent<Linker>()->outside.Get(), &probe);
+}
+
+// A reference to a component inside the tree points again at the copy's own after reinstating.
+TEST_F(InstantiateTest, ReinstatePointsComponentReferencesBackIntoTheCopy) {
+    GameObject& piece = Template("Piece");
+    auto& linker = piece.AddComponent<Linker>();
+    linker.outside = &piece.CreateChild("Marker").AddComponent<HookProbe>();
+    GameObject* copy = Instantiate(piece);
+    ASSERT_NE(copy, nullptr);
+    HookProbe* own = copy->GetTransform().Child(0).GetGameObject().GetComponent<HookProbe>();
+    auto& mine = *copy->GetComponent<Linker>();
+    EXPECT_EQ(mine.outside.Get(), own);
+    mine.outside = nullptr;
+    ASSERT_TRUE(Reinstate(piece, *copy));
+    EXPECT_EQ(mine.outside.Get(), own);
+}
+
+// Reinstating puts back the tags and the active flags below the root as the copy had them.
+TEST_F(InstantiateTest, ReinstatePutsBackTagsAndActiveFlags) {
+    GameObject& piece = Template("Piece");
+    piece.SetTag("Obstacle");
+    GameObject& marker = piece.CreateChild("Marker");
+    marker.SetTag("Marker");
+    GameObject* copy = Instantiate(piece);
+    ASSERT_NE(copy, nullptr);
+    GameObject& copyMarker = copy->GetTransform().Child(0).GetGameObject();
+    EXPECT_EQ(copy->Tag(), "Obstacle");
+    EXPECT_EQ(copyMarker.Tag(), "Marker");
+
+    copy->SetTag("Used");
+    copyMarker.SetTag("Used");
+    copyMarker.SetActive(false);
+    ASSERT_TRUE(Reinstate(piece, *copy));
+    EXPECT_EQ(copy->Tag(), "Obstacle");
+    EXPECT_EQ(copyMarker.Tag(), "Marker");
+    EXPECT_TRUE(copyMarker.ActiveSelf());
+}
+
 }  // namespace
 }  // namespace duorun::testing

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "content/test_types.h"
+#include "host/content/instantiate.h"
 #include "host/core/routine.h"
 
 namespace duorun::testing {
@@ -156,6 +160,15 @@ TEST_F(ObjectPoolTest, CopiesThePoolCannotReuseAreDestroyed) {
 namespace duorun::testing {
 namespace {
 
+// With its keeper gone the pool has nowhere to hold copies: it makes none.
+TEST_F(ObjectPoolTest, WithoutItsKeeperThePoolMakesNothing) {
+    world.Destroy(keeper);
+    world.Step(0.1f);
+    EXPECT_EQ(pool.Take(&user.GetTransform()), nullptr);
+    EXPECT_FALSE(pool.Prepare(1));
+    EXPECT_EQ(pool.MadeCount(), 0u);
+}
+
 TEST_F(ObjectPoolTest, AnIdleCopyMarkedForDestructionIsNeverHandedOut) {
     ASSERT_TRUE(pool.Prepare(2));
     GameObject* first = pool.Take(&user.GetTransform());
@@ -169,6 +182,80 @@ TEST_F(ObjectPoolTest, AnIdleCopyMarkedForDestructionIsNeverHandedOut) {
     ASSERT_NE(taken, nullptr);
     EXPECT_EQ(taken, first);
     EXPECT_FALSE(taken->IsDestroyRequested());
+
+    // Gone for good once the frame ends: the next Take makes a new copy.
+    pool.Release(*taken);
+    world.Destroy(*taken);
+    world.Step(0.1f);
+    GameObject* fresh = pool.Take(&user.GetTransform());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_FALSE(fresh->IsDestroyRequested());
+    EXPECT_TRUE(fresh->ActiveInHierarchy());
+}
+
+}  // namespace
+}  // namespace duorun::testing
+
+namespace duorun::testing {
+namespace {
+
+// Notes every hook it gets, the start hook included.
+class StartProbe : public Behaviour {
+protected:
+    void OnCreate() override { Note("OnCreate"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void OnStart() override { Note("OnStart"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+};
+
+TEST(FreshObjectPool, EveryUseOfACopyGetsTheHooksOfANewCopyAndEveryReleaseThoseOfADestroyedOne) {
+    World world;
+    world.Get<TypeRegistry>().RegisterComponent<StartProbe>("StartProbe");
+    GameObject& original = world.CreateObject("Confetti", &world.TemplateScene());
+    original.AddComponent<StartProbe>();
+    original.CreateChild("Part").AddComponent<StartProbe>();
+    GameObject& keeper = world.CreateObject("Keeper");
+    std::vector<std::string>& lines = world.Get<Journal>().lines;
+
+    // What a new copy gets: made, stepped once, destroyed.
+    Instantiate(original, nullptr, false);
+    world.Step(0.1f);
+    world.Destroy(world.FindObjectByName("Confetti"));
+    world.Step(0.1f);
+    const std::vector<std::string> asNew = lines;
+    ASSERT_EQ(asNew.size(), 10u);
+
+    // Without fresh copies, the creation, start and destroy hooks run once in all.
+    const std::vector<std::string> reusedFirst(asNew.begin(), asNew.end() - 2);
+    const std::vector<std::string> reusedAgain = {"OnEnable", "OnEnable", "OnDisable", "OnDisable"};
+    struct Case {
+        bool fresh;
+        std::vector<std::string> firstUse;
+        std::vector<std::string> secondUse;
+    };
+    const Case cases[] = {
+        {true, asNew, asNew},
+        {false, reusedFirst, reusedAgain},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fresh ? "fresh copies" : "reused copies");
+        ObjectPool pool;
+        pool.SetFreshCopies(c.fresh);
+        pool.SetTemplate(original, keeper.GetTransform());
+        ASSERT_TRUE(pool.Prepare(1));
+        GameObject* const made = pool.Idle(0);
+        for (int use = 0; use < 2; ++use) {
+            lines.clear();
+            GameObject* copy = pool.Take(nullptr);
+            ASSERT_EQ(copy, made) << "the same copy each time";
+            EXPECT_EQ(&copy->GetScene(), &world.ActiveScene()) << "a root where a new copy goes";
+            world.Step(0.1f);
+            pool.Release(*copy);
+            world.Step(0.1f);
+            EXPECT_EQ(lines, use == 0 ? c.firstUse : c.secondUse) << "use " << use;
+        }
+    }
 }
 
 }  // namespace

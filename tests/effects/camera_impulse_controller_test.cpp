@@ -28,7 +28,7 @@ protected:
         controller.heavySignal = heavy;
     }
 
-    const std::deque<CameraImpulse>& Impulses() {
+    const RecordRing<CameraImpulse>& Impulses() {
         return CameraImpulses::Of(world).Recorder()->Impulses();
     }
 

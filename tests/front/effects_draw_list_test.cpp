@@ -102,6 +102,36 @@ TEST(EffectsDrawList, ATrailIsABandThroughItsPointsInItsGradient) {
     EXPECT_NEAR(glm::length(nearest.corners[2] - nearest.corners[3]), 0.6f, 1e-4f);
 }
 
+// Where the trail turns, the band lies across the line through the point's two neighbours and
+// faces the camera: a zig-zag off the view's axis, each turn checked.
+TEST(EffectsDrawList, ATrailTurnsWithItsBandAcrossItsNeighboursLine) {
+    Scene s;
+    GameObject& body = s.world.CreateObject("Body");
+    TrailRenderer& trail = body.AddComponent<TrailRenderer>();
+    trail.SetTime(10.0f);
+    trail.SetStartWidth(1.0f);
+    trail.SetEndWidth(1.0f);
+    const std::vector<Vector3> path = {{-1, 1, 10}, {1, 1, 10}, {1, 3, 10}, {3, 3, 10}, {3, 5, 10}};
+    for (const Vector3& at : path) {
+        body.GetTransform().SetPosition(at);
+        s.world.Step(0.1f);
+    }
+    s.list.Build(s.world, 400, 800);
+    int turns = 0;
+    for (std::size_t k = 1; k + 1 < path.size(); ++k)
+        for (const front::EffectQuad& q : s.list.Effects())
+            for (const auto& [plus, minus] : {std::pair{1, 0}, std::pair{2, 3}}) {
+                const Vector3 middle = (q.corners[plus] + q.corners[minus]) * 0.5f;
+                if (glm::length(middle - path[k]) > 1e-4f) continue;
+                const Vector3 side = q.corners[plus] - middle;
+                EXPECT_NEAR(glm::dot(side, path[k + 1] - path[k - 1]), 0.0f, 1e-4f) << k;
+                EXPECT_NEAR(glm::dot(side, path[k]), 0.0f, 1e-4f) << k << ": faces the camera";
+                EXPECT_NEAR(glm::length(side), 0.5f, 1e-4f) << k;
+                ++turns;
+            }
+    EXPECT_EQ(turns, 6) << "each turn ends one segment and starts the next";
+}
+
 TEST(EffectsDrawList, ASpriteWithTheGradientShaderRunsFromBottomToTopColour) {
     Scene s;
     auto sprite = std::make_shared<Sprite>();

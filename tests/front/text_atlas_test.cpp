@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -162,6 +163,22 @@ TEST(CheckedFont, DamagedFontsAreRefusedInOneLine) {
     struct Damage {
         const char* what;
         std::function<void(Bytes&)> apply;
+        // where what is wrong could be mistaken for another fault, the reason given
+        const char* reason = nullptr;
+    };
+    // A composite 'A' of one part, 'V', moved by (dx, dy) words and scaled by about two
+    // (`matrix`: by a two-by-two matrix, else by one scale).
+    const auto movedAndScaled = [](std::uint32_t dx, std::uint32_t dy, bool matrix) {
+        return [=](Bytes& b) {
+            const GlyphPlace a = Place(b, 'A');
+            Put16(b, a.outline, 0xFFFF);
+            Put16(b, a.outline + 10, 2 | 1 | (matrix ? 128 : 8));
+            Put16(b, a.outline + 12, static_cast<std::uint32_t>(Place(b, 'V').glyph));
+            Put16(b, a.outline + 14, dx);
+            Put16(b, a.outline + 16, dy);
+            const std::uint32_t m[4] = {0x7FFF, 0, 0, 0x7FFF};
+            for (int k = 0; k < (matrix ? 4 : 1); ++k) Put16(b, a.outline + 18 + 2 * k, m[k]);
+        };
     };
     const auto truncate = [](std::size_t size) {
         return [size](Bytes& b) { b.resize(std::min(size, b.size())); };
@@ -263,6 +280,77 @@ TEST(CheckedFont, DamagedFontsAreRefusedInOneLine) {
              Put16(b, a.outline + 18, 0x7FFF);  // almost twice as large
          }},
         {"the pair positions' lookups beyond the GPOS table", at("GPOS", 8, 0xFFF0, false)},
+        // a part whose points land beyond 16 bits only once scaled
+        {"a glyph part moved right and scaled up", movedAndScaled(16000, 0, false),
+         "a glyph component is moved too far"},
+        {"a glyph part moved up and scaled up", movedAndScaled(0, 16000, false),
+         "a glyph component is moved too far"},
+        {"a glyph part moved and scaled by a matrix", movedAndScaled(16000, 0, true),
+         "a glyph component is moved too far"},
+        {"a glyph part moved up and scaled by a matrix", movedAndScaled(0, 16000, true),
+         "a glyph component is moved too far"},
+        {"every printable glyph's box nearly as large as the atlas",
+         [](Bytes& b) {
+             for (char c = 33; c < 127; ++c) {
+                 const std::size_t g = Place(b, c).outline;
+                 Put16(b, g + 2, static_cast<std::uint16_t>(-14000));
+                 Put16(b, g + 4, static_cast<std::uint16_t>(-14000));
+                 Put16(b, g + 6, 14000);
+                 Put16(b, g + 8, 14000);
+             }
+         },
+         "its glyphs take too long to draw"},
+        {"a start of no font kind", [](Bytes& b) { std::memcpy(b.data(), "wxyz", 4); },
+         "it does not start as a TrueType font"},
+        {"a question mark without an outline",
+         [](Bytes& b) {
+             // the next glyph starts where the question mark does, and reads as it
+             const GlyphPlace q = Place(b, '?');
+             Put32(b, q.loca + 4, Get32(b, q.loca));
+         },
+         "it has no question mark to draw"},
+        {"two contours ending on the same point",
+         [](Bytes& b) {
+             const std::size_t g = Place(b, 'A').outline;
+             Put16(b, g, 2);
+             Put16(b, g + 10, 5);
+             Put16(b, g + 12, 5);
+         },
+         "a glyph's contours are out of order"},
+        {"a glyph made of the glyph one past the last",
+         [](Bytes& b) {
+             const GlyphPlace a = Place(b, 'A');
+             Put16(b, a.outline, 0xFFFF);
+             Put16(b, a.outline + 10, 2);
+             Put16(b, a.outline + 12, Get16(b, TableAt(b, "maxp") + 4));
+         },
+         "a glyph component beyond its glyph count"},
+        {"a glyph part placed by matching points",
+         [](Bytes& b) {
+             const GlyphPlace a = Place(b, 'A');
+             Put16(b, a.outline, 0xFFFF);
+             Put16(b, a.outline + 10, 1);  // two point numbers as words, not offsets
+             Put16(b, a.outline + 12, static_cast<std::uint32_t>(Place(b, 'V').glyph));
+         },
+         "a glyph component is placed by matching points"},
+        {"a glyph of nine bytes",
+         [](Bytes& b) { Put32(b, Place(b, 'A').loca + 4, Get32(b, Place(b, 'A').loca) + 9); },
+         "a glyph is shorter than its header"},
+        {"a cmap table cut inside its one record",
+         [](Bytes& b) {
+             Put16(b, TableAt(b, "cmap") + 2, 1);
+             Put32(b, Record(b, "cmap") + 12, 11);
+         },
+         "its cmap table is shorter than its records"},
+        {"only Macintosh character maps",
+         [](Bytes& b) {
+             const std::size_t cmap = TableAt(b, "cmap");
+             for (std::size_t i = 0; i < Get16(b, cmap + 2); ++i) {
+                 Put16(b, cmap + 4 + 8 * i, 1);
+                 Put16(b, cmap + 6 + 8 * i, 0);
+             }
+         },
+         "it has no Unicode character map"},
     };
     for (const Damage& damage : damages) {
         Bytes bytes = shipped;
@@ -277,8 +365,221 @@ TEST(CheckedFont, DamagedFontsAreRefusedInOneLine) {
                       0u)
                 << said;
             EXPECT_EQ(said.find('\n'), std::string::npos) << said;
+            if (damage.reason) {
+                EXPECT_EQ(said.substr(said.size() - std::strlen(damage.reason)), damage.reason);
+            }
         }
     }
+}
+
+// Parts placed with a two-by-two matrix are read to their end and no further: a part with a
+// matrix, then a plain one that ends the glyph.
+TEST(CheckedFont, PartsPlacedWithAMatrixAreReadToTheirEnd) {
+    Bytes b = ShippedFont();
+    const GlyphPlace a = Place(b, 'A');
+    const std::uint32_t v = static_cast<std::uint32_t>(Place(b, 'V').glyph);
+    std::size_t at = a.outline;
+    const auto put = [&](std::uint32_t value) {
+        Put16(b, at, value);
+        at += 2;
+    };
+    put(0xFFFF);
+    at += 8;                // the box, as it was
+    put(2 | 1 | 128 | 32);  // offsets as words, a matrix, more parts
+    put(v);
+    put(0);
+    put(0);
+    for (const std::uint32_t m : {0x4000u, 0u, 0u, 0x4000u}) put(m);
+    put(2 | 1);
+    put(v);
+    put(100);
+    put(0);
+    Put32(b, a.loca + 4, Get32(b, a.loca) + static_cast<std::uint32_t>(at - a.outline));
+    CheckedFont font(b, "parts with a matrix");
+    EXPECT_NO_THROW(font.CheckGlyph(a.glyph));
+}
+
+// Glyphs made of glyphs made of glyphs: a chain as deep as allowed loads and draws, one more
+// level is refused. 'A' is made of 'B', 'B' of 'C', and so on; the last letter is drawn.
+TEST(CheckedFont, ComponentsNestAsDeepAsAllowedAndNoDeeper) {
+    const Bytes shipped = ShippedFont();
+    for (const int depth : {CheckedFont::kMaxComponentDepth, CheckedFont::kMaxComponentDepth + 1}) {
+        Bytes b = shipped;
+        for (int level = 0; level < depth; ++level) {
+            const GlyphPlace g = Place(b, static_cast<char>('A' + level));
+            Put16(b, g.outline, 0xFFFF);
+            Put16(b, g.outline + 10, 2);  // offsets in bytes, the last part
+            Put16(b, g.outline + 12,
+                  static_cast<std::uint32_t>(Place(b, static_cast<char>('A' + level + 1)).glyph));
+            Put16(b, g.outline + 14, 0);
+        }
+        if (depth == CheckedFont::kMaxComponentDepth) {
+            const TextAtlas atlas = TextAtlas::FromBytes(b, "nested as deep as allowed");
+            EXPECT_GT(atlas.Measure("A", 40), 0.0f);
+            continue;
+        }
+        try {
+            TextAtlas::FromBytes(b, "nested too deep");
+            ADD_FAILURE() << "loaded";
+        } catch (const FrontError& e) {
+            EXPECT_NE(std::string(e.what()).find("its glyph components nest too deep"),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+}
+
+// A glyph's distance field, padding counted, may be as wide and as tall as a row of the atlas; a
+// texel more is refused before the rasteriser draws it. The box of 'A' is widened to the left
+// (or made taller upwards) until it is exactly that size, then by one texel more.
+TEST(CheckedFont, AGlyphAsLargeAsTheAtlasRowLoadsAndOneTexelMoreIsRefused) {
+    const Bytes shipped = ShippedFont();
+    for (const bool tall : {false, true}) {
+        SCOPED_TRACE(tall ? "tall" : "wide");
+        // the edge moved: xMin at +2, yMax at +8 of the glyph's header
+        const std::size_t edge = Place(shipped, 'A').outline + (tall ? 8 : 2);
+        const int step = tall ? 1 : -1;
+        const auto sized = [&](int far, int* side) {
+            Bytes b = shipped;
+            Put16(b, edge, static_cast<std::uint16_t>(far));
+            stbtt_fontinfo info{};
+            EXPECT_TRUE(stbtt_InitFont(&info, b.data(), 0));
+            const float scale = stbtt_ScaleForPixelHeight(&info, TextAtlas::kBakeSize);
+            int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            stbtt_GetGlyphBitmapBox(&info, Place(b, 'A').glyph, scale, scale, &x0, &y0, &x1, &y1);
+            *side = (tall ? y1 - y0 : x1 - x0) + 10;  // the distance field's padding, both sides
+            return b;
+        };
+        int far = static_cast<std::int16_t>(Get16(shipped, edge));
+        int side = 0;
+        while (sized(far, &side), side < CheckedFont::kMaxGlyphPixels) far += step;
+        ASSERT_EQ(side, CheckedFont::kMaxGlyphPixels);
+        EXPECT_NO_THROW(TextAtlas::FromBytes(sized(far, &side), "as large as a row"));
+        while (sized(far, &side), side == CheckedFont::kMaxGlyphPixels) far += step;
+        try {
+            TextAtlas::FromBytes(sized(far, &side), "a texel larger");
+            ADD_FAILURE() << "loaded";
+        } catch (const FrontError& e) {
+            EXPECT_NE(std::string(e.what()).find("a glyph is too large to draw"), std::string::npos)
+                << e.what();
+        }
+    }
+}
+
+// What the layout draws of a text, glyph by glyph, told apart by where each lies in the atlas.
+std::vector<Vector2> GlyphsOf(const TextAtlas& atlas, std::string_view text) {
+    std::vector<Vector2> glyphs;
+    atlas.LayoutCentered(text, 40, {0, 0}, [&](const GlyphQuad& q) { glyphs.push_back(q.uvMin); });
+    return glyphs;
+}
+
+// UTF-8 is read character by character: the signs the atlas holds are drawn as themselves,
+// anything else and every broken sequence as one "?" a byte, without losing the text after it;
+// tags are skipped and a lone '<' is a character.
+TEST(TextAtlas, TextIsReadAsUtf8AndWhatTheAtlasLacksIsAQuestionMark) {
+    const TextAtlas atlas = TextAtlas::Load(DUORUN_FONT_FILE);
+    const auto glyphs = [&](std::initializer_list<std::string_view> parts) {
+        std::vector<Vector2> all;
+        for (std::string_view p : parts) {
+            const std::vector<Vector2> one = GlyphsOf(atlas, p);
+            all.insert(all.end(), one.begin(), one.end());
+        }
+        return all;
+    };
+    for (const char* sign : {"\xC3\x97", "\xE2\x80\xA6", "\xE2\x98\x85", "\xE2\x80\xA2"}) {
+        ASSERT_EQ(GlyphsOf(atlas, sign).size(), 1u) << sign;
+        EXPECT_NE(GlyphsOf(atlas, sign), GlyphsOf(atlas, "?")) << sign << " is in the atlas";
+    }
+    const struct {
+        const char* text;
+        std::vector<Vector2> drawn;
+    } cases[] = {
+        {"a\xC3\x97"
+         "b",
+         glyphs({"a", "\xC3\x97", "b"})},
+        {"x\xE2\x80\xA6y", glyphs({"x", "\xE2\x80\xA6", "y"})},
+        {"\xE2\x98\x85!", glyphs({"\xE2\x98\x85", "!"})},
+        {"a\xE2\x82\xAC"
+         "b",
+         glyphs({"a", "?", "b"})},                     // the euro sign: not in the atlas
+        {"\xF0\x9F\x98\x80z", glyphs({"?", "z"})},     // beyond the basic plane
+        {"a\xC3", glyphs({"a", "?"})},                 // cut short at the end
+        {"\xF0\x9F\x98", glyphs({"?", "?", "?"})},     // cut short, every byte a "?"
+        {"\xC3(b", glyphs({"?", "(", "b"})},           // no continuation byte
+        {"\xE2\x80(z", glyphs({"?", "?", "(", "z"})},  // one continuation byte of two
+        {"\x80z", glyphs({"?", "z"})},
+        {"a\x1F"
+         "b",
+         glyphs({"a", "?", "b"})},  // a control character below the space                 // a lone
+                                    // continuation byte
+        {"<b>a</b><color=#ff0000>b</color>", glyphs({"a", "b"})},
+        {"a<b", glyphs({"a", "<", "b"})},
+        {"a\r\nb", glyphs({"a", "b"})},
+    };
+    for (const auto& c : cases) EXPECT_EQ(GlyphsOf(atlas, c.text), c.drawn) << c.text;
+    EXPECT_GT(atlas.Measure(" ", 40), 5.0f) << "a space has its width, though nothing is drawn";
+    EXPECT_EQ(atlas.Measure("", 40), 0.0f);
+    EXPECT_EQ(atlas.Measure("<b></b>", 40), 0.0f) << "only tags";
+    int lines = 0;
+    EXPECT_EQ(atlas.Measure("ab\r\ncd", 40, &lines), atlas.Measure("ab\ncd", 40));
+    EXPECT_EQ(lines, 2);
+}
+
+// Every glyph has a place of its own inside the atlas, holding its distance field (its inside
+// above the edge value), and is drawn at its atlas size times the pixel size over the bake size.
+TEST(TextAtlas, EveryGlyphHasItsOwnPlaceInTheAtlasAndIsDrawnToScale) {
+    const TextAtlas atlas = TextAtlas::Load(DUORUN_FONT_FILE);
+    const float w = static_cast<float>(atlas.Width()), h = static_cast<float>(atlas.Height());
+    struct Box {
+        int x0, y0, x1, y1;
+    };
+    std::vector<std::pair<std::string, Box>> boxes;
+    std::vector<std::string> texts;
+    for (char c = 33; c < 127; ++c) texts.emplace_back(1, c);
+    for (const char* sign :
+         {"\xC3\x97", "\xE2\x80\xA2", "\xE2\x80\xA6", "\xC2\xB7", "\xE2\x98\x85"})
+        texts.emplace_back(sign);
+    for (const std::string& text : texts) {
+        std::vector<GlyphQuad> quads;
+        for (const float size : {40.0f, 100.0f})
+            atlas.LayoutCentered(text, size, {0, 0},
+                                 [&](const GlyphQuad& q) { quads.push_back(q); });
+        ASSERT_EQ(quads.size(), 2u) << text;
+        const GlyphQuad& q = quads[0];
+        const Box box{static_cast<int>(std::lround(q.uvMin.x * w)),
+                      static_cast<int>(std::lround(q.uvMax.y * h)),
+                      static_cast<int>(std::lround(q.uvMax.x * w)),
+                      static_cast<int>(std::lround(q.uvMin.y * h))};
+        ASSERT_GE(box.x0, 0) << text;
+        ASSERT_GE(box.y0, 0) << text;
+        ASSERT_LE(box.x1, atlas.Width()) << text;
+        ASSERT_LE(box.y1, atlas.Height()) << text;
+        ASSERT_LT(box.x0, box.x1) << text;
+        ASSERT_LT(box.y0, box.y1) << text;
+        for (const auto& [other, b] : boxes)
+            EXPECT_TRUE(box.x1 <= b.x0 || b.x1 <= box.x0 || box.y1 <= b.y0 || b.y1 <= box.y0)
+                << text << " overlaps " << other;
+        int inside = 0;
+        for (int y = box.y0; y < box.y1; ++y)
+            for (int x = box.x0; x < box.x1; ++x)
+                inside += atlas.Pixels()[static_cast<std::size_t>(y * atlas.Width() + x)] > 128;
+        EXPECT_GT(inside, 0) << text << ": its field is in its place";
+        boxes.emplace_back(text, box);
+        // at the bake size a texel is a pixel; at 100 pixels, 2.5 pixels
+        EXPECT_NEAR(q.max.x - q.min.x, static_cast<float>(box.x1 - box.x0), 1e-3f) << text;
+        EXPECT_NEAR(q.max.y - q.min.y, static_cast<float>(box.y1 - box.y0), 1e-3f) << text;
+        EXPECT_NEAR(quads[1].max.x - quads[1].min.x, 2.5f * (box.x1 - box.x0), 1e-3f) << text;
+        EXPECT_NEAR(quads[1].max.y - quads[1].min.y, 2.5f * (box.y1 - box.y0), 1e-3f) << text;
+    }
+    // between the glyphs the atlas is clear
+    std::vector<bool> covered(atlas.Pixels().size());
+    for (const auto& [text, b] : boxes)
+        for (int y = b.y0; y < b.y1; ++y)
+            for (int x = b.x0; x < b.x1; ++x)
+                covered[static_cast<std::size_t>(y * atlas.Width() + x)] = true;
+    int stray = 0;
+    for (std::size_t i = 0; i < covered.size(); ++i) stray += !covered[i] && atlas.Pixels()[i] != 0;
+    EXPECT_EQ(stray, 0);
 }
 
 // A folder, a FIFO, a device and a file beyond the limit are refused without reading them (a

@@ -3,8 +3,11 @@
 
 #include "front/text_atlas.h"
 #include "front/ui_draw_list.h"
+#include "host/core/game_object.h"
 #include "host/core/world.h"
+#include "host/ui/image.h"
 #include "host/ui/immediate_gui.h"
+#include "host/ui/rect_transform.h"
 #include "host/ui/screen_input.h"
 
 namespace duorun {
@@ -38,7 +41,28 @@ TEST(UiDrawList, DevelopmentToolsButtonsAreDrawnOnTopWhereTheyAreAsked) {
     for (std::size_t v = 6; v < list.Vertices().size(); ++v) {
         EXPECT_GE(list.Vertices()[v].position.x, 10.0f);
         EXPECT_LE(list.Vertices()[v].position.x, 170.0f);
+        EXPECT_EQ(list.Vertices()[v].params.z, 0.0f) << "the tools' labels have no outline";
     }
+}
+
+// An element with only a ring, or only an image, is drawn: one quad of its shape each, the
+// ring's drawn fraction with it.
+TEST(UiDrawList, AnElementWithOnlyARingOrOnlyAnImageIsDrawn) {
+    const front::TextAtlas atlas = front::TextAtlas::Load(DUORUN_FONT_FILE);
+    World world;
+    world.Get<InputState>().SetScreen(400, 800, 0);
+    GameObject& ringObject = world.CreateObject("Ring");
+    ringObject.AddComponent<RectTransform>().SetSizeDelta({100, 100});
+    ringObject.AddComponent<CircularProgressImage>().SetFillFraction(0.25f);
+    GameObject& imageObject = world.CreateObject("Image");
+    imageObject.AddComponent<RectTransform>().SetSizeDelta({50, 50});
+    imageObject.AddComponent<Image>();
+    front::UiDrawList list(atlas);
+    list.Build(world);
+    ASSERT_EQ(list.QuadCount(), 2u);
+    EXPECT_EQ(list.Vertices()[0].params.x, static_cast<float>(front::UiShape::Ring));
+    EXPECT_EQ(list.Vertices()[0].params.y, 0.25f);
+    EXPECT_EQ(list.Vertices()[6].params.x, static_cast<float>(front::UiShape::Solid));
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "host/ports/haptics.h"
 #include "host/ports/interstitial_ads.h"
 #include "host/ports/publisher_sdk.h"
+#include "host/ports/record_ring.h"
 
 namespace duorun {
 namespace {
@@ -92,6 +93,22 @@ TEST(RecordingPorts, KeepExactlyTheMostRecentCalls) {
             EXPECT_EQ(last, calls - 1);
         }
     }
+}
+
+// A ring written over past its capacity reads its records oldest first, whichever way it is
+// walked, and clearing it starts it afresh.
+TEST(RecordingPorts, ARingReadsItsNewestRecordsOldestFirst) {
+    RecordRing<int> ring(4);
+    for (int i = 1; i <= 6; ++i) ring.push_back(i);
+    EXPECT_EQ(std::vector<int>(ring.begin(), ring.end()), (std::vector<int>{3, 4, 5, 6}));
+    EXPECT_EQ(std::vector<int>(ring.rbegin(), ring.rend()), (std::vector<int>{6, 5, 4, 3}));
+    EXPECT_EQ(ring.front(), 3);
+    EXPECT_EQ(ring.back(), 6);
+    EXPECT_EQ(ring[1], 4);
+    ring.clear();
+    EXPECT_TRUE(ring.empty());
+    ring.push_back(7);
+    EXPECT_EQ(std::vector<int>(ring.begin(), ring.end()), (std::vector<int>{7}));
 }
 
 TEST(RecordingPorts, CallsWithoutAKindOrLevelRecordTheirNoneValue) {

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "host/core/scene.h"
 #include "host/render/fracture.h"
 #include "physics_fixture.h"
 
@@ -21,6 +22,20 @@ TEST_F(Contacts, StartOnceForBothSidesWhileTheyStayOverlapping) {
     }
     EXPECT_THAT(Heard(runner), ElementsAre("wall"));
     EXPECT_THAT(Heard(wall), ElementsAre("runner"));
+}
+
+// A body over two cells meets what lies in each, whatever order the cells give them in: it is
+// known to touch each, and each contact starts once.
+TEST_F(Contacts, ABodyTouchingSeveralCollidersIsKnownToTouchEach) {
+    GameObject& body = Box("body", {0, 0, 0}, {2, 1, 1}, /*body=*/true);
+    GameObject& right = Box("right", {0.9f, 0, 0}, {0.5f, 0.5f, 0.5f});
+    GameObject& left = Box("left", {-0.9f, 0, 0}, {0.5f, 0.5f, 0.5f});
+    for (int i = 0; i < 3; ++i) StepOnce();
+    const BoxCollider& collider = *body.GetComponent<BoxCollider>();
+    EXPECT_TRUE(physics().AreTouching(collider, *right.GetComponent<BoxCollider>()));
+    EXPECT_TRUE(physics().AreTouching(collider, *left.GetComponent<BoxCollider>()));
+    EXPECT_EQ(physics().TouchingPairCount(), 2u);
+    EXPECT_THAT(Heard(body), ElementsAre("right", "left"));
 }
 
 TEST_F(Contacts, PairThatSeparatesAndMeetsAgainStartsAgain) {
@@ -133,6 +148,23 @@ TEST_F(Contacts, TwoBodiesMeetOnceNotTwice) {
     StepOnce();
     EXPECT_THAT(Heard(a), ElementsAre("b"));
     EXPECT_THAT(Heard(b), ElementsAre("a"));
+}
+
+// The first to hear of a contact may free the other at once (unloading its scene): the other,
+// gone, hears nothing, and nothing reaches for it.
+TEST_F(Contacts, WhatTheFirstHearerFreesHearsNothing) {
+    GameObject& runner = Sphere("runner", {0, 0, 0}, 0.5f, true);
+    Scene& level = world.CreateScene("level");
+    GameObject& wall = world.CreateObject("wall", &level);
+    wall.AddComponent<BoxCollider>();
+    wall.AddComponent<ContactRecorder>();
+    const Ref<GameObject> wallRef(&wall);
+    runner.GetComponent<ContactRecorder>()->then = [&](GameObject&) {
+        world.UnloadSceneNow(level);
+    };
+    StepOnce();
+    EXPECT_THAT(Heard(runner), ElementsAre("wall"));
+    EXPECT_FALSE(wallRef) << "freed by the unload";
 }
 
 TEST_F(Contacts, BothSidesHearEvenWhenTheFirstBreaksItsCollider) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "host/render/animation.h"
 #include "host/render/fracture.h"
@@ -168,6 +170,35 @@ TEST(VirtualCameras, FollowTheTargetWithOffsetAndPerAxisDamping) {
     world.Step(0.1f);
     EXPECT_NEAR(camera.GetTransform().Position().x,
                 after + (40.0f - after) * (1.0f - std::pow(0.01f, 0.1f)), 1e-3f);
+    // A frame of another length whose bits differ from the last one's in the lowest byte by
+    // just one (and higher up): it is caught up over its own length.
+    const float last = 0.1f;
+    std::uint32_t bits;
+    std::memcpy(&bits, &last, sizeof bits);
+    bits += 0x00400001u;
+    float longer;
+    std::memcpy(&longer, &bits, sizeof longer);
+    const float from = camera.GetTransform().Position().x;
+    jumpTo(50.0f);
+    world.Step(longer);
+    EXPECT_NEAR(camera.GetTransform().Position().x,
+                from + (50.0f - from) * (1.0f - std::pow(0.01f, longer)), 1e-3f);
+}
+
+// Snapping with nothing to follow does nothing: the first target given later is still met
+// at once, not caught up with.
+TEST(VirtualCameras, ASnapWithoutATargetLeavesTheFirstTargetToBeMetAtOnce) {
+    World world;
+    GameObject& target = world.CreateObject("target");
+    target.GetTransform().SetPosition({30, 0, 0});
+    auto& camera = world.CreateObject("camera").AddComponent<VirtualCamera>();
+    camera.SetFollowOffset({0, 5, -10});
+    camera.SetDamping({1, 1, 1});
+    camera.SnapToTarget();
+    EXPECT_EQ(camera.GetTransform().Position(), Vector3(0, 0, 0));
+    camera.SetFollow(&target.GetTransform());
+    world.Step(0.1f);
+    EXPECT_EQ(camera.GetTransform().Position(), Vector3(30, 5, -10));
 }
 
 TEST(VirtualCameras, OffsetTurnsWithTheTargetHeading) {

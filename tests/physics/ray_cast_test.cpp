@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/core/scene.h"
 #include "physics_fixture.h"
 
 namespace duorun::testing {
@@ -88,6 +89,7 @@ TEST_F(RayCasts, LimitsAndExclusions) {
     }
     EXPECT_TRUE(physics().CastRay(o, {0, 0, 0}).empty());
     EXPECT_TRUE(physics().CastRay(o, ahead, -1.0f).empty());
+    EXPECT_TRUE(physics().CastRay(o, ahead, std::nanf("")).empty()) << "a reach that is no number";
 
     near.GetComponent<BoxCollider>()->SetEnabled(false);
     trigger.SetActive(false);
@@ -278,6 +280,91 @@ TEST_F(RayCasts2, HitsAtEqualDistanceComeInTheOrderTheirCollidersEntered) {
     ASSERT_EQ(hits.size(), 2u);
     EXPECT_THAT(Names(hits), ::testing::ElementsAre("older", "newer"));
     EXPECT_EQ(hits[0].distance, hits[1].distance);
+}
+
+// The colliders of an unloaded scene leave the simulation, and their slots serve new ones.
+TEST_F(RayCasts2, CollidersOfAnUnloadedSceneAreGone) {
+    Scene& piece = world.CreateScene("piece");
+    GameObject& gone = world.CreateObject("gone", &piece);
+    gone.AddComponent<BoxCollider>(Vector3(0, 0, 0), Vector3(2, 1, 2));
+    StepOnce();
+    std::vector<RayHit> hits;
+    physics().CastRay({0, 10, 0}, {0, -1, 0}, hits);
+    ASSERT_THAT(Names(hits), ::testing::ElementsAre("gone"));
+    world.UnloadSceneNow(piece);
+    physics().CastRay({0, 10, 0}, {0, -1, 0}, hits);
+    EXPECT_THAT(Names(hits), ::testing::IsEmpty());
+    Box("new", {0, 0, 0});
+    StepOnce();
+    physics().CastRay({0, 10, 0}, {0, -1, 0}, hits);
+    EXPECT_THAT(Names(hits), ::testing::ElementsAre("new"));
+}
+
+// A parent moved back onto the world's origin, unturned and unscaled, takes its children along.
+TEST_F(RayCasts2, AParentMovedOntoTheOriginTakesItsChildrenAlong) {
+    GameObject& parent = world.CreateObject("parent");
+    parent.GetTransform().SetPosition({20, 0, 0});
+    parent.CreateChild("child").AddComponent<BoxCollider>();
+    std::vector<RayHit> hits;
+    physics().CastRay({20, 10, 0}, {0, -1, 0}, hits);
+    ASSERT_THAT(Names(hits), ::testing::ElementsAre("child"));
+    parent.GetTransform().SetPosition({0, 0, 0});
+    physics().CastRay({0, 10, 0}, {0, -1, 0}, hits);
+    EXPECT_THAT(Names(hits), ::testing::ElementsAre("child"));
+    physics().CastRay({20, 10, 0}, {0, -1, 0}, hits);
+    EXPECT_THAT(Names(hits), ::testing::IsEmpty());
+}
+
+// A body whose placement is no number (a broken move) stands nowhere: no ray meets it.
+TEST_F(RayCasts2, ABodyPlacedAtNoNumberIsNeverHit) {
+    Sphere("lost", {std::nanf(""), 0, 0}, 0.5f, true);
+    Box("lost box", {0, std::nanf(""), 0}, {1, 1, 1}, true);
+    Box("ground", {0, -5, 0}, {10, 1, 10});
+    StepOnce();
+    std::vector<RayHit> hits;
+    physics().CastRay({0, 10, 0}, {0, -1, 0}, hits);
+    EXPECT_THAT(Names(hits), ::testing::ElementsAre("ground"));
+}
+
+// Every collider whose bounds meet a box: in the order they entered, triggers left out when
+// asked, over a box too large for the grid too; a box that is no number meets nothing.
+TEST_F(RayCasts2, OverlapBoxFindsWhatTheBoxMeets) {
+    Box("first", {0, 0, 0});
+    GameObject& trigger = Box("trigger", {3, 0, 0});
+    trigger.GetComponent<BoxCollider>()->SetIsTrigger(true);
+    Box("far", {500, 0, 500});
+    Sphere("body", {1.5f, 0, 0}, 0.5f, true);
+    std::vector<Collider*> found;
+    const auto names = [&found] {
+        std::vector<std::string> out;
+        for (const Collider* c : found) out.push_back(c->GetGameObject().Name());
+        return out;
+    };
+    struct Case {
+        const char* what;
+        Aabb box;
+        TriggerQuery triggers;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"around the first", {{-1, -1, -1}, {0.6f, 1, 1}}, TriggerQuery::Include, {"first"}},
+        {"along the row",
+         {{-1, -1, -1}, {4, 1, 1}},
+         TriggerQuery::Include,
+         {"first", "trigger", "body"}},
+        {"triggers left out", {{-1, -1, -1}, {4, 1, 1}}, TriggerQuery::Exclude, {"first", "body"}},
+        {"beyond the grid's reach",
+         {{-1e6f, -1, -1e6f}, {1e6f, 1, 1e6f}},
+         TriggerQuery::Include,
+         {"first", "trigger", "far", "body"}},
+        {"between them", {{5, -1, -1}, {6, 1, 1}}, TriggerQuery::Include, {}},
+        {"no number", {{std::nanf(""), -1, -1}, {4, 1, 1}}, TriggerQuery::Include, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        physics().OverlapBox(c.box, found, c.triggers);
+        EXPECT_EQ(names(), c.expected);
+    }
 }
 
 // Rays in every direction over a field of balls spread across many grid cells find exactly

@@ -62,5 +62,65 @@ TEST(WorldShapes, RayStartingInsideOrPointingAwayMisses) {
     }
 }
 
+// A ray from a ball's surface touches it where it starts when it runs in or along the surface,
+// and misses it running out.
+TEST(WorldShapes, RayFromABallsSurfaceTouchesItUnlessItRunsOut) {
+    const WorldShape ball = WorldShape::Sphere({0, 0, 0}, 1);
+    struct Case {
+        const char* what;
+        Vector3 direction;
+        bool hits;
+    };
+    const Case cases[] = {
+        {"inwards", {-1, 0, 0}, true},
+        {"along the surface", {0, 1, 0}, true},
+        {"outwards", {1, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RayShapeHit hit;
+        ASSERT_EQ(RayHitsShape({1, 0, 0}, c.direction, kInfiniteDistance, ball, hit), c.hits);
+        if (c.hits) {
+            EXPECT_EQ(hit.distance, 0.0f);
+        }
+    }
+}
+
+// The quick test against a box of world bounds, which rays make before the exact shape's.
+TEST(WorldShapes, RayAgainstBoundsTable) {
+    const Aabb box{{-1, -1, -1}, {1, 1, 1}};
+    struct Case {
+        const char* what;
+        Vector3 origin;
+        Vector3 direction;
+        float maxDistance;
+        bool hits;
+    };
+    const Case cases[] = {
+        {"straight at it", {0, 0, -5}, {0, 0, 1}, kInfiniteDistance, true},
+        {"beside it in x", {1.5f, 0, -5}, {0, 0, 1}, kInfiniteDistance, false},
+        {"beside it in y", {0, 1.5f, -5}, {0, 0, 1}, kInfiniteDistance, false},
+        {"beside it in z", {-5, 0, 1.5f}, {1, 0, 0}, kInfiniteDistance, false},
+        {"slanting past it in x",
+         {-5, 0, -5},
+         glm::normalize(Vector3(3, 0, 1)),
+         kInfiniteDistance,
+         false},
+        {"slanting into it",
+         {-5, 0, -5},
+         glm::normalize(Vector3(1, 0, 1)),
+         kInfiniteDistance,
+         true},
+        {"stopping short", {0, 0, -5}, {0, 0, 1}, 3.9f, false},
+        {"reaching its face", {0, 0, -5}, {0, 0, 1}, 4.0f, true},
+        {"pointing away", {0, 0, -5}, {0, 0, -1}, kInfiniteDistance, false},
+        {"starting inside", {0.5f, 0, 0}, {1, 0, 0}, 0.1f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RayHitsAabb(c.origin, c.direction, c.maxDistance, box), c.hits);
+    }
+}
+
 }  // namespace
 }  // namespace duorun

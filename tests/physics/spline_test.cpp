@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
+#include "host/content/content.h"
+#include "host/content/instantiate.h"
+#include "host/core/game_object.h"
 #include "host/core/world.h"
 #include "host/physics/spline.h"
 
@@ -137,6 +143,7 @@ TEST_F(Splines, SamplesDoNotDependOnWhatWasAskedBefore) {
 TEST_F(Splines, DegenerateNodesGiveFiniteSamples) {
     Spline& empty = Make({});
     EXPECT_EQ(empty.Length(), 0.0f);
+    EXPECT_EQ(empty.Node(0), Vector3(0, 0, 0));
     ExpectNear(empty.SampleAtDistance(1).location, {0, 0, 0});
 
     Spline& single = Make({{1, 2, 3}});
@@ -154,11 +161,68 @@ TEST_F(Splines, DegenerateNodesGiveFiniteSamples) {
     EXPECT_FLOAT_EQ(repeated.Length(), 10.0f);
 }
 
+// A copy measures and samples its own nodes, as the original does, whichever it is asked first.
+TEST_F(Splines, ACopyMeasuresItsNodes) {
+    Spline& path = Make({{0, 0, 0}, {0, 0, 5}, {3, 0, 9}});
+    const std::function<float(const Spline&)> firstAsked[] = {
+        [](const Spline& s) { return s.Length(); },
+        [](const Spline& s) { return s.DistanceAtNodeRate(1.5f); },
+        [](const Spline& s) { return s.NodeRateAtDistance(6.0f); },
+        [](const Spline& s) { return s.DistanceAtNode(1); },
+        [](const Spline& s) { return s.SampleAtDistance(6.0f).location.x; },
+    };
+    for (const auto& ask : firstAsked) {
+        GameObject* copy = Instantiate(path.GetGameObject());
+        ASSERT_NE(copy, nullptr);
+        const Spline& copied = *copy->GetComponent<Spline>();
+        EXPECT_EQ(ask(copied), ask(path));
+        EXPECT_EQ(copied.Length(), path.Length());
+    }
+}
+
+// Node indices beyond either end read as the end nodes.
+TEST_F(Splines, NodeIndicesBeyondTheEndsReadAsTheEnds) {
+    Spline& line = Make({{0, 0, 0}, {0, 0, 2}, {0, 0, 5}});
+    EXPECT_EQ(line.DistanceAtNode(-3), 0.0f);
+    EXPECT_FLOAT_EQ(line.DistanceAtNode(1), 2.0f);
+    EXPECT_EQ(line.DistanceAtNode(3), line.Length());
+    EXPECT_EQ(line.DistanceAtNode(99), line.Length());
+    EXPECT_EQ(line.Node(99), Vector3(0, 0, 5));
+}
+
+// Content may hold a track of any length above zero, however short.
+TEST_F(Splines, ContentTakesAShortTrackButNotOneOfNoLength) {
+    const auto load = [this](const char* nodes) {
+        const std::string text = std::string(R"({"objects": [{"name": "Track", "components": [)") +
+                                 R"({"type": "Spline", "fields": {"nodes": )" + nodes + "}}]}]}";
+        return LoadContentText(world, text, "track.json");
+    };
+    const LoadResult shortTrack = load("[[0, 0, 0], [0, 0, 0.5]]");
+    EXPECT_TRUE(shortTrack.Ok()) << shortTrack.error->ToString();
+    const LoadResult none = load("[[0, 0, 1], [0, 0, 1]]");
+    ASSERT_FALSE(none.Ok());
+    EXPECT_NE(none.error->ToString().find("the spline has zero length"), std::string::npos)
+        << none.error->ToString();
+}
+
+// With one table entry a segment, distances still run along the whole segment.
+TEST_F(Splines, OneSampleASegmentStillMeasuresTheSegment) {
+    Spline& line = Make({{0, 0, 0}, {0, 0, 6}});
+    line.SetSamplesPerSegment(1);
+    EXPECT_FLOAT_EQ(line.Length(), 6.0f);
+    EXPECT_FLOAT_EQ(line.DistanceAtNodeRate(0.5f), 3.0f);
+    EXPECT_FLOAT_EQ(line.DistanceAtNodeRate(1.0f), 6.0f);
+    EXPECT_FLOAT_EQ(line.NodeRateAtDistance(3.0f), 0.5f);
+}
+
 // On a bend, a stretch of coincident nodes takes the direction of the nearest segment that has
 // one, the one ahead before the one behind when both are as near.
 TEST_F(Splines, CoincidentNodesOnABendTakeTheDirectionAhead) {
     Spline& bent = Make({{0, 0, 0}, {0, 0, 4}, {0, 0, 4}, {0, 0, 4}, {0, 0, 4}, {4, 0, 4}});
     ExpectNear(bent.SampleAtNodeRate(2.5f).tangent, {1, 0, 0});
+    // The nearest direction ahead, not one farther on.
+    Spline& onward = Make({{0, 0, 0}, {0, 0, 4}, {0, 0, 4}, {4, 0, 4}, {4, 0, 8}});
+    ExpectNear(onward.SampleAtNodeRate(1.5f).tangent, {1, 0, 0});
     // A track that ends on a repeated node has nothing ahead: the direction behind.
     Spline& ending = Make({{0, 0, 0}, {0, 0, 4}, {0, 0, 4}});
     ExpectNear(ending.SampleAtNodeRate(1.5f).tangent, {0, 0, 1});

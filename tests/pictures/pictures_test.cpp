@@ -26,7 +26,15 @@
 #include "game/runner_bot.h"
 #include "host/core/game_object.h"
 #include "host/core/preferences.h"
+#include "host/core/transform.h"
 #include "host/core/world.h"
+#include "host/render/camera.h"
+#include "host/render/material.h"
+#include "host/render/mesh_renderer.h"
+#include "host/render/particle_system.h"
+#include "host/render/particle_system_renderer.h"
+#include "host/render/render_settings.h"
+#include "host/render/shader_property.h"
 #include "host/ui/rect_transform.h"
 #include "host/ui/text_label.h"
 #include "pictures/offscreen_suite.h"
@@ -187,6 +195,136 @@ TEST_F(Pictures, FramesDrawnOffScreenAreEndedSoAtMostOneStaysQueued) {
     }
     for (GLsync frame : frames) glDeleteSync(frame);
     EXPECT_LE(mostQueued, 1);
+}
+
+// Fog of each mode fades what is drawn towards the fog's colour by the share its distance gives:
+// a lit box and an unlit particle ten units ahead (small, so that the distance across each is
+// about the same), each drawn with the fog and without.
+TEST_F(Pictures, FogOfEachModeFadesMeshesAndEffectsByTheirDistance) {
+    const auto scene = [](World& world, bool effect) {
+        GameObject& eye = world.CreateObject("Camera");
+        eye.SetTag(Camera::kMainCameraTag);
+        eye.AddComponent<Camera>();
+        GameObject& thing = world.CreateObject("Thing");
+        thing.GetTransform().SetPosition({0, 0, 10});
+        auto material = std::make_shared<Material>();
+        material->SetColor(ShaderProperty::kBaseColor, {0.9f, 0.6f, 0.1f, 1.0f});
+        if (effect) {
+            ParticleSystem& system = thing.AddComponent<ParticleSystem>();
+            system.SetEmissionRate(0.0f);
+            system.SetBursts({{0.0f, 1}});
+            system.SetStartSpeed(0.0f);
+            system.SetStartSize(0.5f);
+            system.SetStartColor({1.0f, 1.0f, 1.0f, 1.0f});
+            thing.AddComponent<ParticleSystemRenderer>().SetSharedMaterial(material);
+        } else {
+            MeshRenderer& box = thing.AddComponent<MeshRenderer>();
+            box.SetMeshSize({0.5f, 0.5f, 0.02f});
+            box.SetSharedMaterial(material);
+        }
+        world.Step(kFrame);
+    };
+    const Color fog{0.1f, 0.2f, 0.8f, 1.0f};
+    constexpr float kDensity = 0.08f;
+    const struct {
+        FogMode mode;
+        float share;  // at the distance of 10
+    } modes[] = {
+        {FogMode::Linear, (10.0f - 4.0f) / (20.0f - 4.0f)},
+        {FogMode::Exponential, 1.0f - std::exp(-kDensity * 10.0f)},
+        {FogMode::ExponentialSquared, 1.0f - std::exp(-(kDensity * 10.0f) * (kDensity * 10.0f))}};
+    for (const bool effect : {false, true}) {
+        World world;
+        scene(world, effect);
+        RenderSettings& settings = world.Get<RenderSettings>();
+        settings.SetFogColor(fog);
+        settings.SetFogDensity(kDensity);
+        settings.SetFogStartDistance(4.0f);
+        settings.SetFogEndDistance(20.0f);
+        const std::size_t centre =
+            (static_cast<std::size_t>(kHeight / 2) * kWidth + kWidth / 2) * 4;
+        const std::vector<std::uint8_t> clear = Draw(world);
+        for (const auto& m : modes) {
+            settings.SetFog(true);
+            settings.SetFogMode(m.mode);
+            const std::vector<std::uint8_t> fogged = Draw(world);
+            settings.SetFog(false);
+            const float want[3] = {fog.r, fog.g, fog.b};
+            for (int c = 0; c < 3; ++c) {
+                const float expected =
+                    clear[centre + c] * (1.0f - m.share) + want[c] * 255.0f * m.share;
+                EXPECT_NEAR(fogged[centre + c], expected, 4.0f)
+                    << (effect ? "particle" : "box") << ", mode " << static_cast<int>(m.mode)
+                    << ", channel " << c;
+            }
+        }
+    }
+}
+
+// A see-through effect is blended over what lies behind it, whatever blending the context was
+// left with: a half-transparent white particle over a black background is mid grey.
+TEST_F(Pictures, ASeeThroughEffectIsBlendedOverWhatIsBehindIt) {
+    World world;
+    GameObject& eye = world.CreateObject("Camera");
+    eye.SetTag(Camera::kMainCameraTag);
+    eye.AddComponent<Camera>().SetBackgroundColor({0, 0, 0, 1});
+    GameObject& spark = world.CreateObject("Spark");
+    spark.GetTransform().SetPosition({0, 0, 10});
+    ParticleSystem& system = spark.AddComponent<ParticleSystem>();
+    system.SetEmissionRate(0.0f);
+    system.SetBursts({{0.0f, 1}});
+    system.SetStartSpeed(0.0f);
+    system.SetStartSize(0.5f);
+    system.SetStartColor({1.0f, 1.0f, 1.0f, 0.5f});
+    spark.AddComponent<ParticleSystemRenderer>().SetSharedMaterial(std::make_shared<Material>());
+    world.Step(kFrame);
+    glBlendFunc(GL_ONE, GL_ZERO);
+    const std::vector<std::uint8_t> rgba = Draw(world);
+    const std::size_t centre = (static_cast<std::size_t>(kHeight / 2) * kWidth + kWidth / 2) * 4;
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(rgba[centre + c], 128, 4) << "channel " << c;
+}
+
+// Two targets each keep the picture drawn into them: binding one sends the drawing there.
+TEST_F(Pictures, EachOffScreenTargetKeepsWhatWasDrawnIntoIt) {
+    front::OffscreenTarget red(16, 16), blue(16, 16);
+    const auto fill = [](const front::OffscreenTarget& t, float r, float b) {
+        t.Bind();
+        glViewport(0, 0, 16, 16);
+        glClearColor(r, 0, b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    };
+    fill(red, 1, 0);
+    fill(blue, 0, 1);
+    red.Bind();
+    std::uint8_t pixel[4] = {};
+    glReadPixels(8, 8, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_EQ(pixel[2], 0);
+    target->Bind();
+}
+
+// A target drawn into and dropped gives its framebuffer and both its buffers back to the driver,
+// and leaves the window's own framebuffer bound.
+TEST_F(Pictures, AnOffScreenTargetGivesItsObjectsBackWhenItGoes) {
+    GLint framebuffer = 0, color = 0, depth = 0;
+    {
+        front::OffscreenTarget other(64, 32);
+        other.Bind();
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &color);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &depth);
+        ASSERT_NE(framebuffer, 0);
+        ASSERT_EQ(glIsRenderbuffer(static_cast<GLuint>(color)), GL_TRUE);
+        ASSERT_EQ(glIsRenderbuffer(static_cast<GLuint>(depth)), GL_TRUE);
+    }
+    EXPECT_EQ(glIsFramebuffer(static_cast<GLuint>(framebuffer)), GL_FALSE);
+    EXPECT_EQ(glIsRenderbuffer(static_cast<GLuint>(color)), GL_FALSE);
+    EXPECT_EQ(glIsRenderbuffer(static_cast<GLuint>(depth)), GL_FALSE);
+    GLint bound = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(bound, 0);
 }
 
 TEST(ScreenshotCommand, WritesTheLastFrameAsAPicture) {

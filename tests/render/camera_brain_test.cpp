@@ -5,6 +5,8 @@
 #include "host/core/game_object.h"
 #include "host/core/transform.h"
 #include "host/core/world.h"
+#include "host/render/camera.h"
+#include "host/render/camera_anchor.h"
 #include "host/render/camera_brain.h"
 #include "host/render/virtual_camera.h"
 
@@ -25,6 +27,35 @@ struct Rigs {
         return camera.GetTransform().Position();
     }
 };
+
+// An anchor holds its object at its offset in the main camera's view, turned with the camera
+// by its own angles, from when it is enabled and after each frame.
+TEST(CameraAnchor, HoldsItsObjectInTheMainCamerasView) {
+    World world;
+    GameObject& eye = world.CreateObject("Main Camera");
+    eye.SetTag(Camera::kMainCameraTag);
+    eye.AddComponent<Camera>();
+    eye.GetTransform().SetPosition({1, 2, 3});
+    eye.GetTransform().SetRotation(math::Euler(0, 90, 0));
+    GameObject& confetti = world.CreateObject("Confetti");
+    confetti.SetActive(false);
+    CameraAnchor& anchor = confetti.AddComponent<CameraAnchor>();
+    anchor.SetOffset({0, 1, 5});
+    anchor.SetEulerAngles({0, 0, 30});
+    const auto expectHeld = [&] {
+        const Transform& t = confetti.GetTransform();
+        const Quaternion turn = eye.GetTransform().Rotation();
+        const Vector3 at = eye.GetTransform().Position() + turn * Vector3(0, 1, 5);
+        EXPECT_LT(glm::length(t.Position() - at), 1e-4f);
+        EXPECT_LT(math::Angle(t.Rotation(), turn * math::Euler(0, 0, 30)), 1e-2f);
+    };
+    confetti.SetActive(true);
+    expectHeld();
+    eye.GetTransform().SetRotation(math::Euler(0, -45, 0));
+    eye.GetTransform().SetPosition({-4, 0, 0});
+    world.Step(1.0f / 60.0f);
+    expectHeld();
+}
 
 TEST(CameraBrain, FollowsTheFirstLiveRigInLookupOrder) {
     Rigs r;
@@ -75,6 +106,10 @@ TEST(CameraBrain, TakesTheRigsTurnsWhateverTurnedSinceTheLastFrame) {
     expectFacing({1, 0, 0});
     r.camera.GetTransform().SetLocalRotation(math::Euler(30, 0, 0));
     expectFacing({1, 0, 0});
+    // The rig and the camera's parent turning in the same frame.
+    arm.GetTransform().SetRotation(math::Euler(0, 180, 0));
+    holder.GetTransform().SetRotation(math::Euler(0, 45, 0));
+    expectFacing({0, 0, -1});
     EXPECT_LT(glm::length(r.camera.GetTransform().Position() - Vector3(0, 0, 1)), 1e-5f);
 }
 

@@ -136,6 +136,23 @@ TEST(Debris, PiecesFlyBallisticallyStraightAwayFromTheImpulse) {
     std::array<DebrisPiece, 8> late{};
     ASSERT_EQ(PlaceDebris(debris, center, size, 1.5f, late), 8);
     for (const DebrisPiece& p : late) EXPECT_NEAR(p.position.y - p.size.y * 0.5f, 0.0f, 1e-4f);
+    // An object scaled up stood on the same floor: its pieces come to rest there too.
+    FractureDebris doubled = debris;
+    doubled.scale = {2, 2, 2};
+    doubled.position.y = 3.0f;
+    std::array<DebrisPiece, 8> big{};
+    ASSERT_EQ(PlaceDebris(doubled, center, size, 1.5f, big), 8);
+    for (const DebrisPiece& p : big) EXPECT_NEAR(p.position.y - p.size.y * 0.5f, 3.0f, 1e-4f);
+    // Once down they lie still (only shrinking away): they neither slide along the floor nor
+    // spin on.
+    std::array<DebrisPiece, 8> later{};
+    ASSERT_EQ(PlaceDebris(debris, center, size, 1.8f, later), 8);
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(later[i].position.x, late[i].position.x);
+        EXPECT_EQ(later[i].position.z, late[i].position.z);
+        EXPECT_EQ(later[i].rotation, late[i].rotation);
+    }
 }
 
 TEST(CameraShake, EachImpulseShakesAlongItsVelocityAndDiesAwayOverItsShapesDuration) {
@@ -143,7 +160,7 @@ TEST(CameraShake, EachImpulseShakesAlongItsVelocityAndDiesAwayOverItsShapesDurat
     shape->amplitude = 0.5f;
     shape->frequency = 10.0f;
     shape->duration = 0.25f;
-    std::deque<CameraImpulse> impulses;
+    RecordRing<CameraImpulse> impulses(8);
     EXPECT_EQ(CameraShakeOffset(impulses, 1.0), Vector3(0, 0, 0));
     impulses.push_back({{}, {0, 0, 0}, {0, 2, 0}, shape, 1.0});
     impulses.push_back({{}, {0, 0, 0}, {1, 0, 0}, nullptr, 1.0});  // the default shape

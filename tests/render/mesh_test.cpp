@@ -2,6 +2,7 @@
 // MeshRenderer names in content.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "host/content/content.h"
@@ -66,6 +67,20 @@ TEST(PrimitiveMesh, EachIsWellFormedAndFillsTheUnitBox) {
         const Vector3 open = c.extent.z == 0.0f ? Vector3(0, 0, -1) : Vector3(0.0f);
         EXPECT_NEAR(glm::length(area - open), 0.0f, 1e-4f) << c.name;
     }
+    // The cylinder's caps go all the way round, each to the side's rim.
+    const Mesh cylinder = MakePrimitiveMesh(PrimitiveType::Cylinder);
+    for (const float up : {1.0f, -1.0f}) {
+        Vector3 lo(1e9f), hi(-1e9f);
+        for (std::size_t i = 0; i < cylinder.positions.size(); ++i) {
+            if (cylinder.normals[i] != Vector3(0, up, 0)) continue;
+            lo = glm::min(lo, cylinder.positions[i]);
+            hi = glm::max(hi, cylinder.positions[i]);
+        }
+        for (int axis : {0, 2}) {
+            EXPECT_NEAR(lo[axis], -0.5f, 1e-4f) << "cap " << up << " axis " << axis;
+            EXPECT_NEAR(hi[axis], 0.5f, 1e-4f) << "cap " << up << " axis " << axis;
+        }
+    }
     // The quad faces a camera that looks along +z.
     EXPECT_EQ(MakePrimitiveMesh(PrimitiveType::Quad).normals[0], Vector3(0, 0, -1));
 }
@@ -76,6 +91,18 @@ TEST(TrackRibbon, ASplineOfNoLengthGivesNoRibbon) {
     GameObject& track = world.CreateObject("Track");
     track.AddComponent<Spline>().SetNodes({{1, 0, 1}, {1, 0, 1}});
     EXPECT_TRUE(track.AddComponent<TrackRibbon>().GetMesh().indices.empty());
+}
+
+// Two nodes make a track too: a straight ribbon from one to the other.
+TEST(TrackRibbon, TwoNodesGiveAStraightRibbon) {
+    World world;
+    GameObject& track = world.CreateObject("Track");
+    track.AddComponent<Spline>().SetNodes({{0, 0, 0}, {0, 0, 6}});
+    const Mesh& mesh = track.AddComponent<TrackRibbon>().GetMesh();
+    ExpectWellFormed(mesh, "straight");
+    float maxZ = -1e9f;
+    for (const Vector3& p : mesh.positions) maxZ = std::max(maxZ, p.z);
+    EXPECT_NEAR(maxZ, 6.0f, 1e-4f);
 }
 
 TEST(TrackRibbon, FollowsTheSplineAtItsWidthAndRebuildsWhenTheNodesChange) {
@@ -110,6 +137,13 @@ TEST(TrackRibbon, FollowsTheSplineAtItsWidthAndRebuildsWhenTheNodesChange) {
     float farX = -1e9f;
     for (const Vector3& p : moved.positions) farX = std::max(farX, p.x);
     EXPECT_GT(farX, 5.0f);
+
+    // A step longer than the whole track still gives one section from end to end.
+    ribbon.SetStep(std::numeric_limits<float>::infinity());
+    const Mesh& whole = ribbon.GetMesh();
+    ExpectWellFormed(whole, "one section");
+    EXPECT_FALSE(whole.indices.empty());
+    EXPECT_EQ(whole.positions.size(), 12u) << "the edges at the two ends";
 
     // Without a spline there is nothing to draw.
     GameObject& bare = world.CreateObject("Bare");

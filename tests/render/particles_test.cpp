@@ -3,6 +3,8 @@
 // what a finished system does, no allocation in steady play) and the point list of a trail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -55,6 +57,8 @@ TEST(ParticleSystem, EmitsItsRateAndBurstsOverEachCycle) {
         {"both bursts once past them", 0.0f, {{0.0f, 5}, {0.5f, 7}}, 5.0f, true, 1000, 1.0f, 12},
         {"a looping cycle bursts again", 0.0f, {{0.0f, 4}}, 0.5f, true, 1000, 1.2f, 12},
         {"a single cycle bursts once", 0.0f, {{0.0f, 4}}, 0.5f, false, 1000, 1.2f, 4},
+        {"a rate across cycle ends", 600.0f, {}, 0.5f, true, 5000, 1.9f, 1140},
+        {"cycles ending within a frame", 600.0f, {}, 0.51f, true, 5000, 1.9f, 1140},
         {"a single cycle stops its rate", 20.0f, {}, 0.5f, false, 1000, 2.0f, 10},
         {"no more than the pool holds", 0.0f, {{0.0f, 50}, {0.2f, 50}}, 5.0f, true, 20, 1.0f, 20},
     };
@@ -71,6 +75,38 @@ TEST(ParticleSystem, EmitsItsRateAndBurstsOverEachCycle) {
         Play(world, c.seconds);
         EXPECT_EQ(system.Particles().size(), c.expected) << c.what;
     }
+}
+
+// A cone sends its particles up within its angle, spread over it; a sphere every way.
+TEST(ParticleSystem, ParticlesHeadWithinTheirShape) {
+    for (const float angle : {30.0f, 90.0f}) {
+        World world;
+        ParticleSystem& system = MakeSystem(world);
+        system.SetBursts({{0.0f, 300}});
+        system.SetShape(ParticleShape::Cone);
+        system.SetConeAngle(angle);
+        system.GetGameObject().SetActive(true);
+        world.Step(kFrame);
+        ASSERT_EQ(system.Particles().size(), 300u);
+        float widest = 0.0f;
+        for (const Particle& p : system.Particles()) {
+            const float off = glm::degrees(std::acos(
+                std::clamp(glm::dot(glm::normalize(p.velocity), Vector3(0, 1, 0)), -1.0f, 1.0f)));
+            EXPECT_LE(off, angle + 0.01f) << angle;
+            widest = std::max(widest, off);
+        }
+        EXPECT_GT(widest, angle * 0.8f) << "the spread is used";
+    }
+    World world;
+    ParticleSystem& ball = MakeSystem(world);
+    ball.SetBursts({{0.0f, 300}});
+    ball.SetShape(ParticleShape::Sphere);
+    ball.GetGameObject().SetActive(true);
+    world.Step(kFrame);
+    int down = 0;
+    for (const Particle& p : ball.Particles()) down += p.velocity.y < 0.0f ? 1 : 0;
+    EXPECT_GT(down, 100);
+    EXPECT_LT(down, 200);
 }
 
 TEST(ParticleSystem, AHugeRateOrAHugeStepOnlyFillsThePool) {

@@ -203,10 +203,11 @@ constexpr const char* kScene = R"({
                   "colorOverLifetime": {"enabled": true, "color": {
                      "colorKeys": [{"color": [1, 1, 1], "time": 0}, {"color": [1, 0, 0], "time": 1}],
                      "alphaKeys": [{"alpha": 1, "time": 0}, {"alpha": 0, "time": 1}]}},
-                  "colorBySpeed": {"range": [0, 10]}}},
+                  "colorBySpeed": {"range": [0, 10]}, "playOnAwake": false}},
       {"type": "ParticleSystemRenderer"}]},
     {"name": "Tail", "components": [
-      {"type": "TrailRenderer", "fields": {"time": 0.5,
+      {"type": "TrailRenderer", "fields": {"time": 0.5, "startWidth": 0.4, "endWidth": 0.1,
+        "minVertexDistance": 0.25, "emitting": false,
         "colorGradient": {"mode": "Fixed", "colorKeys": [{"color": [0, 1, 0], "time": 0.5}]}}}]},
     {"name": "Body", "components": [{"type": "SkinnedMeshRenderer", "enabled": false}]}
   ]
@@ -241,10 +242,16 @@ TEST(RenderContent, ComponentsAndAssetsLoadFromContentAndCopyWithTheirObjects) {
                 "lifetime gradient");
     EXPECT_FALSE(sparks->ColorBySpeed().enabled);
     EXPECT_EQ(sparks->ColorBySpeed().range, Vector2(0, 10));
+    EXPECT_FALSE(sparks->PlayOnAwake());
+    EXPECT_FALSE(sparks->IsPlaying()) << "content asked it to wait for Play";
     EXPECT_NE(result.content.objects[2]->GetComponent<ParticleSystemRenderer>(), nullptr);
 
     auto* tail = result.content.objects[3]->GetComponent<TrailRenderer>();
     EXPECT_EQ(tail->Time(), 0.5f);
+    EXPECT_EQ(tail->StartWidth(), 0.4f);
+    EXPECT_EQ(tail->EndWidth(), 0.1f);
+    EXPECT_EQ(tail->MinVertexDistance(), 0.25f);
+    EXPECT_FALSE(tail->Emitting());
     EXPECT_EQ(tail->ColorGradient().Mode(), GradientMode::Fixed);
     EXPECT_EQ(tail->ColorGradient().Evaluate(0.1f), Color::Green());
 

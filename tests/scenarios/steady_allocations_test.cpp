@@ -1,7 +1,8 @@
 // Long play in every mode allocates nothing once the program has started, played as the
 // program plays (support/played_allocations.h): 50 levels of the levels and scenes modes,
-// ten minutes of the endless mode. Held strictly for every frame of play; the frames around a
-// level's end (its end screen, then the change of level) are counted and printed, not held.
+// ten minutes of the endless mode. Held strictly for every frame of play and every frame of a
+// level's end (the win or loss and its end screen); the change of level that follows is
+// counted and printed, not held (docs/performance.md says what is left there).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,7 +14,7 @@
 namespace duorun {
 namespace {
 
-TEST(SteadyAllocations, NoModeAllocatesInPlayOnceTheProgramHasStarted) {
+TEST(SteadyAllocations, NoModeAllocatesInPlayOrAtLevelEndsOnceTheProgramHasStarted) {
     if (!testing::kCountsAllocations) GTEST_SKIP() << "allocations are not counted here";
     const struct {
         const char* name;
@@ -40,8 +41,13 @@ TEST(SteadyAllocations, NoModeAllocatesInPlayOnceTheProgramHasStarted) {
             where += " level " + std::to_string(level) + ": " + std::to_string(count) + ";";
         EXPECT_EQ(made.play, 0) << "allocations in " << made.playFrames
                                 << " frames of play:" << where;
-        std::printf("%s: %ld frames of play allocate %ld; level ends %ld, level changes %ld\n",
-                    c.name, made.playFrames, made.play, made.end, made.change);
+        EXPECT_EQ(made.end, 0) << "allocations in the " << made.endFrames
+                               << " frames of level ends";
+        std::printf(
+            "%s: %ld frames of play allocate %ld; level ends %ld (%ld frames), level changes "
+            "%ld (%ld frames)\n",
+            c.name, made.playFrames, made.play, made.end, made.endFrames, made.change,
+            made.changeFrames);
     }
 }
 

@@ -53,6 +53,10 @@ TEST_F(CameraTest, PointsBehindOrBesideTheCameraStayFinite) {
     EXPECT_LT(camera.WorldToScreenPoint({0, 0, -10}).z, 0.0f);
     const Vector3 inPlane = camera.WorldToScreenPoint({5, 5, 0});
     EXPECT_TRUE(std::isfinite(inPlane.x) && std::isfinite(inPlane.y) && std::isfinite(inPlane.z));
+    // Up and to the right of the eye, in its own plane: far off the top right, as a point just
+    // ahead there would be, not mirrored to the bottom left.
+    EXPECT_GT(inPlane.x, 1000.0f);
+    EXPECT_GT(inPlane.y, 500.0f);
     const Vector3 atEye = camera.WorldToScreenPoint({0, 0, 0});
     EXPECT_TRUE(std::isfinite(atEye.x) && std::isfinite(atEye.y));
 }

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "host/core/world.h"
 #include "host/text/format.h"
+#include "host/text/shortest_decimal.h"
 
 namespace duorun {
 namespace {
@@ -102,6 +105,21 @@ TEST(Format, Table) {
         {"0", Format("{0}", -0.0f)},
         {"NaN", Format("{0:0.0}", std::nan(""))},
         {"-Infinity", Format("{0}", -std::numeric_limits<double>::infinity())},
+        // standard formats with two digits of precision
+        {"1.5000000000", Format("{0:F10}", 1.5)},
+        {"0000000042", Format("{0:D10}", 42)},
+        // hexadecimal: negative values at the narrowest of 32 and 64 bits
+        {"10000000000", Format("{0:X}", std::int64_t{1} << 40)},
+        {"FFFFFFFF", Format("{0:X}", -1)},
+        {"FFFFFFFEFFFFFFFF", Format("{0:X}", std::int64_t{-4294967297})},
+        // the shortest form switches to E notation from 1e15
+        {"100000000000000", Format("{0}", 1e14)},
+        {"1E+15", Format("{0}", 1e15)},
+        {"1.5E+15", Format("{0}", 1.5e15)},
+        // far too small for the decimals asked: zero, without a minus sign
+        {"0.00", Format("{0:F2}", 0.0004)},
+        {"0.00", Format("{0:0.00}", -0.0004f)},
+        {"0", Format("{0:0}", 0.00004)},
         {"True False", Format("{0} {1}", true, false)},
         {"x", Format("{0}", 'x')},
         {"text", Format("{0:0.00}", std::string("text"))},
@@ -109,6 +127,8 @@ TEST(Format, Table) {
         {"   42|", Format("{0,5}|", 42)},
         {"42   |", Format("{0,-5}|", 42)},
         {"   42|", Format("{0, 5}|", 42)},
+        {"   42|", Format("{0,5 }|", 42)},
+        {"  3.5|", Format("{0,5 :0.0}|", 3.5f)},
         {"[ ]", Format("[{0,1}]", "")},
         {"  3.5|", Format("{0,5:0.0}|", 3.5f)},
         {"7", Format("{0 }", 7)},
@@ -135,6 +155,23 @@ TEST(Format, MalformedStringsWarnOnceAndComeBackUnchanged) {
         EXPECT_EQ(sink->Count(LogLevel::Warning), expectedWarnings) << f;
     }
     EXPECT_TRUE(sink->Contains(LogLevel::Warning, "malformed format string \"{1}\""));
+
+    // The warning says what is wrong.
+    const std::pair<std::string, std::string> reasons[] = {
+        {"}", "a '}' that closes nothing"},
+        {"{}", "a format item without an argument number"},
+        {"{1000000}", "an argument number beyond the arguments given"},
+        {"{10000000}", "an argument number too large"},
+        {"{0,}", "an alignment without digits"},
+        {"{0,", "an alignment without digits"},
+        {"Level {0:0", "a format item that is not closed"},
+        {"{0:D2}", "a format that does not apply to its argument"},
+    };
+    for (const auto& [format, reason] : reasons) {
+        sink->entries.clear();
+        Format(format, 1.5f);
+        EXPECT_TRUE(sink->Contains(LogLevel::Warning, reason)) << format;
+    }
 }
 
 // Alignment and the length of the text are limited, so that no format, however it is written,
@@ -183,6 +220,37 @@ TEST(Format, FormatsBeyondTheLimitsShowTheirTextWithAWarning) {
             for (const auto& entry : sink->entries) EXPECT_LT(entry.message.size(), 300u);
         }
     }
+}
+
+// A long malformed format is named by its first 200 bytes in the warning.
+TEST(Format, ALongMalformedFormatIsNamedByItsStart) {
+    World world;
+    auto sink = std::make_shared<CapturingLogSink>();
+    world.GetLog().SetSink(sink);
+    std::string format;
+    for (int i = 0; format.size() < 300; ++i) format += static_cast<char>('a' + i % 26);
+    format += "{";
+    EXPECT_EQ(Format(format), format);
+    ASSERT_EQ(sink->entries.size(), 1u);
+    EXPECT_NE(sink->entries[0].message.find("\"" + format.substr(0, 200) + "\u2026\" (301 bytes)"),
+              std::string::npos)
+        << sink->entries[0].message;
+}
+
+// Doubles read for floats: the nearest float, up to half a last place above the largest one,
+// where rounding goes to infinity, which is no float.
+TEST(FloatFromDouble, TheNearestFloatUpToHalfALastPlaceAboveTheLargest) {
+    constexpr float kLargest = std::numeric_limits<float>::max();
+    const double half = std::ldexp(1.0, 103);
+    EXPECT_EQ(FloatFromDouble(0.1), 0.1f);
+    EXPECT_EQ(FloatFromDouble(-2.5), -2.5f);
+    EXPECT_EQ(FloatFromDouble(3.4028235e38), kLargest);
+    EXPECT_EQ(FloatFromDouble(-(kLargest + half * 0.99)), -kLargest);
+    EXPECT_EQ(FloatFromDouble(kLargest + half), std::nullopt);
+    EXPECT_EQ(FloatFromDouble(-(kLargest + half)), std::nullopt);
+    EXPECT_EQ(FloatFromDouble(1e300), std::nullopt);
+    EXPECT_EQ(FloatFromDouble(std::numeric_limits<double>::infinity()), std::nullopt);
+    EXPECT_EQ(FloatFromDouble(std::nan("")), std::nullopt);
 }
 
 TEST(Format, WorksWithoutAWorld) {

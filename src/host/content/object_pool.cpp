@@ -87,7 +87,18 @@ GameObject* ObjectPool::Take(Transform* parent) {
     if (!copy) copy = Make();
     if (!copy) return nullptr;
     // Where a new copy would stand: the template's local placement (Reinstate put it back).
-    copy->GetTransform().SetParent(parent, false);
+    if (parent) {
+        copy->GetTransform().SetParent(parent, false);
+        return copy;
+    }
+    // A root of the active scene, as Instantiate makes one; moved there while inactive, so
+    // that its hooks run where it lives.
+    const bool active = copy->ActiveSelf();
+    if (active) copy->SetActive(false);
+    copy->GetTransform().SetParent(nullptr, false);
+    World& world = copy->GetWorld();
+    if (&copy->GetScene() != &world.ActiveScene()) world.MoveToScene(*copy, world.ActiveScene());
+    if (active) copy->SetActive(true);
     return copy;
 }
 
@@ -113,6 +124,8 @@ void ObjectPool::Release(GameObject& copy) {
     copy.GetTransform().SetParent(holder, false);
     if (copy.ActiveSelf() != original->ActiveSelf()) copy.SetActive(original->ActiveSelf());
     if (const auto* hooks = world.TryGet<PoolReleaseHooks>()) hooks->Run(copy);
+    // A hook that destroyed the copy has had it: it is not kept.
+    if (fresh_ && !world.ForgetLifecycle(copy)) return;
     if (!Reinstate(*original, copy)) {
         world.Destroy(&copy);
         return;

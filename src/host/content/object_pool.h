@@ -9,12 +9,15 @@
 // Idle copies wait, inactive, under a holder object of the pool's own, so that no lookup of
 // active objects and no walk of the scene they are used in finds them.
 //
-// Only the creation and start hooks differ from a new copy: they ran once, in the copy's first
-// use. So a reflected field that a creation hook fills goes back to the template's value, and
-// what a hook set up outside the reflected fields stays; a template whose components rely on
-// their creation or start hooks for every use (a skin setter finds its targets and subscribes
-// there) is not for a pool. Everything else a copy's components keep outside their reflected
-// fields is theirs to reset when disabled.
+// By default only the creation and start hooks differ from a new copy: they ran once, in the
+// copy's first use. So a reflected field that a creation hook fills goes back to the
+// template's value, and what a hook set up outside the reflected fields stays. A pool of fresh
+// copies (SetFreshCopies) is for templates whose components rely on their creation or start
+// hooks for every use (a skin setter finds its targets and subscribes there, and applies the
+// theme when it starts): a released copy gets its destroy hooks, as a destroyed one would, and
+// the next Take runs its creation, enable and start hooks again, as for a new copy
+// (World::ForgetLifecycle). Either way, everything a copy's components keep outside their
+// reflected fields is theirs to reset when disabled (or, in a pool of fresh copies, destroyed).
 #pragma once
 
 #include <cstddef>
@@ -58,6 +61,9 @@ public:
     // Copies of `original` from now on; idle copies wait under a new, inactive holder object
     // below `keeper`. Clears the pool first.
     void SetTemplate(const GameObject& original, Transform& keeper);
+    // Whether taken copies start as new ones, creation and start hooks included (see above).
+    void SetFreshCopies(bool fresh) { fresh_ = fresh; }
+    bool FreshCopies() const { return fresh_; }
     // The template / null when none is set or it is gone.
     const GameObject* Template() const { return original_.Get(); }
 
@@ -84,6 +90,9 @@ public:
     void Clear();
 
     std::size_t IdleCount() const { return idle_.size(); }
+    // The idle copy at `i`, in the order they were released (Take hands out the last one) /
+    // null past the end or when it is gone.
+    GameObject* Idle(std::size_t i) const { return i < idle_.size() ? idle_[i].Get() : nullptr; }
     // Copies this pool made since the last Clear, idle or in use.
     std::size_t MadeCount() const { return made_.size(); }
 
@@ -105,6 +114,7 @@ private:
     std::vector<Ref<GameObject>> idle_;
     // every copy made since the last Clear
     std::vector<Ref<GameObject>> made_;
+    bool fresh_ = false;
     // What the pool knows of each copy, by the copy's slot in the world's object table, so
     // that telling whether a copy is its own (or idle) costs one look, not a walk of all of
     // them: the generation of the copy made in that slot (0: none of this pool's), and whether

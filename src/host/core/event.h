@@ -18,6 +18,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "host/core/object.h"
+#include "host/core/recycled_memory.h"
 #include "host/core/ref.h"
 
 namespace duorun {
@@ -60,7 +62,11 @@ public:
     requires std::is_member_function_pointer_v<Method>
     void Add(T* subscriber, Method method) {
         Entry& e = Append(MemberKey(subscriber, method), OwnerOf(subscriber));
-        e.call = [subscriber, method](Args... args) { (subscriber->*method)(args...); };
+        // Called through a plain function that reads the method back from the key: a
+        // subscriber and a method pointer are too big for the callable's own room, and a
+        // subscription would allocate.
+        e.target = static_cast<void*>(subscriber);
+        e.invoke = &InvokeMember<T, Method>;
     }
     template <class T, class Method>
     requires std::is_member_function_pointer_v<Method>
@@ -105,7 +111,11 @@ public:
             Entry& e = entries_[i];
             if (e.added >= start || e.removed < start) continue;
             if (e.owner.WasSet() && !e.owner) continue;
-            e.call(args...);
+            if (e.invoke) {
+                e.invoke(e, args...);
+            } else {
+                e.call(args...);
+            }
         }
         --raiseDepth_;
         if (removed_ > 0) Compact();
@@ -135,6 +145,9 @@ private:
         SubscriptionKey key;
         Ref<Object> owner;
         std::function<void(Args...)> call;
+        // a member delegate: its subscriber, called through `invoke` / null for a callable
+        void* target = nullptr;
+        void (*invoke)(Entry&, Args...) = nullptr;
         // the list's sequence number when the entry was added
         std::uint64_t added = 0;
         // the sequence number when it was removed / kNever while subscribed
@@ -164,6 +177,12 @@ private:
         std::memcpy(k.method, &method, sizeof(Method));
         return k;
     }
+    template <class T, class Method>
+    static void InvokeMember(Entry& e, Args... args) {
+        Method method;
+        std::memcpy(&method, e.key.method, sizeof(Method));
+        (static_cast<T*>(e.target)->*method)(args...);
+    }
     template <class T>
     static Ref<Object> OwnerOf(const T* subscriber) {
         if constexpr (std::is_base_of_v<Object, T>) {
@@ -183,6 +202,8 @@ private:
         e.owner = owner;
         e.added = sequence_++;
         e.removed = kNever;
+        e.target = nullptr;
+        e.invoke = nullptr;
         if (index_) Index(key, e.added);
         return e;
     }
@@ -221,7 +242,7 @@ private:
         return false;
     }
     void BuildIndex() {
-        index_ = std::make_unique<IndexMap>();
+        index_.emplace();
         for (std::size_t i = 0; i < used_; ++i)
             if (entries_[i].removed == kNever) Index(entries_[i].key, entries_[i].added);
     }
@@ -253,6 +274,7 @@ private:
         // The slots behind stay for later subscriptions; what they held goes now.
         for (std::size_t i = kept; i < used_; ++i) {
             entries_[i].call = nullptr;
+            entries_[i].invoke = nullptr;
             entries_[i].owner = Ref<Object>();
         }
         used_ = kept;
@@ -262,19 +284,26 @@ private:
     // Longer lists keep an index from key to the live subscriptions under it (their `added`
     // numbers), so that a removal does not walk the list.
     static constexpr std::size_t kIndexFrom = 32;
-    using IndexMap = std::unordered_multimap<SubscriptionKey, std::uint64_t, SubscriptionKeyHash>;
+    using IndexMap = std::unordered_multimap<
+        SubscriptionKey, std::uint64_t, SubscriptionKeyHash, std::equal_to<SubscriptionKey>,
+        recycled_memory::Allocator<std::pair<const SubscriptionKey, std::uint64_t>>>;
 
     // the subscriptions, in the order added: the first used_ of entries_
-    std::deque<Entry> entries_;
+    // Its room, the index's and their nodes' in recycled memory (host/core/recycled_memory.h),
+    // so that an event made with a new object (and the first subscriptions to it) takes
+    // blocks that one gone gave back.
+    std::deque<Entry, recycled_memory::Allocator<Entry>> entries_;
     std::size_t used_ = 0;
     std::uint64_t sequence_ = 1;
     int raiseDepth_ = 0;
     // entries marked removed and not yet erased
     std::size_t removed_ = 0;
     // built once the list grows past kIndexFrom / null before
-    std::unique_ptr<IndexMap> index_;
+    std::optional<IndexMap> index_;
     // nodes of the index taken out by removals, for the next subscriptions
-    std::vector<typename IndexMap::node_type> spareNodes_;
+    std::vector<typename IndexMap::node_type,
+                recycled_memory::Allocator<typename IndexMap::node_type>>
+        spareNodes_;
 };
 
 }  // namespace duorun

@@ -13,6 +13,7 @@
 #include "host/core/component.h"
 #include "host/core/component_cast.h"
 #include "host/core/object_list.h"
+#include "host/core/recycled_memory.h"
 #include "host/core/transform.h"
 
 namespace duorun {
@@ -40,7 +41,9 @@ public:
     Scene& GetScene() const { return *scene_; }
     GameObject* Parent() const { return parent_; }
     const ObjectList& Children() const { return children_; }
-    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    using ComponentList = std::vector<std::unique_ptr<Component>,
+                                      recycled_memory::Allocator<std::unique_ptr<Component>>>;
+    const ComponentList& Components() const { return components_; }
     // How many UI elements (rect transforms) this object and its descendants carry, inactive
     // ones included: a walk for UI elements skips a tree that has none.
     std::uint32_t UiElementsAtAndBelow() const { return uiElementsBelow_; }
@@ -148,7 +151,8 @@ private:
     Scene* scene_;
     // null at the root of the scene
     GameObject* parent_ = nullptr;
-    std::vector<std::unique_ptr<Component>> components_;
+    // in recycled memory, as the objects and components are
+    ComponentList components_;
     ObjectList children_;
     // where the object sits in its ObjectList (a hint the list checks before it trusts it)
     std::size_t listSlot_ = 0;

@@ -4,6 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
+
+#include "host/core/recycled_memory.h"
 
 namespace duorun {
 
@@ -26,6 +29,21 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object();
+
+    // Objects and components live in recycled memory (host/core/recycled_memory.h): a level
+    // made after another one went takes the blocks that one gave back.
+    static void* operator new(std::size_t size) { return recycled_memory::Take(size); }
+    static void operator delete(void* block, std::size_t size) noexcept {
+        recycled_memory::Give(block, size);
+    }
+    // (an over-aligned type is not recycled)
+    static void* operator new(std::size_t size, std::align_val_t alignment) {
+        return ::operator new(size, alignment);
+    }
+    static void operator delete(void* block, std::size_t size,
+                                std::align_val_t alignment) noexcept {
+        ::operator delete(block, size, alignment);
+    }
 
     World& GetWorld() const { return *world_; }
     ObjectHandle Handle() const { return handle_; }

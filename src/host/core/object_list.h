@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "host/core/recycled_memory.h"
+
 namespace duorun {
 
 class GameObject;
@@ -16,7 +18,9 @@ class GameObject;
 class ObjectList {
 public:
     using Item = std::unique_ptr<GameObject>;
-    using const_iterator = std::vector<Item>::const_iterator;
+    // in recycled memory, as the objects are (host/core/recycled_memory.h)
+    using Items = std::vector<Item, recycled_memory::Allocator<Item>>;
+    using const_iterator = Items::const_iterator;
 
     ObjectList() = default;
     ObjectList(const ObjectList&) = delete;
@@ -57,7 +61,7 @@ private:
     void Renumber(std::size_t fromSlot);
 
     // slots before head_ are empty: what was taken from the front
-    std::vector<Item> items_;
+    Items items_;
     std::size_t head_ = 0;
 };
 

@@ -3,6 +3,42 @@
 #include "host/core/content_event.h"
 
 namespace duorun {
+namespace {
+
+// The room of ended field lists on this thread, for the next ones.
+struct SpareFieldLists {
+    static constexpr std::size_t kKept = 32;
+    std::vector<std::vector<FieldEntry>> lists;
+    SpareFieldLists() { lists.reserve(kKept); }
+    ~SpareFieldLists();
+};
+// Set once the thread's spare lists are gone (a list ending after them keeps its room).
+thread_local bool t_spareListsGone = false;
+SpareFieldLists::~SpareFieldLists() {
+    t_spareListsGone = true;
+}
+SpareFieldLists& Spares() {
+    thread_local SpareFieldLists spares;
+    return spares;
+}
+
+}  // namespace
+
+FieldList::FieldList() {
+    if (t_spareListsGone) return;
+    std::vector<std::vector<FieldEntry>>& lists = Spares().lists;
+    if (lists.empty()) return;
+    entries_ = std::move(lists.back());
+    lists.pop_back();
+}
+
+FieldList::~FieldList() {
+    if (t_spareListsGone || entries_.capacity() == 0) return;
+    std::vector<std::vector<FieldEntry>>& lists = Spares().lists;
+    if (lists.size() >= SpareFieldLists::kKept) return;
+    entries_.clear();
+    lists.push_back(std::move(entries_));
+}
 
 const FieldEntry* FieldList::Find(std::string_view name) const {
     for (const FieldEntry& entry : entries_)

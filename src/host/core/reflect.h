@@ -178,9 +178,17 @@ struct FieldEntry {
     const FieldType* type;
 };
 
-// Collects the fields a Reflect declares, in declaration order.
+// Collects the fields a Reflect declares, in declaration order. Its list's room is taken from
+// the lists that ended before on the thread and given back when it ends, so that collecting
+// fields (a copy visits the references of each record with a list of its own) allocates
+// nothing once the lists have been as long.
 class FieldList final : public Fields {
 public:
+    FieldList();
+    ~FieldList() override;
+    FieldList(const FieldList&) = delete;
+    FieldList& operator=(const FieldList&) = delete;
+
     template <class T>
     void Collect(T& reflectable) {
         entries_.clear();

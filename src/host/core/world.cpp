@@ -117,6 +117,9 @@ World::World() : tag_(TakeWorldTag()), prefs_(std::make_unique<MemoryPreferences
     keepAlive_ = scenes_.back().get();
     scenes_.push_back(std::make_unique<Scene>(*this, "Templates", -1, SceneKind::Templates));
     templates_ = scenes_.back().get();
+    // Room for the engine modules' hooks and those that come and go in play (particle systems
+    // enabled and disabled), so that hooking one rarely takes new room.
+    for (auto& list : hooks_) list.resize(kFrameHooksKept);
 }
 
 World::~World() {
@@ -148,14 +151,24 @@ void World::SetPreferences(std::unique_ptr<PreferencesStore> prefs) {
 }
 
 void World::AddFrameHook(FramePhase phase, const void* key, std::function<void()> hook) {
-    hooks_[static_cast<int>(phase)].push_back({key, std::move(hook)});
+    auto& list = hooks_[static_cast<int>(phase)];
+    std::size_t& used = hooksUsed_[static_cast<int>(phase)];
+    // a slot that a compaction left behind first: hooks that come and go (a particle system
+    // enabled again and again) take no new room
+    if (used < list.size()) {
+        list[used] = {key, std::move(hook)};
+    } else {
+        list.push_back({key, std::move(hook)});
+    }
+    ++used;
 }
 
 void World::RemoveFrameHooks(const void* key) {
-    for (auto& list : hooks_) {
-        for (FrameHook& h : list)
-            if (h.key == key) {
-                h.key = nullptr;
+    for (int phase = 0; phase < static_cast<int>(FramePhase::Count); ++phase) {
+        auto& list = hooks_[phase];
+        for (std::size_t i = 0; i < hooksUsed_[phase]; ++i)
+            if (list[i].key == key) {
+                list[i].key = nullptr;
                 hooksRemoved_ = true;
             }
     }
@@ -163,17 +176,29 @@ void World::RemoveFrameHooks(const void* key) {
 }
 
 void World::CompactHooks() {
-    // Entries stay in place while a phase runs; removed ones go afterwards.
+    // Entries stay in place while a phase runs; removed ones go afterwards, and the slots
+    // behind stay for later hooks.
     if (runningHooks_ > 0 || !hooksRemoved_) return;
-    for (auto& list : hooks_)
-        std::erase_if(list, [](const FrameHook& h) { return h.key == nullptr; });
+    for (int phase = 0; phase < static_cast<int>(FramePhase::Count); ++phase) {
+        auto& list = hooks_[phase];
+        std::size_t& used = hooksUsed_[phase];
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < used; ++i) {
+            if (!list[i].key) continue;
+            if (kept != i) list[kept] = std::move(list[i]);
+            ++kept;
+        }
+        for (std::size_t i = kept; i < used; ++i) list[i] = FrameHook{};
+        used = kept;
+    }
     hooksRemoved_ = false;
 }
 
 void World::RunHooks(FramePhase phase) {
     auto& list = hooks_[static_cast<int>(phase)];
+    const std::size_t& used = hooksUsed_[static_cast<int>(phase)];
     ++runningHooks_;
-    for (std::size_t i = 0; i < list.size(); ++i)
+    for (std::size_t i = 0; i < used; ++i)
         if (list[i].key) list[i].hook();
     --runningHooks_;
     CompactHooks();
@@ -564,6 +589,30 @@ bool World::RetireHooks(GameObject& root) {
         }
     }
     return ran;
+}
+
+bool World::ForgetLifecycle(GameObject& root) {
+    const ObjectHandle rootHandle = root.Handle();
+    TreeLease tree(*this);
+    AppendTree(root, tree.list, false);
+    for (ObjectHandle h : tree.list) {
+        GameObject* o = Alive(h);
+        if (!o) continue;
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (c.enableHookRan_) DisableHook(c);
+            if (Alive(h) && c.created_ && !c.destroyHookRan_) {
+                c.destroyHookRan_ = true;
+                c.OnDestroy();
+            }
+            if (!Alive(h)) break;
+            c.created_ = false;
+            c.destroyHookRan_ = false;
+            if (auto* b = dynamic_cast<Behaviour*>(&c)) b->started_ = false;
+        }
+    }
+    GameObject* kept = Alive(rootHandle);
+    return kept && !kept->IsDestroyRequested();
 }
 
 void World::FreeObject(GameObject& object) {

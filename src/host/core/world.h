@@ -153,6 +153,12 @@ public:
     }
     // Runs the pending destructions now (for tools and for tear-down outside a frame).
     void ProcessDestroyed();
+    // For a tree kept to be used again as new (a pool's copy that starts afresh at each use):
+    // runs the destroy hooks of the components created in it, as a destruction would, and
+    // forgets that their creation and start hooks ran, so that its next activation runs them
+    // again. Meant for a tree inactive in the hierarchy (what is still enabled is disabled
+    // first). The tree and its memory stay; false when a hook destroyed it.
+    bool ForgetLifecycle(GameObject& root);
 
     // The first component of type T on an object active in the hierarchy, in scene load
     // order (then the keep-alive set) and hierarchy order, including objects whose creation
@@ -373,6 +379,9 @@ private:
     std::vector<Ref<Object>> pendingDestroy_;
     // a deque, so that a hook added while the phase runs leaves the running one in place
     std::deque<FrameHook> hooks_[static_cast<int>(FramePhase::Count)];
+    static constexpr std::size_t kFrameHooksKept = 48;
+    // the entries of each list in use; the slots behind are kept for later hooks
+    std::size_t hooksUsed_[static_cast<int>(FramePhase::Count)] = {};
     int runningHooks_ = 0;
     // some entry of hooks_ was removed and is still in its list
     bool hooksRemoved_ = false;

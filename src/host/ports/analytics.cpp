@@ -106,8 +106,16 @@ AnalyticsFile::AnalyticsFile(World& world) : world_(world) {
 std::vector<AnalyticsReport> AnalyticsFile::Reports() const {
     std::vector<AnalyticsReport> reports;
     reports.reserve(reports_.size());
-    for (std::size_t i = 0; i < reports_.size(); ++i)
-        reports.push_back(reports_[(next_ + i) % reports_.size()]);
+    for (std::size_t i = 0; i < reports_.size(); ++i) {
+        const KeptReport& kept = reports_[(next_ + i) % reports_.size()];
+        AnalyticsReport& report = reports.emplace_back();
+        report.eventName = kept.eventName;
+        report.time = kept.time;
+        report.parameters.reserve(kept.count);
+        for (std::size_t p = 0; p < kept.count; ++p)
+            report.parameters.push_back(p < kParametersInPlace ? kept.first[p]
+                                                               : kept.rest[p - kParametersInPlace]);
+    }
     return reports;
 }
 
@@ -141,7 +149,7 @@ std::string AnalyticsFile::JsonLine(std::string_view eventName,
 }
 
 void AnalyticsFile::Report(std::string_view eventName, const AnalyticsParameters& parameters) {
-    AnalyticsReport* report = nullptr;
+    KeptReport* report = nullptr;
     if (reports_.size() < kMaxRecords) {
         report = &reports_.emplace_back();
     } else {
@@ -149,7 +157,15 @@ void AnalyticsFile::Report(std::string_view eventName, const AnalyticsParameters
         next_ = (next_ + 1) % kMaxRecords;
     }
     report->eventName.assign(eventName);
-    report->parameters = parameters;
+    report->count = parameters.size();
+    report->rest.clear();
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        if (i < kParametersInPlace) {
+            report->first[i] = parameters[i];
+        } else {
+            report->rest.push_back(parameters[i]);
+        }
+    }
     report->time = world_.GetTime().TimeSinceStart();
     // (the line written into room on the stack for the event names the game uses)
     char told[96];

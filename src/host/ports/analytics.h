@@ -9,6 +9,7 @@
 // end gets one instead. The program may put another client in its place.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -82,8 +83,20 @@ private:
     // Appends `line` in one write; what went wrong / empty. A part that went in is cut off.
     std::string AppendLine(std::string_view line);
 
+    // A kept report: its first parameters in room of its own, made with the ring, so that a
+    // report of the game's (at most four parameters) writes over the oldest without
+    // allocating; the rest, for longer reports, in a list.
+    static constexpr std::size_t kParametersInPlace = 4;
+    struct KeptReport {
+        std::string eventName;
+        std::array<AnalyticsParameter, kParametersInPlace> first;
+        AnalyticsParameters rest;
+        std::size_t count = 0;
+        double time = 0.0;
+    };
+
     World& world_;
-    std::vector<AnalyticsReport> reports_;
+    std::vector<KeptReport> reports_;
     // where the next report goes once the ring is full
     std::size_t next_ = 0;
     std::filesystem::path path_;

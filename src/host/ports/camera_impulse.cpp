@@ -16,7 +16,6 @@ void ImpulseSignalShape::Reflect(Fields& f) {
 }
 
 void RecordingCameraImpulseListener::Receive(const CameraImpulse& impulse) {
-    if (impulses_.size() >= kMaxRecords) impulses_.pop_front();
     impulses_.push_back(impulse);
     const std::string shape = impulse.shape ? "\"" + impulse.shape->Name() + "\"" : "none";
     char line[256];

@@ -12,6 +12,7 @@
 #include "host/core/asset.h"
 #include "host/core/math.h"
 #include "host/core/object.h"
+#include "host/ports/record_ring.h"
 #include "host/ports/recording_port.h"
 
 namespace duorun {
@@ -55,16 +56,16 @@ class RecordingCameraImpulseListener final : public CameraImpulseListener {
 public:
     static constexpr std::size_t kMaxRecords = 4096;
 
-    explicit RecordingCameraImpulseListener(World& world) : world_(world) {}
+    explicit RecordingCameraImpulseListener(World& world) : world_(world), impulses_(kMaxRecords) {}
 
     void Receive(const CameraImpulse& impulse) override;
 
-    const std::deque<CameraImpulse>& Impulses() const { return impulses_; }
+    const RecordRing<CameraImpulse>& Impulses() const { return impulses_; }
     void Clear() { impulses_.clear(); }
 
 private:
     World& world_;
-    std::deque<CameraImpulse> impulses_;
+    RecordRing<CameraImpulse> impulses_;
 };
 
 // The world's impulse port, kept in per-world storage: CameraImpulses::Of(world).

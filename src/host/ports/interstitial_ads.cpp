@@ -1,6 +1,8 @@
 #include "host/ports/interstitial_ads.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "host/core/world.h"
 
@@ -8,8 +10,16 @@ namespace duorun {
 
 void RecordingInterstitialAdsSdk::Load(std::string_view adUnitId) {
     loaded_ = true;
-    Record({AdsCall::Load, std::string(adUnitId), false, 0.0},
-           "Ads: interstitial requested for \"" + std::string(adUnitId) + "\"");
+    const AdsRecord record{AdsCall::Load, Kept(adUnitId), false, 0.0};
+    // (the line written into room on the stack for the ad units the game names)
+    char line[128];
+    const int length = std::snprintf(line, sizeof line, "Ads: interstitial requested for \"%.*s\"",
+                                     static_cast<int>(adUnitId.size()), adUnitId.data());
+    if (length >= 0 && static_cast<std::size_t>(length) < sizeof line) {
+        Record(record, line);
+    } else {
+        Record(record, "Ads: interstitial requested for \"" + std::string(adUnitId) + "\"");
+    }
 }
 
 bool RecordingInterstitialAdsSdk::Show() {
@@ -36,10 +46,16 @@ int RecordingInterstitialAdsSdk::Shown() const {
     }));
 }
 
-void RecordingInterstitialAdsSdk::Record(AdsRecord record, const std::string& line) {
+std::string_view RecordingInterstitialAdsSdk::Kept(std::string_view adUnitId) {
+    if (adUnitId.empty()) return {};
+    for (const std::string& kept : adUnits_)
+        if (kept == adUnitId) return kept;
+    return adUnits_.emplace_back(adUnitId);
+}
+
+void RecordingInterstitialAdsSdk::Record(AdsRecord record, std::string_view line) {
     record.time = world_.GetTime().TimeSinceStart();
-    if (calls_.size() >= kMaxRecords) calls_.pop_front();
-    calls_.push_back(std::move(record));
+    calls_.push_back(record);
     world_.GetLog().Info(line);
 }
 

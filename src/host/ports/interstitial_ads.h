@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "host/ports/record_ring.h"
 #include "host/ports/recording_port.h"
 
 namespace duorun {
@@ -33,8 +34,9 @@ enum class AdsCall { Load, Show, Destroy };
 
 struct AdsRecord {
     AdsCall call = AdsCall::Load;
-    // the ad unit of a load / "" for the other calls
-    std::string adUnitId;
+    // the ad unit of a load (its text kept by the recorder for its whole life) / "" for the
+    // other calls
+    std::string_view adUnitId;
     // a show that found a loaded ad / false for the other calls
     bool shown = false;
     // game time (scaled seconds since start) of the call
@@ -45,23 +47,27 @@ class RecordingInterstitialAdsSdk final : public InterstitialAdsSdk {
 public:
     static constexpr std::size_t kMaxRecords = 4096;
 
-    explicit RecordingInterstitialAdsSdk(World& world) : world_(world) {}
+    explicit RecordingInterstitialAdsSdk(World& world) : world_(world), calls_(kMaxRecords) {}
 
     void Load(std::string_view adUnitId) override;
     bool Show() override;
     void Destroy() override;
 
-    const std::deque<AdsRecord>& Calls() const { return calls_; }
+    const RecordRing<AdsRecord>& Calls() const { return calls_; }
     int Count(AdsCall call) const;
     // Shows that found a loaded ad.
     int Shown() const;
     bool Loaded() const { return loaded_; }
 
 private:
-    void Record(AdsRecord record, const std::string& line);
+    void Record(AdsRecord record, std::string_view line);
+    // The kept text of an ad unit: each one the game names is copied once.
+    std::string_view Kept(std::string_view adUnitId);
 
     World& world_;
-    std::deque<AdsRecord> calls_;
+    RecordRing<AdsRecord> calls_;
+    // every ad unit named so far (a deque: the texts never move)
+    std::deque<std::string> adUnits_;
     bool loaded_ = false;
 };
 

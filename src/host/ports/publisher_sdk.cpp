@@ -9,7 +9,6 @@ namespace duorun {
 
 PublisherApi RecordingPublisherSdk::GetApi() {
     calls_.push_back({PublisherCall::GetApi, 0, world_.GetTime().TimeSinceStart()});
-    if (calls_.size() > kMaxRecords) calls_.pop_front();
     return {kApiId};
 }
 
@@ -55,7 +54,6 @@ std::deque<PublisherRecord> RecordingPublisherSdk::Notifications() const {
 }
 
 void RecordingPublisherSdk::Record(PublisherCall call, int level, const char* line) {
-    if (calls_.size() >= kMaxRecords) calls_.pop_front();
     calls_.push_back({call, level, world_.GetTime().TimeSinceStart()});
     world_.GetLog().Info(line);
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <utility>
 
+#include "host/ports/record_ring.h"
 #include "host/ports/recording_port.h"
 
 namespace duorun {
@@ -59,7 +60,7 @@ public:
     static constexpr std::size_t kMaxRecords = 4096;
     static constexpr int kApiId = 1;
 
-    explicit RecordingPublisherSdk(World& world) : world_(world) {}
+    explicit RecordingPublisherSdk(World& world) : world_(world), calls_(kMaxRecords) {}
 
     PublisherApi GetApi() override;
     void AddReadyListener(PublisherApi api, std::function<void()> ready) override;
@@ -68,7 +69,7 @@ public:
     void NotifyLevelCompleted(PublisherApi api, int level) override;
     void NotifyLevelFailed(PublisherApi api, int level) override;
 
-    const std::deque<PublisherRecord>& Calls() const { return calls_; }
+    const RecordRing<PublisherRecord>& Calls() const { return calls_; }
     int Count(PublisherCall call) const;
     // The calls other than GetApi, in order.
     std::deque<PublisherRecord> Notifications() const;
@@ -78,7 +79,7 @@ private:
     void Record(PublisherCall call, int level, const char* line);
 
     World& world_;
-    std::deque<PublisherRecord> calls_;
+    RecordRing<PublisherRecord> calls_;
     std::function<void()> ready_;
 };
 

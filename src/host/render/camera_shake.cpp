@@ -5,7 +5,7 @@
 
 namespace duorun {
 
-Vector3 CameraShakeOffset(const std::deque<CameraImpulse>& impulses, double now) {
+Vector3 CameraShakeOffset(const RecordRing<CameraImpulse>& impulses, double now) {
     static const ImpulseSignalShape kDefaultShape;
     Vector3 offset{0, 0, 0};
     for (auto it = impulses.rbegin(); it != impulses.rend(); ++it) {

@@ -3,8 +3,6 @@
 // from, so a headless run and a drawn one play alike.
 #pragma once
 
-#include <deque>
-
 #include "host/core/math.h"
 #include "host/ports/camera_impulse.h"
 
@@ -17,6 +15,6 @@ inline constexpr double kLongestCameraShakeSeconds = 10.0;
 // of its shape's frequency whose height is the shape's amplitude times the velocity's length,
 // dying away linearly over the shape's duration (an impulse without a shape uses a default
 // shape's values). Impulses are in the order they were emitted, the newest last.
-Vector3 CameraShakeOffset(const std::deque<CameraImpulse>& impulses, double now);
+Vector3 CameraShakeOffset(const RecordRing<CameraImpulse>& impulses, double now);
 
 }  // namespace duorun

@@ -194,6 +194,11 @@ public:
     bool IsPlaying() const { return playing_; }
     // Playing, or particles still alive.
     bool IsAlive() const { return playing_ || !particles_.empty(); }
+    // Makes room for maxParticles now, which playing would otherwise make the first time (a
+    // copy made ahead to be played later without allocating).
+    void ReserveParticles() {
+        particles_.reserve(static_cast<std::size_t>(maxParticles_ > 0 ? maxParticles_ : 0));
+    }
     // Seconds into the current cycle.
     float PlayTime() const { return playTime_; }
 
