@@ -68,9 +68,12 @@ TEST(Debris, PiecesFlyAwayFromTheImpulseRestOnTheFloorAndGo) {
 
     ASSERT_EQ(PlaceDebris(debris, center, size, 0.0f, a), 8);
     for (int i = 0; i < 8; ++i) {
-        // At the break the pieces lie inside the object's box.
+        // At the break the pieces lie inside the object's box, each at a place of its own.
         EXPECT_LE(std::abs(a[i].position.x - 2), 0.65f + 1e-4f);
         EXPECT_GE(a[i].position.y, -1e-4f);
+        EXPECT_LE(a[i].position.y, 1.0f + 1e-4f);
+        EXPECT_LE(std::abs(a[i].position.z - 30), 0.2f + 1e-4f);
+        for (int j = 0; j < i; ++j) EXPECT_NE(a[i].position, a[j].position) << i << " " << j;
     }
     ASSERT_EQ(PlaceDebris(debris, center, size, 1.0f, b), 8);
     float meanZ = 0;

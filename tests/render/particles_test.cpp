@@ -109,6 +109,59 @@ TEST(ParticleSystem, ParticlesHeadWithinTheirShape) {
     EXPECT_LT(down, 200);
 }
 
+// A burst at the very end of a frame fires once, in the next frame.
+TEST(ParticleSystem, ABurstAtAFramesEndFiresOnce) {
+    World world;
+    ParticleSystem& system = MakeSystem(world);
+    system.SetBursts({{0.5f, 3}});
+    system.SetDuration(2.0f);
+    system.SetLooping(false);
+    system.GetGameObject().SetActive(true);
+    system.Simulate(0.5f);
+    EXPECT_EQ(system.Particles().size(), 0u) << "not due in the frame that ends at its time";
+    for (int i = 0; i < 3; ++i) system.Simulate(0.25f);
+    EXPECT_EQ(system.Particles().size(), 3u);
+}
+
+// Particles head along the object's up: in Local space that is up in the object's own space,
+// in World space the object's up in the world's.
+TEST(ParticleSystem, ParticlesHeadAlongTheObjectsUpInTheirSpace) {
+    for (ParticleSpace space : {ParticleSpace::World, ParticleSpace::Local}) {
+        World world;
+        ParticleSystem& system = MakeSystem(world);
+        system.SetBursts({{0.0f, 5}});
+        system.SetShape(ParticleShape::Cone);
+        system.SetConeAngle(0.0f);
+        system.SetStartSpeed(3.0f);
+        system.SetSimulationSpace(space);
+        system.GetTransform().SetRotation(math::Euler(0, 0, 90));
+        system.GetGameObject().SetActive(true);
+        system.Simulate(kFrame);
+        ASSERT_EQ(system.Particles().size(), 5u);
+        const Vector3 up =
+            space == ParticleSpace::Local ? Vector3(0, 3, 0) : system.GetTransform().Up() * 3.0f;
+        for (const Particle& p : system.Particles())
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_NEAR(p.velocity[axis], up[axis], 1e-4f) << static_cast<int>(space);
+    }
+}
+
+// A pool made smaller between plays holds no more than its new size.
+TEST(ParticleSystem, APoolMadeSmallerHoldsItsNewSize) {
+    World world;
+    ParticleSystem& system = MakeSystem(world);
+    system.SetBursts({{0.0f, 10}});
+    system.SetMaxParticles(10);
+    system.GetGameObject().SetActive(true);
+    system.Simulate(kFrame);
+    ASSERT_EQ(system.Particles().size(), 10u);
+    system.Stop(true);
+    system.SetMaxParticles(4);
+    system.Play();
+    system.Simulate(kFrame);
+    EXPECT_EQ(system.Particles().size(), 4u);
+}
+
 TEST(ParticleSystem, AHugeRateOrAHugeStepOnlyFillsThePool) {
     World world;
     ParticleSystem& system = MakeSystem(world);
