@@ -88,6 +88,11 @@ TEST(Format, Table) {
         {"1E+02", Format("{0:G2}", 100.0f)},
         {"1.2E-06", Format("{0:G2}", 0.0000012)},
         {"0.00012", Format("{0:G2}", 0.00012)},
+        // rounding up to the next power of ten leaves no trailing zeros
+        {"1E+02", Format("{0:G2}", 99.6)},
+        {"10", Format("{0:G3}", 9.996)},
+        {"3E+01", Format("{0:G1}", 25)},
+        {"5", Format("{0:G1}", 5)},
         {"123,450.00 %", Format("{0:P}", 1234.5)},
         {"-1,000 %", Format("{0:P0}", -10)},
         {"12.35", Format("{0:.00}", 12.345)},
@@ -112,6 +117,8 @@ TEST(Format, Table) {
         {"10000000000", Format("{0:X}", std::int64_t{1} << 40)},
         {"FFFFFFFF", Format("{0:X}", -1)},
         {"FFFFFFFEFFFFFFFF", Format("{0:X}", std::int64_t{-4294967297})},
+        {"80000000", Format("{0:X}", std::numeric_limits<std::int32_t>::min())},
+        {"FFFFFFFF7FFFFFFF", Format("{0:X}", std::int64_t{INT32_MIN} - 1)},
         // the shortest form switches to E notation from 1e15
         {"100000000000000", Format("{0}", 1e14)},
         {"1E+15", Format("{0}", 1e15)},
