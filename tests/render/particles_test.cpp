@@ -107,6 +107,22 @@ TEST(ParticleSystem, ParticlesHeadWithinTheirShape) {
     for (const Particle& p : ball.Particles()) down += p.velocity.y < 0.0f ? 1 : 0;
     EXPECT_GT(down, 100);
     EXPECT_LT(down, 200);
+
+    // With a radius they are born anywhere within it about the object.
+    World other;
+    ParticleSystem& wide = MakeSystem(other);
+    wide.SetBursts({{0.0f, 300}});
+    wide.SetStartSpeed(0.0f);
+    wide.SetShapeRadius(2.0f);
+    wide.GetTransform().SetPosition({1, 2, 3});
+    wide.GetGameObject().SetActive(true);
+    wide.Simulate(kFrame);
+    ASSERT_EQ(wide.Particles().size(), 300u);
+    float farthest = 0.0f;
+    for (const Particle& p : wide.Particles())
+        farthest = std::max(farthest, glm::length(p.position - Vector3(1, 2, 3)));
+    EXPECT_LE(farthest, 2.0f + 1e-4f);
+    EXPECT_GT(farthest, 1.8f);
 }
 
 // A burst at the very end of a frame fires once, in the next frame.
@@ -445,6 +461,9 @@ TEST(TrailRenderer, KeepsThePointsTheObjectPassedForItsTime) {
     world.Step(0.1f);
     EXPECT_EQ(trail.PointCount(), 1);
     trail.SetEnabled(false);
+    object.GetTransform().SetPosition({7, 0, 0});
+    world.Step(0.1f);
+    EXPECT_EQ(trail.PointCount(), 1) << "a disabled trail records nothing";
     trail.SetEnabled(true);
     EXPECT_EQ(trail.PointCount(), 0);
     trail.SetEmitting(false);
