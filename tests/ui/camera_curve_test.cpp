@@ -123,6 +123,20 @@ TEST(AnimationCurve, EvaluatesHermiteSegmentsAndHoldsItsEnds) {
     // Two keys at one time do not divide by zero; the later in the list holds from that time.
     const AnimationCurve jump({{0, 0, 0, 0}, {1, 1, 0, 0}, {1, 2, 0, 0}, {2, 2, 0, 0}});
     EXPECT_EQ(jump.Evaluate(1.0f), 2.0f);
+
+    // Removing a key takes that one; an index out of range removes nothing.
+    AnimationCurve hill({{0, 0, 0, 0}, {1, 5, 0, 0}, {2, 0, 0, 0}, {3, 8, 0, 0}});
+    hill.RemoveKey(-1);
+    hill.RemoveKey(4);
+    ASSERT_EQ(hill.Length(), 4);
+    hill.RemoveKey(2);
+    ASSERT_EQ(hill.Length(), 3);
+    EXPECT_EQ(hill.Keys()[1].value, 5.0f);
+    EXPECT_EQ(hill.Keys()[2].time, 3.0f);
+    hill.RemoveKey(1);
+    ASSERT_EQ(hill.Length(), 2);
+    EXPECT_EQ(hill.Keys()[0].time, 0.0f);
+    EXPECT_EQ(hill.Keys()[1].time, 3.0f);
     EXPECT_FLOAT_EQ(jump.Evaluate(0.5f), 0.5f);
 }
 
