@@ -15,8 +15,11 @@ play() {
     mkdir -p "$out"
     local name args
     while read -r name args; do
+        # the same preferences path for both binaries (it is printed), made fresh for each run
+        rm -rf "$work/run"
+        mkdir -p "$work/run"
         # shellcheck disable=SC2086
-        "$bin" --headless --prefs "$out/$name.prefs" $args >"$out/$name.txt" 2>&1
+        "$bin" --headless --prefs "$work/run/prefs.json" $args >"$out/$name.txt" 2>&1
         echo "exit code $?" >>"$out/$name.txt"
     done <<'RUNS'
 l3 --levels 3 --seed 7
@@ -33,9 +36,8 @@ uiscenes --levels 6 --seed 7 --mode scenes --show-ui --show-skins
 uiendless --levels 1 --seed 7 --mode endless --show-ui --show-skins
 RUNS
 }
-play "$1" "$work/before" &
-play "$2" "$work/after" &
-wait
+play "$1" "$work/before"
+play "$2" "$work/after"
 status=0
 for f in "$work"/before/*.txt; do
     name=$(basename "$f" .txt)
