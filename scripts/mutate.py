@@ -40,7 +40,9 @@ EQUIVALENT_FILE = ROOT / "scripts" / "mutate_equivalent.txt"
 # only the tests of its own folder; the folder's own tests and those that drive it through the
 # game are the ones that must notice a change there.
 COVERING_TESTS = {
-    "src/host/core": ["test_host", "test_content", "test_scenarios"],
+    # Not test_scenarios: whole levels played took 80 of the 81 s of a run of the three, and
+    # the core mutants these two leave alive are of paths a level does not take.
+    "src/host/core": ["test_host", "test_content"],
     "src/host/content": ["test_content", "test_host"],
     "src/host/physics": ["test_physics", "test_runner", "test_scenarios"],
     # The fracture, animation and camera tests live beside the physics ones, the camera's
@@ -433,11 +435,18 @@ def main() -> int:
         return 2
     restore_left_over()
     equivalent = equivalent_keys()
-    every = [m for path in sources_of(room, args.headers) for m in mutants_of_file(path)]
+    # Two operators can make the same line (the same mutant twice): each is kept once.
+    every = list({m.key(): m for path in sources_of(room, args.headers)
+                  for m in mutants_of_file(path)}.values())
     judged_equivalent = [m for m in every if m.key() in equivalent]
     candidates = [m for m in every if m.key() not in equivalent]
     if args.limit and len(candidates) > args.limit:
-        chosen = random.Random(args.seed).sample(candidates, args.limit)
+        # The seed orders every mutant of the room, equivalent or not, and the sample is the
+        # first LIMIT of that order not judged equivalent: judging one more equivalent brings
+        # in the next mutant of the order instead of drawing a different sample.
+        order = sorted(every, key=lambda m: (str(m.path), m.line, m.key()))
+        random.Random(args.seed).shuffle(order)
+        chosen = [m for m in order if m.key() not in equivalent][:args.limit]
         chosen.sort(key=lambda m: (str(m.path), m.line))
         sampled = f", a sample of {args.limit} (seed {args.seed})"
     else:

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 #include <utility>
 
 #include <filesystem>
@@ -60,6 +61,20 @@ TEST_F(InputFiles, OnlyARegularFileWithinTheLimitIsRead) {
     // the limit is the file's own: at it a file is read, beyond it not
     EXPECT_TRUE(ReadInputFile(dir / "plain.json", 2).Ok());
     EXPECT_EQ(ReadInputFile(dir / "plain.json", 1).error, "it holds more than 1 byte");
+    // what is no regular file is refused as such, whatever its size
+    EXPECT_EQ(ReadInputFile(dir / "folder.json", 1).error, "it is a folder, not a regular file");
+}
+
+// A file longer than one read comes in whole, whatever an earlier call left in errno (an
+// interrupted call elsewhere leaves EINTR behind).
+TEST_F(InputFiles, AFileOfManyReadsComesInWholeWhateverErrnoHeldBefore) {
+    std::string bytes;
+    for (int i = 0; bytes.size() < 200000; ++i) bytes += std::to_string(i) + ",";
+    { std::ofstream(dir / "long.json", std::ios::binary) << bytes; }
+    errno = EINTR;
+    const InputFile file = ReadInputFile(dir / "long.json", kMaxContentFileBytes);
+    EXPECT_TRUE(file.Ok()) << file.error;
+    EXPECT_EQ(file.bytes, bytes);
 }
 
 TEST_F(InputFiles, OnlyARegularFileIsOpenedToAppendTo) {
@@ -85,6 +100,13 @@ TEST_F(InputFiles, OnlyARegularFileIsOpenedToAppendTo) {
     EXPECT_EQ(ReadInputFile(dir / "plain.json", 16).bytes, "{}\n");
     EXPECT_EQ(ReadInputFile(dir / "new.json", 16).bytes, "\n");
     EXPECT_EQ(fs::status(dir / "fifo.json").type(), fs::file_type::fifo);
+    // A file made to append to is the user's to read and write, and nobody's to run.
+    const fs::perms made = fs::status(dir / "new.json").permissions();
+    EXPECT_EQ(made & (fs::perms::owner_read | fs::perms::owner_write),
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(made & (fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec |
+                      fs::perms::sticky_bit),
+              fs::perms::none);
 }
 
 // Sizes in errors: whole megabytes and kilobytes by their unit, anything else in bytes.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/core/behaviour.h"
+#include "host/core/log.h"
 #include "host/core/preferences.h"
 #include "host/core/reflect.h"
 #include "host/core/transform.h"
@@ -71,17 +72,21 @@ TEST(Lifecycle, TreeBuiltInactiveRunsHooksInHierarchyOrderOnActivation) {
     a.AddComponent<Recorder>(j, "a1");
     a.AddComponent<Recorder>(j, "a2");
     root.CreateChild("b").AddComponent<Recorder>(j);
+    // switching a component off and on again while its object is inactive runs none either
+    Recorder& late = a.AddComponent<Recorder>(j, "a3");
+    late.SetEnabled(false);
+    late.SetEnabled(true);
     EXPECT_TRUE(j.empty()) << "an inactive tree runs no hooks";
 
     root.SetActive(true);
     EXPECT_EQ(j, (Journal{"root.create", "root.enable", "a1.create", "a1.enable", "a2.create",
-                          "a2.enable", "b.create", "b.enable"}));
+                          "a2.enable", "a3.create", "a3.enable", "b.create", "b.enable"}));
 
     j.clear();
     world.Step(0.1f);
-    EXPECT_EQ(j,
-              (Journal{"root.start", "a1.start", "a2.start", "b.start", "root.update", "a1.update",
-                       "a2.update", "b.update", "root.late", "a1.late", "a2.late", "b.late"}));
+    EXPECT_EQ(j, (Journal{"root.start", "a1.start", "a2.start", "a3.start", "b.start",
+                          "root.update", "a1.update", "a2.update", "a3.update", "b.update",
+                          "root.late", "a1.late", "a2.late", "a3.late", "b.late"}));
 }
 
 TEST(Lifecycle, ObjectAddedDuringUpdateStartsAndUpdatesFromTheNextFrame) {
@@ -181,6 +186,41 @@ TEST(Destruction, ObjectStaysReadableUntilTheEndOfTheFrame) {
     EXPECT_NE(std::find(j.begin(), j.end(), "child.destroy"), j.end());
     const auto disable = std::find(j.begin(), j.end(), "child.disable");
     EXPECT_LT(disable - j.begin(), std::find(j.begin(), j.end(), "child.destroy") - j.begin());
+}
+
+TEST(Destruction, AskingForNothingOrTwiceForTheSameIsHarmless) {
+    World world;
+    Journal j;
+    world.Destroy(static_cast<Object*>(nullptr));
+    world.Destroy(Ref<GameObject>());
+    GameObject& o = world.CreateObject("o");
+    o.AddComponent<Recorder>(j);
+    world.Step(0.1f);
+    j.clear();
+    world.Destroy(o);
+    world.Destroy(o);
+    world.Step(0.1f);
+    EXPECT_EQ(j, (Journal{"o.update", "o.late", "o.disable", "o.destroy"}));
+    EXPECT_EQ(world.LiveObjectCount(), 0u);
+}
+
+// Counts as a UI element of its object's tree.
+class UiPart : public Behaviour {
+public:
+    UiPart() { CountAsUiElement(); }
+};
+
+TEST(Destruction, ADestroyedUiComponentIsNoLongerCountedAbove) {
+    World world;
+    GameObject& root = world.CreateObject("root");
+    GameObject& child = root.CreateChild("child");
+    UiPart& part = child.AddComponent<UiPart>();
+    child.AddComponent<UiPart>();
+    EXPECT_EQ(root.UiElementsAtAndBelow(), 2u);
+    world.Destroy(part);
+    world.Step(0.1f);
+    EXPECT_EQ(root.UiElementsAtAndBelow(), 1u);
+    EXPECT_EQ(child.UiElementsAtAndBelow(), 1u);
 }
 
 TEST(Destruction, AComponentAloneCanBeDestroyed) {
@@ -311,6 +351,63 @@ TEST(Unloading, HooksThatCreateOrMoveRootsLeaveNothingListedBehind) {
                           "spawned.late"}));
 }
 
+// Scenes are found by name or build index among the regular ones only; the loaded ones are
+// listed in load order, a scene still being built among them once it is finished.
+TEST(Scenes, AreFoundByNameOrBuildIndexAndListedInLoadOrder) {
+    World world;
+    Scene& first = world.CreateScene("Level 1", 1);
+    Scene& second = world.CreateScene("Level 2", 2);
+    Scene& building = world.CreateScene("Level 3", 3, false);
+    EXPECT_EQ(world.FindScene("Level 2"), &second);
+    EXPECT_EQ(world.FindScene("Level 1"), &first);
+    EXPECT_EQ(world.FindScene("Level 3"), &building);
+    EXPECT_EQ(world.FindScene("Level"), nullptr);
+    EXPECT_EQ(world.FindScene("KeepAlive"), nullptr) << "the keep-alive set is no scene to find";
+    EXPECT_EQ(world.FindScene("Templates"), nullptr);
+    EXPECT_EQ(world.FindSceneByBuildIndex(2), &second);
+    EXPECT_EQ(world.FindSceneByBuildIndex(1), &first);
+    EXPECT_EQ(world.FindSceneByBuildIndex(7), nullptr);
+    Scene& main = world.ActiveScene();
+    EXPECT_EQ(main.BuildIndex(), -1) << "the first scene is none of the build's";
+    EXPECT_EQ(world.FindSceneByBuildIndex(0), nullptr);
+    EXPECT_EQ(world.LoadedScenes(), (std::vector<Scene*>{&main, &first, &second}));
+    world.SetActiveScene(building);
+    EXPECT_EQ(&world.ActiveScene(), &main) << "a scene still being built cannot be active";
+    world.SetActiveScene(world.KeepAliveScene());
+    EXPECT_EQ(&world.ActiveScene(), &main);
+    world.FinishSceneLoad(building);
+    EXPECT_EQ(world.LoadedScenes(), (std::vector<Scene*>{&main, &first, &second, &building}));
+    world.UnloadSceneNow(first);
+    EXPECT_EQ(world.FindScene("Level 1"), nullptr);
+    EXPECT_EQ(world.LoadedScenes(), (std::vector<Scene*>{&main, &second, &building}));
+    // With the last loaded scene gone, objects made from then on land in a new empty one.
+    for (Scene* s : {&main, &second, &building}) world.UnloadSceneNow(*s);
+    ASSERT_EQ(world.LoadedScenes().size(), 1u);
+    Scene& fresh = *world.LoadedScenes().front();
+    EXPECT_EQ(&world.ActiveScene(), &fresh);
+    EXPECT_EQ(fresh.Name(), "Main");
+    EXPECT_EQ(&world.CreateObject("new").GetScene(), &fresh);
+}
+
+// A disable hook that unloads the object's own scene: the object goes with its scene, each of
+// its components disabled and destroyed once, in turn, and the rest of switching it off dropped.
+TEST(Unloading, ADisableHookMayUnloadItsOwnObjectsScene) {
+    World world;
+    Journal j;
+    Scene& level = world.CreateScene("Level");
+    GameObject& o = world.CreateObject("o", &level);
+    Recorder& a = o.AddComponent<Recorder>(j, "a");
+    o.AddComponent<Recorder>(j, "b");
+    o.AddComponent<Recorder>(j, "c");
+    world.Step(0.1f);
+    a.onDisable = [&] { world.UnloadSceneNow(level); };
+    j.clear();
+    o.SetActive(false);
+    EXPECT_EQ(
+        j, (Journal{"a.disable", "a.destroy", "b.disable", "b.destroy", "c.disable", "c.destroy"}));
+    EXPECT_EQ(world.LiveObjectCount(), 0u);
+}
+
 TEST(KeepAlive, KeptObjectsSurviveUnloadingTheirScene) {
     World world;
     Scene& level = world.CreateScene("Level");
@@ -322,6 +419,30 @@ TEST(KeepAlive, KeptObjectsSurviveUnloadingTheirScene) {
     EXPECT_TRUE(keptRef);
     EXPECT_FALSE(goneRef);
     EXPECT_EQ(&keptRef->GetScene(), &world.KeepAliveScene());
+    // The keep-alive and template sets are no scenes to unload.
+    GameObject& shape = world.CreateObject("shape", &world.TemplateScene());
+    Ref<GameObject> shapeRef(&shape);
+    world.UnloadSceneNow(world.KeepAliveScene());
+    world.UnloadSceneNow(world.TemplateScene());
+    EXPECT_TRUE(keptRef);
+    EXPECT_TRUE(shapeRef);
+    EXPECT_TRUE(keptRef->ActiveInHierarchy());
+}
+
+TEST(Unloading, AHookUnloadingItsOwnSceneAgainChangesNothing) {
+    World world;
+    Journal j;
+    Scene& level = world.CreateScene("Level");
+    Recorder& hooks = world.CreateObject("o", &level).AddComponent<Recorder>(j);
+    world.CreateObject("other", &level).AddComponent<Recorder>(j);
+    hooks.onDisable = [&] { world.UnloadSceneNow(level); };
+    hooks.onDestroy = [&] { world.UnloadSceneNow(level); };
+    world.Step(0.1f);
+    j.clear();
+    world.UnloadSceneNow(level);
+    EXPECT_EQ(j, (Journal{"o.disable", "other.disable", "o.destroy", "other.destroy"}));
+    EXPECT_EQ(world.FindScene("Level"), nullptr);
+    EXPECT_EQ(world.LiveObjectCount(), 0u);
 }
 
 TEST(Transform, ParentingKeepsOrResetsWorldPlacement) {
@@ -442,6 +563,12 @@ TEST(Transform, SiblingOrderHoldsThroughRemovalsAtEitherEndAndInTheMiddle) {
     world.Destroy(kids[21]);
     world.Step(0.1f);
     EXPECT_EQ(names(), "38 20 22 23 24 26 27 28 29 30 31 32 33 34 35 36 37 ");
+    // into the middle, and past the end (which is the last place)
+    kids[20]->GetTransform().SetSiblingIndex(3);
+    EXPECT_EQ(names(), "38 22 23 20 24 26 27 28 29 30 31 32 33 34 35 36 37 ");
+    kids[38]->GetTransform().SetSiblingIndex(99);
+    EXPECT_EQ(names(), "22 23 20 24 26 27 28 29 30 31 32 33 34 35 36 37 38 ");
+    EXPECT_EQ(kids[24]->GetTransform().SiblingIndex(), 3);
 }
 
 TEST(Transform, ReparentingWithTheWorldPlacementKeptKeepsTheWorldScale) {
@@ -459,6 +586,38 @@ TEST(Transform, ReparentingWithTheWorldPlacementKeptKeepsTheWorldScale) {
     EXPECT_NEAR(s.z, 2, 1e-5);
     o.GetTransform().SetParent(&from.GetTransform(), false);
     EXPECT_EQ(o.GetTransform().LocalScale(), Vector3(12, 1.5f, 0.25f)) << "local kept, not world";
+}
+
+// The journal of moved transforms lists what moved once, in the order of the first moves,
+// and only from when it is asked for: a world that never asks keeps no list growing.
+TEST(Transform, TheMoveJournalListsEachMovedTransformOnceFromWhenItIsKept) {
+    World world;
+    GameObject& early = world.CreateObject("early");
+    GameObject& a = world.CreateObject("a");
+    GameObject& b = world.CreateObject("b");
+    early.GetTransform().SetLocalPosition({1, 0, 0});
+    world.KeepMoveJournal();
+    auto read = [&] {
+        std::vector<std::string> names;
+        world.ReadMoveJournal([&](Transform& t) { names.push_back(t.Name()); });
+        return names;
+    };
+    EXPECT_TRUE(read().empty()) << "a move before the journal was kept is not in it";
+    b.GetTransform().SetLocalPosition({0, 1, 0});
+    a.GetTransform().SetLocalRotation(math::Euler({0, 90, 0}));
+    b.GetTransform().SetLocalScale({2, 2, 2});
+    EXPECT_EQ(read(), (std::vector<std::string>{"b", "a"}));
+    EXPECT_TRUE(read().empty());
+    a.GetTransform().SetPosition({0, 0, 3});
+    EXPECT_EQ(read(), (std::vector<std::string>{"a"}));
+    // A new parent is a move too, and changes the version of the whole tree of parents.
+    const std::uint64_t tree = world.HierarchyVersion();
+    a.GetTransform().SetLocalPosition({0, 0, 4});
+    EXPECT_EQ(world.HierarchyVersion(), tree) << "a move leaves the parents as they were";
+    EXPECT_EQ(read(), (std::vector<std::string>{"a"}));
+    b.GetTransform().SetParent(&a.GetTransform());
+    EXPECT_NE(world.HierarchyVersion(), tree);
+    EXPECT_EQ(read(), (std::vector<std::string>{"b"}));
 }
 
 TEST(Transform, EulerAnglesRoundTrip) {
@@ -501,6 +660,38 @@ TEST(Quit, QuitRunsQuitHooksOnce) {
     world.Quit();
     EXPECT_EQ(j, (Journal{"o.quit"}));
     EXPECT_TRUE(world.QuitRequested());
+}
+
+TEST(Quit, BehavioursNotYetStartedHearItUnlessDisabled) {
+    World world;
+    Journal j;
+    world.CreateObject("waiting").AddComponent<Recorder>(j);
+    world.CreateObject("off").AddComponent<Recorder>(j).SetEnabled(false);
+    j.clear();
+    world.Quit();
+    EXPECT_EQ(j, (Journal{"waiting.quit"}));
+}
+
+// A store set without a log of its own warns through the world's; one with its own keeps it.
+TEST(Quit, PreferencesSetOnTheWorldWarnThroughTheWorldsLogUnlessTheyHaveTheirOwn) {
+    World world;
+    auto worldSink = std::make_shared<CapturingLogSink>();
+    world.GetLog().SetSink(worldSink);
+    world.SetPreferences(std::make_unique<MemoryPreferences>());
+    world.Prefs().SetString("Level", "high");
+    EXPECT_EQ(world.Prefs().GetInt("Level", 1), 1);
+    EXPECT_TRUE(worldSink->Contains(LogLevel::Warning, "\"Level\""));
+
+    Log own;
+    auto ownSink = std::make_shared<CapturingLogSink>();
+    own.SetSink(ownSink);
+    auto prefs = std::make_unique<MemoryPreferences>();
+    prefs->SetLog(&own);
+    world.SetPreferences(std::move(prefs));
+    world.Prefs().SetString("Skin", "red");
+    EXPECT_EQ(world.Prefs().GetInt("Skin", 1), 1);
+    EXPECT_TRUE(ownSink->Contains(LogLevel::Warning, "\"Skin\""));
+    EXPECT_FALSE(worldSink->Contains(LogLevel::Warning, "\"Skin\""));
 }
 
 TEST(Lifecycle, ABehaviourReEnabledDuringTheUpdateWalkWaitsForTheNextWalk) {
@@ -674,6 +865,24 @@ TEST(Lifecycle, BehavioursSwitchedOffMidWalkLeaveTheOthersTheirUpdate) {
     }
 }
 
+// Switched off one by one from the front (the walk's list closes up behind them), then the
+// new first one too: the rest keep their update.
+TEST(Lifecycle, BehavioursSwitchedOffFromTheFrontLeaveTheRestTheirUpdate) {
+    World world;
+    Journal j;
+    std::vector<Recorder*> rs;
+    for (int i = 0; i < 8; ++i)
+        rs.push_back(&world.CreateObject("o").AddComponent<Recorder>(j, "r" + std::to_string(i)));
+    world.Step(0.1f);
+    for (std::size_t i = 0; i < 5; ++i) rs[i]->SetEnabled(false);
+    j.clear();
+    world.Step(0.1f);
+    Journal updates;
+    for (const auto& e : j)
+        if (e.ends_with(".update")) updates.push_back(e);
+    EXPECT_EQ(updates, (Journal{"r5.update", "r6.update", "r7.update"}));
+}
+
 TEST(Lifecycle, AFrameHookRemovedDuringItsPhaseLeavesTheNextOneToRun) {
     World world;
     Journal j;
@@ -727,6 +936,13 @@ TEST(Lifecycle, RootsMovedTogetherIntoASceneBeingBuiltAreDisabled) {
     journal.clear();
     world.MoveToScene({&a, &b}, world.ActiveScene());
     EXPECT_TRUE(journal.empty());
+    // Roots moved into the scene they are in keep their places.
+    GameObject& c = world.CreateObject("c");
+    std::vector<std::string> order;
+    world.MoveToScene({&a}, world.ActiveScene());
+    for (const auto& root : world.ActiveScene().Roots()) order.push_back(root->Name());
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(&c.GetScene(), &world.ActiveScene());
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <set>
 #include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "host/core/log.h"
 #include "host/core/preferences.h"
@@ -44,6 +47,14 @@ protected:
         return {std::istreambuf_iterator<char>(in), {}};
     }
 
+    // The names of the entries in the file as it is on disk.
+    std::set<std::string> KeysInFile() const {
+        const nlohmann::json doc = nlohmann::json::parse(ReadFile());
+        std::set<std::string> keys;
+        for (const auto& [key, value] : doc.items()) keys.insert(key);
+        return keys;
+    }
+
     fs::path dir;
     fs::path path;
     Log log;
@@ -55,11 +66,17 @@ TEST_F(FilePrefs, ValuesSurviveARestart) {
         FilePreferences prefs(path, log);
         prefs.SetInt("Level", 7);
         prefs.SetFloat("Volume", 0.25f);
+        prefs.SetFloat("Far", std::numeric_limits<float>::max());
         prefs.SetString("Skin 0", "{\"a\":1}");
     }
+    // one entry a line, two spaces in, in the order of the keys
+    EXPECT_EQ(ReadFile(),
+              "{\n  \"Far\": 3.4028234663852886e+38,\n  \"Level\": 7,\n"
+              "  \"Skin 0\": \"{\\\"a\\\":1}\",\n  \"Volume\": 0.25\n}\n");
     FilePreferences again(path, log);
     EXPECT_EQ(again.GetInt("Level"), 7);
     EXPECT_FLOAT_EQ(again.GetFloat("Volume"), 0.25f);
+    EXPECT_EQ(again.GetFloat("Far"), std::numeric_limits<float>::max()) << "the largest float";
     EXPECT_EQ(again.GetString("Skin 0"), "{\"a\":1}");
     EXPECT_FALSE(again.HasKey("BestScore"));
     EXPECT_EQ(again.GetInt("BestScore", 3), 3);
@@ -108,12 +125,15 @@ TEST_F(FilePrefs, CorruptFileIsMovedAsideAndLeavesOnlyTheCopyBehind) {
 }
 
 TEST_F(FilePrefs, OnlyTheNewestCorruptCopiesAreKept) {
+    // a copy without a number counts as the oldest; a name the store never gives is not its own
+    { std::ofstream(dir / "prefs.json.corrupt") << "broken 0"; }
+    { std::ofstream(dir / "prefs.json.corrupt-0") << "someone else's"; }
     for (int i = 1; i <= FilePreferences::kKeptAside + 2; ++i) {
         { std::ofstream(path) << "broken " << i; }
         FilePreferences prefs(path, log);
         EXPECT_EQ(prefs.KeptAside(), dir / ("prefs.json.corrupt-" + std::to_string(i)));
     }
-    std::set<std::string> expected{"prefs.json", "prefs.json.lock"};
+    std::set<std::string> expected{"prefs.json", "prefs.json.lock", "prefs.json.corrupt-0"};
     for (int i = 3; i <= FilePreferences::kKeptAside + 2; ++i)
         expected.insert("prefs.json.corrupt-" + std::to_string(i));
     EXPECT_EQ(Listing(), expected);
@@ -142,6 +162,7 @@ TEST_F(FilePrefs, AnUnreadableEntryIsDroppedByNameAndTheOthersLoad) {
     const Case cases[] = {
         {R"("Odd": [1])", "an array"},
         {R"("Odd": true)", "true or false"},
+        {R"("Odd": 1, "Odd": true)", "true or false"},
         {R"("Odd": null)", "null"},
         {R"("Odd": {"a": [[[]]]})", "an object"},
         {R"("Odd": 99999999999)", "an integer beyond 32 bits"},
@@ -151,6 +172,9 @@ TEST_F(FilePrefs, AnUnreadableEntryIsDroppedByNameAndTheOthersLoad) {
         {R"("Odd": 1e400)", "a number beyond the range of a double"},
         {R"("Odd": -1e400)", "a number beyond the range of a double"},
         {R"("Odd": [1e400, {"b": 2}])", "an array"},
+        {R"("Odd": [-1, 0.5, "a"])", "an array"},
+        {R"("Odd": [1e400, "x"])", "an array"},
+        {R"("Odd": {"b": -1, "c": 0.5, "d": 2})", "an object"},
         {"\"Odd\": \"caf\xe9\"", "text that is not UTF-8"},
         {"\"Odd\": \"\xc3\x28\"", "text that is not UTF-8"},
         {"\"Odd\": \"\xed\xa0\x80\"", "text that is not UTF-8"},
@@ -185,6 +209,9 @@ TEST_F(FilePrefs, AnUnreadableEntryIsDroppedByNameAndTheOthersLoad) {
             EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), bytes) << c.entry;
             EXPECT_EQ(ReadFile(), bytes) << c.entry;
         }
+        // The rewritten file holds the readable entries and nothing else.
+        EXPECT_EQ(KeysInFile(), (std::set<std::string>{"BestScore", "Level", "Skin 0", "Volume"}))
+            << c.entry;
         sink->entries.clear();
         FilePreferences again(path, log);
         EXPECT_TRUE(again.KeptAside().empty()) << c.entry;
@@ -192,6 +219,42 @@ TEST_F(FilePrefs, AnUnreadableEntryIsDroppedByNameAndTheOthersLoad) {
         EXPECT_EQ(again.GetInt("BestScore"), 120) << c.entry;
         EXPECT_EQ(sink->Count(LogLevel::Warning), 0) << c.entry;
     }
+    // A byte order mark before the object spoils no entry.
+    sink->entries.clear();
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    { std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBF{\"Level\": 7, \"Odd\": 1e400}"; }
+    FilePreferences marked(path, log);
+    EXPECT_EQ(marked.GetInt("Level"), 7);
+    EXPECT_FALSE(marked.HasKey("Odd"));
+    EXPECT_EQ(sink->Count(LogLevel::Warning), 1);
+}
+
+// What the store writes, the file and the copy it keeps of a file it could not read whole,
+// the user can read and write, as any file of theirs, and nobody runs.
+TEST_F(FilePrefs, TheFileAndItsKeptCopyAreTheUsersToReadAndWrite) {
+    // no number in it: reading one sets errno
+    { std::ofstream(path) << R"({"Name": "x", "Odd": ["y"]})"; }
+    // an interrupted call elsewhere may have left EINTR behind
+    errno = EINTR;
+    fs::path kept;
+    {
+        FilePreferences prefs(path, log);
+        EXPECT_EQ(prefs.GetString("Name"), "x");
+        kept = prefs.KeptAside();
+    }
+    ASSERT_FALSE(kept.empty());
+    constexpr fs::perms readWrite = fs::perms::owner_read | fs::perms::owner_write;
+    constexpr fs::perms run =
+        fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    for (const fs::path& file : {path, kept}) {
+        const fs::perms perms = fs::status(file).permissions();
+        EXPECT_EQ(perms & readWrite, readWrite) << file;
+        EXPECT_EQ(perms & (run | fs::perms::sticky_bit), fs::perms::none) << file;
+    }
+    std::ifstream copy(kept);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}),
+              R"({"Name": "x", "Odd": ["y"]})");
 }
 
 TEST_F(FilePrefs, NumbersInAnotherFormReadAsTheTypeAskedForWhenNothingIsLost) {
@@ -212,6 +275,12 @@ TEST_F(FilePrefs, NumbersInAnotherFormReadAsTheTypeAskedForWhenNothingIsLost) {
     }
     EXPECT_EQ(prefs.GetInt("D", 1), 1);
     EXPECT_EQ(sink->Count(LogLevel::Warning), 4) << "one warning per key";
+    // A number is no string, and a string no number.
+    EXPECT_EQ(prefs.GetString("F", "none"), "none");
+    EXPECT_FLOAT_EQ(prefs.GetFloat("B", 2.0f), 2.0f);
+    EXPECT_EQ(sink->Count(LogLevel::Warning), 6);
+    EXPECT_TRUE(sink->Contains(LogLevel::Warning, "\"F\" is not a string"));
+    EXPECT_TRUE(sink->Contains(LogLevel::Warning, "\"B\" is not a number"));
 }
 
 TEST_F(FilePrefs, NonFiniteFloatsAreRefusedAndTheFileStaysReadable) {
@@ -325,6 +394,30 @@ TEST_F(FilePrefs, ASymlinkIsFollowedAndItsTargetWritten) {
     }
     EXPECT_TRUE(fs::is_symlink(path));
     EXPECT_NE(ReadFile().find("\"Level\": 7"), std::string::npos);
+}
+
+// A chain of links as long as the system itself follows leads to the file; a loop of links
+// is refused.
+TEST_F(FilePrefs, AChainOfLinksIsFollowedToItsEndAndALoopRefused) {
+    constexpr int kLinks = 39;
+    { std::ofstream(dir / "real.json") << "{\"Level\": 8}"; }
+    for (int i = 0; i < kLinks; ++i)
+        fs::create_symlink(
+            i + 1 < kLinks ? "link" + std::to_string(i + 1) : std::string("real.json"),
+            dir / ("link" + std::to_string(i)));
+    {
+        FilePreferences prefs(dir / "link0", log);
+        EXPECT_EQ(prefs.Target(), dir / "real.json");
+        EXPECT_EQ(prefs.GetInt("Level"), 8);
+    }
+    fs::create_symlink("loop-b", dir / "loop-a");
+    fs::create_symlink("loop-a", dir / "loop-b");
+    try {
+        FilePreferences prefs(dir / "loop-a", log);
+        ADD_FAILURE() << "a loop of links was opened";
+    } catch (const PreferencesError& e) {
+        EXPECT_NE(std::string(e.what()).find("too many links"), std::string::npos) << e.what();
+    }
 }
 
 TEST_F(FilePrefs, OnlyARegularFileOrNothingServesAsThePath) {

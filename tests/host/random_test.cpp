@@ -40,6 +40,13 @@ TEST(Random, FloatDrawsIncludeBothBoundsIntegerDrawsExcludeTheUpper) {
     }
     EXPECT_EQ(ints, (std::set<int>{0, 1, 2, 3}));
     EXPECT_EQ(r.Range(5, 5), 5);
+    // Bounds given the other way round: still the second one left out.
+    std::set<int> reversed;
+    for (int i = 0; i < 500; ++i) reversed.insert(r.Range(5, 2));
+    EXPECT_EQ(reversed, (std::set<int>{3, 4, 5}));
+    std::set<int> away;
+    for (int i = 0; i < 500; ++i) away.insert(r.Range(2, 5));
+    EXPECT_EQ(away, (std::set<int>{2, 3, 4})) << "bounds away from 0";
 
     // The top of the float draw is reachable: 23 bits of ones map to 1 exactly.
     r.InitState(1);

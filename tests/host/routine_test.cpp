@@ -173,6 +173,43 @@ TEST_F(Routines, StoppingAllOfOneOwnerLeavesEveryOtherOwnersRoutines) {
     EXPECT_EQ(world.Routines().RunningCount(), 0u);
 }
 
+// Routines stopped one by one from the middle and the end of their owner's list leave the
+// list whole: stopping all of the owner's later reaches no routine that took a freed slot.
+TEST_F(Routines, StoppingOneByOneKeepsTheOwnersListWhole) {
+    Host& other = world.CreateObject("other").AddComponent<Host>();
+    const RoutineHandle first = host.StartRoutine(Waiter(j, "h1", WaitSeconds(1.0)));
+    const RoutineHandle middle = host.StartRoutine(Waiter(j, "h2", WaitSeconds(1.0)));
+    host.StartRoutine(Waiter(j, "h3", WaitSeconds(1.0)));
+    host.StopRoutine(middle);
+    host.StopRoutine(first);
+    // takes a slot freed just now
+    const RoutineHandle others = other.StartRoutine(Waiter(j, "o1", WaitSeconds(1.0)));
+    host.StopAllRoutines();
+    EXPECT_TRUE(others.IsRunning());
+    EXPECT_EQ(world.Routines().RunningCount(), 1u);
+    for (int i = 0; i < 12; ++i) world.Step(0.1f);
+    EXPECT_EQ(j, (Journal{"h1.begin", "h2.begin", "h3.begin", "o1.begin", "o1.end"}));
+}
+
+Routine CountEnds(int& ends) {
+    for (;;) {
+        co_await EndOfFrame();
+        ++ends;
+    }
+}
+
+// A routine stopped while it waits leaves its place in the queue behind; one started in its
+// slot after it is still resumed once a frame.
+TEST_F(Routines, ARoutineInAStoppedOnesSlotIsResumedOnceAFrame) {
+    const RoutineHandle stopped = host.StartRoutine(Waiter(j, "a", EndOfFrame()));
+    host.StopRoutine(stopped);
+    int ends = 0;
+    host.StartRoutine(CountEnds(ends));
+    for (int i = 0; i < 5; ++i) world.Step(0.1f);
+    EXPECT_EQ(ends, 5);
+    EXPECT_EQ(j, (Journal{"a.begin"}));
+}
+
 TEST_F(Routines, AnOwnerFreedWhileItsRoutineRunsIsNeverReachedAgain) {
     Scene& level = world.CreateScene("Level");
     Host& owner = world.CreateObject("owner", &level).AddComponent<Host>();

@@ -106,6 +106,31 @@ TEST(TimeScale, WhatTheBoundLeavesOverIsDropped) {
     EXPECT_EQ(counter.steps, 4);
 }
 
+// Over a long run the physics steps add up to the time played: the rounding of frame times
+// summed in single precision loses no step.
+TEST(TimeScale, PhysicsStepsAddUpToTheTimePlayed) {
+    struct Case {
+        float frame;
+        float step;
+        int frames;
+        int steps;
+    };
+    const Case cases[] = {
+        {1.0f / 60.0f, 0.02f, 600, 500},
+        {0.03f, 1.0f / 60.0f, 600, 1080},
+        {0.03f, 1.0f / 30.0f, 600, 540},
+        {0.1f, 0.02f, 100, 500},
+    };
+    for (const Case& c : cases) {
+        World world;
+        StepCounter& counter = world.CreateObject("c").AddComponent<StepCounter>();
+        world.GetTime().SetFixedDeltaTime(c.step);
+        world.Step(0.0f);
+        for (int i = 0; i < c.frames; ++i) world.Step(c.frame);
+        EXPECT_EQ(counter.steps, c.steps) << c.frame << " s frames, " << c.step << " s steps";
+    }
+}
+
 // Draws of exactly 0 and exactly 1, from states made to give them.
 TEST(RandomRange, FloatDrawsStayWithinTheirInclusiveBounds) {
     const Random::State drawsOne{{0u, 5u, 9u, 0x7FFFF0u}};

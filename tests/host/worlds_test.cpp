@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <memory>
 #include <set>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "host/core/behaviour.h"
 #include "host/core/ref.h"
 #include "host/core/world.h"
 #include "host/tween/runner.h"
@@ -20,6 +23,9 @@ TEST(Worlds, ARefResolvesOnlyInTheWorldThatMadeIt) {
     // The same slot, and the same count of uses, in the other world.
     GameObject& inB = b.CreateObject("b");
     EXPECT_EQ(inB.Handle().index, fromA.Handle().index);
+    // Each handle carries its world's tag in its top byte (as a tween handle does).
+    EXPECT_EQ(fromA.Handle().generation >> 24, a.Tag());
+    EXPECT_EQ(inB.Handle().generation >> 24, b.Tag());
     EXPECT_FALSE(fromA) << "b is current";
     EXPECT_EQ(Ref<GameObject>(&inB).Get(), &inB);
     a.MakeCurrent();
@@ -83,6 +89,61 @@ TEST(Worlds, DestroyedInAnyOrderTheyLeaveNoDanglingCurrentWorld) {
     first->MakeCurrent();
     second.reset();
     EXPECT_EQ(World::Current(), first.get());
+}
+
+// Notes, as it goes, whether a ref to its own object still resolves.
+class RefReader : public Behaviour {
+public:
+    explicit RefReader(bool& resolved) : resolved_(resolved) {}
+    ~RefReader() override { resolved_ = static_cast<bool>(self_); }
+
+protected:
+    void OnCreate() override { self_ = &GetGameObject(); }
+
+private:
+    bool& resolved_;
+    Ref<GameObject> self_;
+};
+
+// A world torn down while another one is current resolves its own refs as it goes, as a
+// component that unsubscribes through a ref on its way out relies on.
+TEST(Worlds, AWorldGoingWhileAnotherIsCurrentResolvesItsOwnRefs) {
+    bool resolved = false;
+    auto first = std::make_unique<World>();
+    first->CreateObject("o").AddComponent<RefReader>(resolved);
+    World second;
+    EXPECT_EQ(World::Current(), &second);
+    first.reset();
+    EXPECT_TRUE(resolved);
+    EXPECT_EQ(World::Current(), &second);
+}
+
+TEST(Worlds, AsManyWorldsAsThereAreTagsLiveAtOnce) {
+    std::vector<std::unique_ptr<World>> worlds;
+    for (std::uint32_t i = 0; i < World::kMaxWorlds; ++i)
+        worlds.push_back(std::make_unique<World>());
+    std::set<std::uint32_t> tags;
+    for (const auto& w : worlds) tags.insert(w->Tag());
+    EXPECT_EQ(tags.size(), World::kMaxWorlds);
+    EXPECT_EQ(*tags.begin(), 1u);
+    EXPECT_EQ(*tags.rbegin(), World::kMaxWorlds);
+}
+
+// Anything a world holds, made on its own.
+struct Loose : Object {};
+
+// What cannot go on stops the program at once, saying why.
+TEST(WorldsDeathTest, AnObjectWithoutAWorldOrAWorldTooManyStopsTheProgramSayingWhy) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT({ Loose loose; }, ::testing::KilledBySignal(SIGABRT),
+                "an object was made with no world current");
+    EXPECT_DEATH(
+        {
+            std::vector<std::unique_ptr<World>> worlds;
+            for (std::uint32_t i = 0; i <= World::kMaxWorlds; ++i)
+                worlds.push_back(std::make_unique<World>());
+        },
+        "more than 255 worlds alive at once");
 }
 
 template <int N>
