@@ -210,17 +210,32 @@ public:
     UiPart() { CountAsUiElement(); }
 };
 
-TEST(Destruction, ADestroyedUiComponentIsNoLongerCountedAbove) {
-    World world;
-    GameObject& root = world.CreateObject("root");
-    GameObject& child = root.CreateChild("child");
-    UiPart& part = child.AddComponent<UiPart>();
-    child.AddComponent<UiPart>();
-    EXPECT_EQ(root.UiElementsAtAndBelow(), 2u);
-    world.Destroy(part);
-    world.Step(0.1f);
-    EXPECT_EQ(root.UiElementsAtAndBelow(), 1u);
-    EXPECT_EQ(child.UiElementsAtAndBelow(), 1u);
+TEST(Destruction, ADestroyedUiComponentOrObjectIsNoLongerCountedAbove) {
+    {
+        World world;
+        GameObject& root = world.CreateObject("root");
+        GameObject& child = root.CreateChild("child");
+        UiPart& part = child.AddComponent<UiPart>();
+        child.AddComponent<UiPart>();
+        EXPECT_EQ(root.UiElementsAtAndBelow(), 2u);
+        world.Destroy(part);
+        world.Step(0.1f);
+        EXPECT_EQ(root.UiElementsAtAndBelow(), 1u);
+        EXPECT_EQ(child.UiElementsAtAndBelow(), 1u);
+    }
+    {
+        // The whole object goes, with a counted grandchild below it.
+        World world;
+        GameObject& root = world.CreateObject("root");
+        root.AddComponent<UiPart>();
+        GameObject& child = root.CreateChild("child");
+        child.AddComponent<UiPart>();
+        child.CreateChild("grandchild").AddComponent<UiPart>();
+        EXPECT_EQ(root.UiElementsAtAndBelow(), 3u);
+        world.Destroy(child);
+        world.Step(0.1f);
+        EXPECT_EQ(root.UiElementsAtAndBelow(), 1u);
+    }
 }
 
 TEST(Destruction, AComponentAloneCanBeDestroyed) {

@@ -310,6 +310,17 @@ TEST_F(Routines, ConditionAndRoutineWaitsLastUntilTheNextFrame) {
     EXPECT_EQ(j, (Journal{"until.begin", "while.begin", "until.end", "while.end", "routine.end"}));
 }
 
+TEST_F(Routines, AConditionWaitHoldsUntilItsConditionLetsGo) {
+    bool open = false;
+    host.StartRoutine(Waiter(j, "until", WaitUntil([&open] { return open; })));
+    host.StartRoutine(Waiter(j, "while", WaitWhile([&open] { return !open; })));
+    for (int i = 0; i < 3; ++i) world.Step(0.1f);
+    EXPECT_EQ(j, (Journal{"until.begin", "while.begin"}));
+    open = true;
+    world.Step(0.1f);
+    EXPECT_EQ(j, (Journal{"until.begin", "while.begin", "until.end", "while.end"}));
+}
+
 TEST_F(Routines, ASecondsWaitEndsOnTheFrameItsTimeIsUp) {
     struct Case {
         int framesPerSecond;
