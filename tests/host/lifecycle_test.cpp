@@ -584,6 +584,10 @@ TEST(Transform, SiblingOrderHoldsThroughRemovalsAtEitherEndAndInTheMiddle) {
     kids[38]->GetTransform().SetSiblingIndex(99);
     EXPECT_EQ(names(), "22 23 20 24 26 27 28 29 30 31 32 33 34 35 36 37 38 ");
     EXPECT_EQ(kids[24]->GetTransform().SiblingIndex(), 3);
+    // A list tells the place of one of its own, and of no other object.
+    EXPECT_EQ(parent.Children().IndexOf(*kids[24]), 3);
+    for (const GameObject* stranger : {kids[0], kids[19], kids[39], &other})
+        EXPECT_EQ(parent.Children().IndexOf(*stranger), -1) << stranger->Name();
 }
 
 TEST(Transform, ReparentingWithTheWorldPlacementKeptKeepsTheWorldScale) {
