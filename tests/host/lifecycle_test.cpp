@@ -918,6 +918,15 @@ TEST(Lifecycle, AFrameHookRemovedDuringItsPhaseLeavesTheNextOneToRun) {
     EXPECT_EQ(j, (Journal{"first", "third", "third"}));
 }
 
+TEST(Lifecycle, EveryFrameHookRunsHoweverManyThereAre) {
+    World world;
+    constexpr int kHooks = 200;
+    std::vector<int> runs(kHooks, 0);
+    for (int& r : runs) world.AddFrameHook(FramePhase::AfterUpdate, &r, [&r] { ++r; });
+    world.Step(0.1f);
+    EXPECT_EQ(std::count(runs.begin(), runs.end(), 1), kHooks);
+}
+
 TEST(Quit, QuitWritesThePreferences) {
     const std::filesystem::path file = std::filesystem::temp_directory_path() /
                                        ("duorun-quit-" + std::to_string(::getpid()) + ".json");

@@ -285,6 +285,10 @@ TEST_F(FilePrefs, NumbersInAnotherFormReadAsTheTypeAskedForWhenNothingIsLost) {
     EXPECT_EQ(sink->Count(LogLevel::Warning), 6);
     EXPECT_TRUE(sink->Contains(LogLevel::Warning, "\"F\" is not a string"));
     EXPECT_TRUE(sink->Contains(LogLevel::Warning, "\"B\" is not a number"));
+    // A value stored anew that is again of the wrong kind is told of again.
+    prefs.SetString("D", "six");
+    EXPECT_EQ(prefs.GetInt("D", 1), 1);
+    EXPECT_EQ(sink->Count(LogLevel::Warning), 7);
 }
 
 TEST_F(FilePrefs, NonFiniteFloatsAreRefusedAndTheFileStaysReadable) {
