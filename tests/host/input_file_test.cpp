@@ -94,6 +94,8 @@ TEST_F(InputFiles, OnlyARegularFileIsOpenedToAppendTo) {
         EXPECT_EQ(error, c.error) << c.name;
         EXPECT_EQ(fd >= 0, error.empty()) << c.name;
         if (fd < 0) continue;
+        EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0)
+            << c.name << ": the descriptor does not block";
         EXPECT_EQ(::write(fd, "\n", 1), 1);
         ::close(fd);
     }

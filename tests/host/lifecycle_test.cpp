@@ -210,17 +210,32 @@ public:
     UiPart() { CountAsUiElement(); }
 };
 
-TEST(Destruction, ADestroyedUiComponentIsNoLongerCountedAbove) {
-    World world;
-    GameObject& root = world.CreateObject("root");
-    GameObject& child = root.CreateChild("child");
-    UiPart& part = child.AddComponent<UiPart>();
-    child.AddComponent<UiPart>();
-    EXPECT_EQ(root.UiElementsAtAndBelow(), 2u);
-    world.Destroy(part);
-    world.Step(0.1f);
-    EXPECT_EQ(root.UiElementsAtAndBelow(), 1u);
-    EXPECT_EQ(child.UiElementsAtAndBelow(), 1u);
+TEST(Destruction, ADestroyedUiComponentOrObjectIsNoLongerCountedAbove) {
+    {
+        World world;
+        GameObject& root = world.CreateObject("root");
+        GameObject& child = root.CreateChild("child");
+        UiPart& part = child.AddComponent<UiPart>();
+        child.AddComponent<UiPart>();
+        EXPECT_EQ(root.UiElementsAtAndBelow(), 2u);
+        world.Destroy(part);
+        world.Step(0.1f);
+        EXPECT_EQ(root.UiElementsAtAndBelow(), 1u);
+        EXPECT_EQ(child.UiElementsAtAndBelow(), 1u);
+    }
+    {
+        // The whole object goes, with a counted grandchild below it.
+        World world;
+        GameObject& root = world.CreateObject("root");
+        root.AddComponent<UiPart>();
+        GameObject& child = root.CreateChild("child");
+        child.AddComponent<UiPart>();
+        child.CreateChild("grandchild").AddComponent<UiPart>();
+        EXPECT_EQ(root.UiElementsAtAndBelow(), 3u);
+        world.Destroy(child);
+        world.Step(0.1f);
+        EXPECT_EQ(root.UiElementsAtAndBelow(), 1u);
+    }
 }
 
 TEST(Destruction, AComponentAloneCanBeDestroyed) {
@@ -569,6 +584,10 @@ TEST(Transform, SiblingOrderHoldsThroughRemovalsAtEitherEndAndInTheMiddle) {
     kids[38]->GetTransform().SetSiblingIndex(99);
     EXPECT_EQ(names(), "22 23 20 24 26 27 28 29 30 31 32 33 34 35 36 37 38 ");
     EXPECT_EQ(kids[24]->GetTransform().SiblingIndex(), 3);
+    // A list tells the place of one of its own, and of no other object.
+    EXPECT_EQ(parent.Children().IndexOf(*kids[24]), 3);
+    for (const GameObject* stranger : {kids[0], kids[19], kids[39], &other})
+        EXPECT_EQ(parent.Children().IndexOf(*stranger), -1) << stranger->Name();
 }
 
 TEST(Transform, ReparentingWithTheWorldPlacementKeptKeepsTheWorldScale) {
@@ -897,6 +916,15 @@ TEST(Lifecycle, AFrameHookRemovedDuringItsPhaseLeavesTheNextOneToRun) {
     world.Step(0.1f);
     world.Step(0.1f);
     EXPECT_EQ(j, (Journal{"first", "third", "third"}));
+}
+
+TEST(Lifecycle, EveryFrameHookRunsHoweverManyThereAre) {
+    World world;
+    constexpr int kHooks = 200;
+    std::vector<int> runs(kHooks, 0);
+    for (int& r : runs) world.AddFrameHook(FramePhase::AfterUpdate, &r, [&r] { ++r; });
+    world.Step(0.1f);
+    EXPECT_EQ(std::count(runs.begin(), runs.end(), 1), kHooks);
 }
 
 TEST(Quit, QuitWritesThePreferences) {

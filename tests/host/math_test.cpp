@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "host/core/math.h"
 
 namespace duorun {
@@ -34,6 +38,25 @@ TEST(Rotations, LookingAlongADirectionTurnsForwardOntoIt) {
     // no direction at all: no turn
     const Quaternion none = math::LookRotation(Vector3(0, 0, 0));
     EXPECT_NEAR(math::Angle(none, math::Identity()), 0.0f, 1e-3f);
+}
+
+TEST(Rotations, ALookAlongTheUpStillGivesAnAxisAlignedUp) {
+    // With an up along the forward (or none), the turn still points the forward where asked
+    // and takes a world axis square to it as its up, rather than rolling it by an odd angle.
+    const Vector3 axes[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
+    for (const Vector3& forward : axes) {
+        for (const Vector3& up : {forward, Vector3(0, 0, 0)}) {
+            SCOPED_TRACE(std::to_string(forward.x) + " " + std::to_string(forward.y) + " up " +
+                         std::to_string(up.x) + " " + std::to_string(up.y));
+            const Quaternion turn = math::LookRotation(forward, up);
+            EXPECT_NEAR(glm::distance(turn * Vector3(0, 0, 1), forward), 0.0f, 1e-5f);
+            const Vector3 turnedUp = turn * Vector3(0, 1, 0);
+            EXPECT_NEAR(glm::dot(turnedUp, forward), 0.0f, 1e-5f);
+            const float largest =
+                std::max({std::abs(turnedUp.x), std::abs(turnedUp.y), std::abs(turnedUp.z)});
+            EXPECT_NEAR(largest, 1.0f, 1e-5f) << "the up is not a world axis";
+        }
+    }
 }
 
 TEST(Rotations, EulerAnglesReadBackWithinAWholeTurn) {

@@ -158,6 +158,8 @@ TEST_F(FilePrefs, AnUnreadableEntryIsDroppedByNameAndTheOthersLoad) {
         std::string entry;
         // the reason the warning gives
         std::string why;
+        // the key as the warning names it
+        std::string shown = "Odd";
     };
     const Case cases[] = {
         {R"("Odd": [1])", "an array"},
@@ -182,7 +184,7 @@ TEST_F(FilePrefs, AnUnreadableEntryIsDroppedByNameAndTheOthersLoad) {
         {"\"Odd\": \"a\tb\"", "a string with a bad escape or a control character"},
         {R"("Odd": nan)", "a value that is not JSON"},
         {R"("Odd": 01)", "a value that is not JSON"},
-        {"\"Odd\xff\": 1", "a key that cannot be read"},
+        {"\"Odd\xff\": 1", "a key that cannot be read", "Odd\xef\xbf\xbd"},
     };
     for (const Case& c : cases) {
         sink->entries.clear();
@@ -199,7 +201,9 @@ TEST_F(FilePrefs, AnUnreadableEntryIsDroppedByNameAndTheOthersLoad) {
             EXPECT_FLOAT_EQ(prefs.GetFloat("Volume"), 0.5f) << c.entry;
             EXPECT_FALSE(prefs.HasKey("Odd")) << c.entry;
             EXPECT_EQ(sink->Count(LogLevel::Warning), 1) << c.entry;
-            EXPECT_TRUE(sink->Contains(LogLevel::Warning, "\"Odd")) << c.entry;
+            EXPECT_TRUE(sink->Contains(LogLevel::Warning,
+                                       "the entry \"" + c.shown + "\", which holds " + c.why))
+                << c.entry;
             EXPECT_TRUE(sink->Contains(LogLevel::Warning, "which holds " + c.why)) << c.entry;
             // The file stays in place until the next write; its bytes are kept in a copy.
             ASSERT_EQ(prefs.KeptAside(), dir / "prefs.json.corrupt-1") << c.entry;
@@ -281,6 +285,10 @@ TEST_F(FilePrefs, NumbersInAnotherFormReadAsTheTypeAskedForWhenNothingIsLost) {
     EXPECT_EQ(sink->Count(LogLevel::Warning), 6);
     EXPECT_TRUE(sink->Contains(LogLevel::Warning, "\"F\" is not a string"));
     EXPECT_TRUE(sink->Contains(LogLevel::Warning, "\"B\" is not a number"));
+    // A value stored anew that is again of the wrong kind is told of again.
+    prefs.SetString("D", "six");
+    EXPECT_EQ(prefs.GetInt("D", 1), 1);
+    EXPECT_EQ(sink->Count(LogLevel::Warning), 7);
 }
 
 TEST_F(FilePrefs, NonFiniteFloatsAreRefusedAndTheFileStaysReadable) {
@@ -396,19 +404,26 @@ TEST_F(FilePrefs, ASymlinkIsFollowedAndItsTargetWritten) {
     EXPECT_NE(ReadFile().find("\"Level\": 7"), std::string::npos);
 }
 
-// A chain of links as long as the system itself follows leads to the file; a loop of links
-// is refused.
+// A chain of links as long as the system itself follows (40) leads to the file; a longer one,
+// or a loop of links, is refused.
 TEST_F(FilePrefs, AChainOfLinksIsFollowedToItsEndAndALoopRefused) {
-    constexpr int kLinks = 39;
+    constexpr int kLinks = 41;
     { std::ofstream(dir / "real.json") << "{\"Level\": 8}"; }
     for (int i = 0; i < kLinks; ++i)
         fs::create_symlink(
             i + 1 < kLinks ? "link" + std::to_string(i + 1) : std::string("real.json"),
             dir / ("link" + std::to_string(i)));
-    {
-        FilePreferences prefs(dir / "link0", log);
+    for (const int start : {2, 1}) {
+        SCOPED_TRACE(std::to_string(kLinks - start) + " links");
+        FilePreferences prefs(dir / ("link" + std::to_string(start)), log);
         EXPECT_EQ(prefs.Target(), dir / "real.json");
         EXPECT_EQ(prefs.GetInt("Level"), 8);
+    }
+    try {
+        FilePreferences prefs(dir / "link0", log);
+        ADD_FAILURE() << "a chain of 41 links was opened";
+    } catch (const PreferencesError& e) {
+        EXPECT_NE(std::string(e.what()).find("too many links"), std::string::npos) << e.what();
     }
     fs::create_symlink("loop-b", dir / "loop-a");
     fs::create_symlink("loop-a", dir / "loop-b");

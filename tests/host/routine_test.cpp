@@ -310,6 +310,56 @@ TEST_F(Routines, ConditionAndRoutineWaitsLastUntilTheNextFrame) {
     EXPECT_EQ(j, (Journal{"until.begin", "while.begin", "until.end", "while.end", "routine.end"}));
 }
 
+TEST_F(Routines, AConditionWaitHoldsUntilItsConditionLetsGo) {
+    bool open = false;
+    host.StartRoutine(Waiter(j, "until", WaitUntil([&open] { return open; })));
+    host.StartRoutine(Waiter(j, "while", WaitWhile([&open] { return !open; })));
+    for (int i = 0; i < 3; ++i) world.Step(0.1f);
+    EXPECT_EQ(j, (Journal{"until.begin", "while.begin"}));
+    open = true;
+    world.Step(0.1f);
+    EXPECT_EQ(j, (Journal{"until.begin", "while.begin", "until.end", "while.end"}));
+}
+
+// Counts the locals of routines made and destroyed; `then`, when set, runs as one goes.
+struct Local {
+    int* made;
+    int* ended;
+    std::function<void()> then;
+    Local(int& m, int& e, std::function<void()> t = nullptr) : made(&m), ended(&e), then(t) {
+        ++*made;
+    }
+    Local(const Local&) = delete;
+    ~Local() {
+        ++*ended;
+        if (then) then();
+    }
+};
+
+TEST(RoutinesAsTheWorldGoes, EveryRoutineLeftEndsWithItsLocalsEvenOneStartedAsAnotherEnded) {
+    int made = 0;
+    int ended = 0;
+    {
+        World world;
+        Host& host = world.CreateObject("host").AddComponent<Host>();
+        const auto waiting = [](int& m, int& e) -> Routine {
+            Local local(m, e);
+            co_await NextFrame();
+        };
+        // The routine going with the world starts another in a slot freed earlier.
+        const RoutineHandle early = host.StartRoutine(waiting(made, ended));
+        host.StartRoutine([](Host& h, int& m, int& e, auto start) -> Routine {
+            Local local(m, e, [&h, &m, &e, start] { h.StartRoutine(start(m, e)); });
+            co_await NextFrame();
+        }(host, made, ended, waiting));
+        host.StopRoutine(early);
+        EXPECT_EQ(made, 2);
+        EXPECT_EQ(ended, 1);
+    }
+    EXPECT_EQ(made, 3);
+    EXPECT_EQ(ended, 3);
+}
+
 TEST_F(Routines, ASecondsWaitEndsOnTheFrameItsTimeIsUp) {
     struct Case {
         int framesPerSecond;

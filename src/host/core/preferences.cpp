@@ -50,19 +50,21 @@ fs::path FolderOf(const fs::path& file) {
     return file.has_parent_path() ? file.parent_path() : fs::path(".");
 }
 
-// Follows symbolic links to the file they name, which need not exist yet.
+// Follows symbolic links to the file they name, which need not exist yet: as many as the
+// system itself follows, 40.
 fs::path FollowLinks(fs::path path) {
-    for (int hops = 0; hops < 40; ++hops) {
+    for (int followed = 0;; ++followed) {
         std::error_code ec;
         const fs::file_status status = fs::symlink_status(path, ec);
         if (ec || !fs::is_symlink(status)) return path;
+        if (followed == 40)
+            throw PreferencesError("the preferences path " + path.string() +
+                                   " is a chain of too many links");
         const fs::path target = fs::read_symlink(path, ec);
         if (ec)
             throw PreferencesError("cannot follow the link " + path.string() + ": " + ec.message());
         path = target.is_absolute() ? target : FolderOf(path) / target;
     }
-    throw PreferencesError("the preferences path " + path.string() +
-                           " is a chain of too many links");
 }
 
 }  // namespace
