@@ -299,8 +299,12 @@ TEST_F(Pictures, EachUiShapeCoversItsShapeAndNotItsWholeQuad) {
         const char* sprite;  // the image's, or null for a ring half filled
         std::vector<Point> points;
     } shapes[] = {
-        {"a disc", "circle", {{0, 0, true}, {0.7f, 0, true}, {0.85f, 0.85f, false}}},
-        {"a diamond", "gem", {{0, 0, true}, {0.4f, 0.4f, true}, {0.65f, 0.65f, false}}},
+        {"a disc",
+         "circle",
+         {{0, 0, true}, {0.7f, 0, true}, {0, 0.7f, true}, {0, -0.7f, true}, {0.85f, 0.85f, false}}},
+        {"a diamond",
+         "gem",
+         {{0, 0, true}, {0.4f, 0.4f, true}, {0, -0.7f, true}, {0.65f, 0.65f, false}}},
         {"a square", "", {{0, 0, true}, {0.9f, 0.9f, true}, {-0.9f, -0.9f, true}}},
         {"a ring",
          nullptr,
