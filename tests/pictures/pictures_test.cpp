@@ -308,7 +308,11 @@ TEST_F(Pictures, EachUiShapeCoversItsShapeAndNotItsWholeQuad) {
         {"a square", "", {{0, 0, true}, {0.9f, 0.9f, true}, {-0.9f, -0.9f, true}}},
         {"a ring",
          nullptr,
-         {{0, 0, false}, {0.86f, 0, true}, {-0.86f, 0, false}, {0.85f, 0.85f, false}}},
+         {{0, 0, false},
+          {0.86f, 0, true},
+          {0.6f, -0.6f, true},
+          {-0.86f, 0, false},
+          {0.85f, 0.85f, false}}},
     };
     World world;
     world.Get<InputState>().SetScreen(kWidth, kHeight, 0);
