@@ -405,6 +405,9 @@ TEST_F(TweenTest, AMoveUnderTheDefaultEaseIsThreeQuartersThereAtHalfTime) {
     runner.LocalMove(t, {4, 0, 0}, 1.0f);
     Steps(2, 0.25f);
     EXPECT_NEAR(t.LocalPosition().x, 3.0f, 1e-5f);
+    Transform& sought = world.CreateObject("sought").GetTransform();
+    runner.LocalMove(sought, {4, 0, 0}, 1.0f).Goto(0.5f);
+    EXPECT_NEAR(sought.LocalPosition().x, 3.0f, 1e-5f) << "a seek too";
 }
 
 // What a tween's callbacks hold (here a shared count) is let go once the tween is killed.
@@ -421,6 +424,16 @@ TEST_F(TweenTest, AKilledTweenLetsGoOfWhatItsCallbacksHold) {
     world.Step(kFrame);
     EXPECT_GT(held.use_count(), 1);
     tween.Kill();
+    world.Step(kFrame);
+    EXPECT_EQ(held.use_count(), 1);
+    // an item's, when its sequence is killed
+    float itemValue = 0.0f;
+    Sequence s = runner.MakeSequence();
+    s.Append(
+        runner.Float(0.0f, 1.0f, 1.0f, [&itemValue](float v) { itemValue = v; }).OnKill([held] {}));
+    world.Step(kFrame);
+    EXPECT_GT(held.use_count(), 1);
+    s.Kill();
     world.Step(kFrame);
     EXPECT_EQ(held.use_count(), 1);
 }
