@@ -124,9 +124,10 @@ TEST_F(SequenceTest, CallbacksRunWhenPlayReachesThemEvenInOneLongStep) {
     EXPECT_EQ(values[0], 1.0f);
 }
 
-// A linear sequence's time is its items' time exactly: a callback at 7 s of 10 runs in the
-// frame that reaches 7 s (7 / 10 is no float, so a time taken through the ease would fall short).
-TEST_F(SequenceTest, ALinearSequenceReachesACallbackInTheFrameThatReachesItsTime) {
+// A linear sequence's time is its items' time exactly, stepped or sought: a callback at 7 s of
+// 10 runs in the frame that reaches 7 s, and a seek to 7 s shows the item starting there (7 / 10
+// is no float, so a time taken through the ease would fall short).
+TEST_F(SequenceTest, ALinearSequenceMeetsItsItemsAtTheirExactTimes) {
     int calls = 0;
     Sequence s = runner.MakeSequence();
     s.AppendInterval(10.0f).InsertCallback(7.0f, [&] { ++calls; }).SetEase(Ease::Linear);
@@ -134,6 +135,14 @@ TEST_F(SequenceTest, ALinearSequenceReachesACallbackInTheFrameThatReachesItsTime
     EXPECT_EQ(calls, 0);
     world.Step(0.25f);
     EXPECT_EQ(calls, 1);
+
+    float value = -1.0f;
+    Sequence sought = runner.MakeSequence();
+    sought.AppendInterval(7.0f)
+        .Append(runner.Float(5.0f, 6.0f, 3.0f, [&](float v) { value = v; }))
+        .SetEase(Ease::Linear);
+    sought.Goto(7.0f);
+    EXPECT_EQ(value, 5.0f);
 }
 
 TEST_F(SequenceTest, ATweenReadsItsStartWhenTheSequenceReachesIt) {
