@@ -722,5 +722,19 @@ TEST(ScreenInput, AMissingDensityFallsBackAndSizesStayPositive) {
     EXPECT_EQ(Screen::EffectiveDpi(), 440.0f);
 }
 
+// A press position is kept for each mouse button; a button that does not exist has none.
+TEST(ScreenInput, APressPositionIsKeptPerButtonAndNoneForAnUnknownButton) {
+    World world;
+    InputState& input = world.Get<InputState>();
+    input.SetMousePosition({10, 20});
+    input.SetMouseButton(0, true);
+    input.SetMousePosition({30, 40});
+    EXPECT_EQ(input.MousePressPosition(0), Vector2(10, 20));
+    for (const int button : {-1, InputState::kMouseButtons}) {
+        input.SetMouseButton(button, true);
+        EXPECT_EQ(input.MousePressPosition(button), Vector2(0, 0)) << button;
+    }
+}
+
 }  // namespace
 }  // namespace duorun
