@@ -59,6 +59,7 @@ TEST(CanvasScaler, TheFactorFollowsTheModeTheReferenceAndTheMatch) {
          1.0f},
         {"no reference", zeroReference, 720, 1280, 0, 1.0f},
         {"no reference width, shrinking", zeroReferenceShrink, 720, 1280, 0, 1.0f},
+        {"no reference width, twice the reference height", zeroReference, 1440, 2560, 0, 1.0f},
         {"a factor that is no number", nanFactor, 720, 1280, 0, 1.0f},
         {"a screen of no size", screen(Match::Expand, 0), 0, 0, 0, 1.0f / 1280.0f},
         {"a screen of no width", screen(Match::MatchWidthOrHeight, 0), 0, 1280, 0, 1.0f / 720.0f},

@@ -722,6 +722,13 @@ TEST(ScreenInput, AMissingDensityFallsBackAndSizesStayPositive) {
     EXPECT_EQ(Screen::EffectiveDpi(), 440.0f);
 }
 
+// With no world to ask, the screen is one pixel each way, as a screen never reported is.
+TEST(ScreenInput, WithoutAWorldTheScreenIsOnePixel) {
+    ASSERT_EQ(World::Current(), nullptr);
+    EXPECT_EQ(Screen::Width(), 1);
+    EXPECT_EQ(Screen::Height(), 1);
+}
+
 // A press position is kept for each mouse button; a button that does not exist has none.
 TEST(ScreenInput, APressPositionIsKeptPerButtonAndNoneForAnUnknownButton) {
     World world;
