@@ -167,6 +167,8 @@ RunnerBot::Options RunnerBot::Options::For(Skill skill) {
 RunnerBot::RunnerBot(World& world, Options options) : world_(world), options_(options) {
     // The obstacles of a level, or of the endless pieces laid ahead, fit without growing.
     obstacleIndex_.reserve(1024);
+    // the obstacles' places by object slot: room for an object table of a long level
+    obstacleIndexAt_.reserve(8192);
     // the buttons of an end screen's group, looked at to tap continue
     buttons_.reserve(16);
 }

@@ -7,8 +7,14 @@
 #include "host/core/world.h"
 
 namespace duorun {
+namespace {
+constexpr std::size_t kCollectionRoom = 64;
+}  // namespace
 
 void DefaultCollector::Collect(GameObject* instance) {
+    // Room for the entries of many levels kept at once, taken with the first, so that a
+    // change of level does not grow the list.
+    if (collection.capacity() < kCollectionRoom) collection.reserve(kCollectionRoom);
     collection.push_back(instance);
 }
 

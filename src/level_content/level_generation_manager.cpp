@@ -57,11 +57,11 @@ void LevelGenerationManager::HandleLevelComplete() {
     if (LevelGenerator* g = RequireGenerator()) g->Clear();
 }
 
-const std::vector<Ref<GameObject>>* LevelGenerationManager::GetLevels() const {
+const LevelGenerator::Instances* LevelGenerationManager::GetLevels() const {
     const LevelGenerator* g = generator.Get();
     return g ? g->GetLevels() : nullptr;
 }
-const std::vector<Ref<GameObject>>* LevelGenerationManager::GetLevels(int level) const {
+const LevelGenerator::Instances* LevelGenerationManager::GetLevels(int level) const {
     const LevelGenerator* g = generator.Get();
     return g ? g->GetLevels(level) : nullptr;
 }

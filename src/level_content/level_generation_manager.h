@@ -33,8 +33,8 @@ public:
     // The holder of the one instance / null before any manager was created.
     static BehaviourSingletonEmbedded<LevelGenerationManager>* S_Singleton_();
 
-    const std::vector<Ref<GameObject>>* GetLevels() const;
-    const std::vector<Ref<GameObject>>* GetLevels(int level) const;
+    const LevelGenerator::Instances* GetLevels() const;
+    const LevelGenerator::Instances* GetLevels(int level) const;
     GameObject* GetLevel() const;
     GameObject* GetLevel(int level) const;
     template <class T>

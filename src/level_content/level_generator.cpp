@@ -54,12 +54,12 @@ GameObject* LevelGenerator::Generate(GameObject* levelTemplate, int level) {
     return instance;
 }
 
-const std::vector<Ref<GameObject>>* LevelGenerator::GetLevels(int level) const {
+const LevelGenerator::Instances* LevelGenerator::GetLevels(int level) const {
     auto found = level_generatedEntity_relations.find(level);
     return found == level_generatedEntity_relations.end() ? nullptr : &found->second;
 }
 
-const std::vector<Ref<GameObject>>* LevelGenerator::GetLevels() const {
+const LevelGenerator::Instances* LevelGenerator::GetLevels() const {
     return GetLevels(LevelInfo::CurrentLevel());
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/core/game_object.h"
+#include "host/core/recycled_memory.h"
 #include "level_content/collecting_generator_base.h"
 #include "level_content/default_collector.h"
 #include "level_content/double_point_interval.h"
@@ -30,8 +31,12 @@ public:
     GameObject* Generate(GameObject* levelTemplate, int level);
 
     // The instances of that level / null when it has no record.
-    const std::vector<Ref<GameObject>>* GetLevels(int level) const;
-    const std::vector<Ref<GameObject>>* GetLevels() const;
+    // A level's instances, in recycled memory like the record's entries: the next level's
+    // record takes the room the cleared one gave back.
+    using Instances = std::vector<Ref<GameObject>, recycled_memory::Allocator<Ref<GameObject>>>;
+
+    const Instances* GetLevels(int level) const;
+    const Instances* GetLevels() const;
     // The first instance of that level / null.
     GameObject* GetLevel(int level) const;
     GameObject* GetLevel() const;
@@ -61,7 +66,9 @@ private:
     friend class duorun::LevelPositioner;
 
     // level number -> its instances, in generation order
-    std::map<int, std::vector<Ref<GameObject>>> level_generatedEntity_relations;
+    std::map<int, Instances, std::less<int>,
+             recycled_memory::Allocator<std::pair<const int, Instances>>>
+        level_generatedEntity_relations;
     std::optional<DoublePointInterval> lastGeneratedEntity;
     // where the last level's Ending was when it was generated; the anchor when that level is
     // already gone / empty before the first level

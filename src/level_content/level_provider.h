@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "host/core/recycled_memory.h"
 #include "host/core/ref.h"
 #include "level_content/level_selector.h"
 #include "level_content/level_selector_adapter.h"
@@ -30,9 +31,15 @@ public:
     bool ForcePlayLevel() const { return forcePlayLevel; }
     std::int32_t ForcePlayLevelIndex() const { return forcePlayLevelIndex; }
     // Template identity -> the level number at which it was last chosen.
-    std::map<std::uint64_t, std::int32_t>& Occurrency() { return occurrency; }
-    // Level number -> template chosen; keys 1 to its count, without gaps.
-    std::map<std::int32_t, Ref<GameObject>>& Map() { return map; }
+    // Its nodes in recycled memory, which the destroyed levels' objects left.
+    using OccurrencyMap =
+        std::map<std::uint64_t, std::int32_t, std::less<std::uint64_t>,
+                 recycled_memory::Allocator<std::pair<const std::uint64_t, std::int32_t>>>;
+    OccurrencyMap& Occurrency() { return occurrency; }
+    // The template chosen for each level, level 1 first, without gaps (entry k - 1 is level
+    // k's). The selector gives it room for many levels at once, so that a new record does not
+    // allocate at each change of level.
+    std::vector<Ref<GameObject>>& Map() { return map; }
 
     // For code that builds a provider: the lists and the adapter.
     void SetLevels(std::vector<Ref<GameObject>> value) { levels = std::move(value); }
@@ -50,8 +57,8 @@ private:
     bool nonRandomProgression = false;
     bool forcePlayLevel = false;
     std::int32_t forcePlayLevelIndex = 0;
-    std::map<std::uint64_t, std::int32_t> occurrency;
-    std::map<std::int32_t, Ref<GameObject>> map;
+    OccurrencyMap occurrency;
+    std::vector<Ref<GameObject>> map;
 };
 
 }  // namespace duorun

@@ -11,6 +11,10 @@
 #include "level_content/template_identity.h"
 
 namespace duorun {
+namespace {
+// Levels recorded before the record asks the heap for more room.
+constexpr std::size_t kRecordRoom = 1024;
+}  // namespace
 
 GameObject* LevelSelector::Select() {
     return Select(LevelInfo::CurrentLevel());
@@ -26,7 +30,13 @@ GameObject* LevelSelector::Select(int level) {
     }
     auto& map = provider->Map();
     auto& occurrency = provider->Occurrency();
-    if (auto found = map.find(level); found != map.end()) return found->second.Get();
+    const auto recorded = [&map](int k) -> GameObject* {
+        return k >= 1 && k <= static_cast<int>(map.size())
+                   ? map[static_cast<std::size_t>(k - 1)].Get()
+                   : nullptr;
+    };
+    if (level >= 1 && level <= static_cast<int>(map.size())) return recorded(level);
+    if (map.capacity() < kRecordRoom) map.reserve(kRecordRoom);
 
     Random& shared = provider->GetWorld().GetRandom();
     const Random::State saved = shared.GetState();
@@ -60,12 +70,11 @@ GameObject* LevelSelector::Select(int level) {
         }
         const Ref<GameObject>& t = candidates[static_cast<std::size_t>(chosen)].Template;
         occurrency[TemplateIdentity(t)] = k;
-        map[k] = t;
+        map.push_back(t);
     }
     randomState = shared.GetState();
     shared.SetState(saved);
-    auto found = map.find(level);
-    return found == map.end() ? nullptr : found->second.Get();
+    return recorded(level);
 }
 
 void LevelSelector::InitRandomState() {

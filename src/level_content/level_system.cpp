@@ -74,6 +74,8 @@ void LevelSystem::UpdatePlayablePool(bool nonRandom) {
     if (!playablePoolIndices.empty()) return;
     const int level = LevelManager::Instance() ? LevelManager::Instance()->Level() : 1;
     const int count = static_cast<int>(levels.size());
+    // room for every level once, so that refilling the pool at a change does not grow it
+    playablePoolIndices.reserve(levels.size());
     for (int i = 0; i < count; ++i) {
         const bool position = !nonRandom || i >= (level - 1) % count;
         const bool playable = !levels[static_cast<std::size_t>(i)].NotPlayableAfterComplete ||

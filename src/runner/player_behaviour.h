@@ -68,7 +68,7 @@ private:
     // height of the body above the surface under it
     float _localYOffset = 0.25f;
     // ray-cast hits, kept to avoid allocating every frame
-    std::vector<RayHit> hits_;
+    Physics::RecycledHits hits_;
 };
 
 }  // namespace duorun

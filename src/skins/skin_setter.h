@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/core/behaviour.h"
+#include "host/core/recycled_memory.h"
 #include "skins/i_skin_setter.h"
 #include "skins/skin_setter_module_base.h"
 #include "skins/skin_setter_module_camera.h"
@@ -27,6 +28,11 @@ namespace duorun {
 
 class SkinSetter : public Behaviour, public ISkinSetter {
 public:
+    // the attached modules, in recycled memory: a level's setters take the room the last
+    // level's gave back
+    using ModuleList =
+        std::vector<SkinSetterModuleBase*, recycled_memory::Allocator<SkinSetterModuleBase*>>;
+
     // Room for every module, made with the copy, so that the first activation (in play, for
     // a level part shown late) attaches them without allocating.
     SkinSetter() { skinSetterModules.reserve(kModuleKinds); }
@@ -62,9 +68,7 @@ public:
     void SetIsActive(bool active) { isActive = active; }
 
     // The attached modules, in attach order.
-    const std::vector<SkinSetterModuleBase*>& SkinSetterModules() const {
-        return skinSetterModules;
-    }
+    const ModuleList& SkinSetterModules() const { return skinSetterModules; }
 
     // The first attached module that is a TModule (or derives from it) / null.
     template <class TModule>
@@ -145,7 +149,7 @@ private:
     duorun::SkinSetterModuleTrailRenderer skinSetterModuleTrailRenderer;
     static constexpr std::size_t kModuleKinds = 10;
     // the attached modules: fields above or modules in ownedModules
-    std::vector<SkinSetterModuleBase*> skinSetterModules;
+    ModuleList skinSetterModules;
     // modules made by AddModule; kept until the setter goes, also once detached, as a module
     // that was started may still be subscribed
     std::vector<std::unique_ptr<SkinSetterModuleBase>> ownedModules;

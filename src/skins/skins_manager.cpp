@@ -115,8 +115,33 @@ void SkinsManager::BlendAt(const SkinRef& previousSkin, float progress) {
     // The last blend is written over when nobody but this manager holds it: it reads as a
     // new one would, and a fade allocates nothing from its second level on.
     if (!lerpingSkin || lerpingSkin.use_count() != 1 ||
-        !Skin::LerpInto(*lerpingSkin, *previousSkin, *activeSkin, progress))
-        lerpingSkin = Skin::Lerp(*previousSkin, *activeSkin, progress);
+        !Skin::LerpInto(*lerpingSkin, *previousSkin, *activeSkin, progress)) {
+        // Someone still holds the last blend: a kept earlier one that nobody holds any more is
+        // written over instead, and the last blend is kept in its place for a later fade.
+        SkinRef* free = nullptr;
+        for (SkinRef& kept : spareBlends_)
+            if (kept && kept.use_count() == 1 &&
+                Skin::LerpInto(*kept, *previousSkin, *activeSkin, progress)) {
+                free = &kept;
+                break;
+            }
+        if (free) {
+            std::swap(*free, lerpingSkin);
+        } else {
+            SkinRef made = Skin::Lerp(*previousSkin, *activeSkin, progress);
+            if (lerpingSkin) {
+                // the slot of one still held, or an empty one, takes the last blend
+                SkinRef* slot = &spareBlends_.front();
+                for (SkinRef& kept : spareBlends_)
+                    if (!kept) {
+                        slot = &kept;
+                        break;
+                    }
+                *slot = std::move(lerpingSkin);
+            }
+            lerpingSkin = std::move(made);
+        }
+    }
     OnLerpingSkinChange.Raise(lerpingSkin);
 }
 

@@ -5,6 +5,7 @@
 // blended skin on every frame of the fade (OnLerpingSkinChange). A scene singleton.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -99,6 +100,8 @@ private:
     std::vector<SkinRef> skins;
     float lerpTime = 0.0f;
     SkinRef lerpingSkin;
+    // earlier blends, written over when nobody holds them any more
+    std::array<SkinRef, 2> spareBlends_;
     // the fade started last / empty when none was
     RoutineHandle skinLerpProcess;
     std::int32_t levelsPerSkin = 1;

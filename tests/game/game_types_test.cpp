@@ -415,7 +415,7 @@ TEST_F(GameTypes, NodesWrittenThroughReflectReplaceAMeasuredPath) {
         std::vector<Vector3>{{0, 0, 0}, {0, 0, 10}});
     ASSERT_NEAR(spline.Length(), 10.0f, 1e-4f);
 
-    WriteField(spline, "nodes", std::vector<Vector3>{{0, 0, 0}, {3, 0, 0}, {6, 0, 0}});
+    WriteField(spline, "nodes", Spline::NodeList{{0, 0, 0}, {3, 0, 0}, {6, 0, 0}});
 
     EXPECT_NEAR(spline.Length(), 6.0f, 1e-4f);
     EXPECT_NEAR(spline.DistanceAtNodeRate(1.0f), 3.0f, 1e-4f);

@@ -68,9 +68,12 @@ TEST(Debris, PiecesFlyAwayFromTheImpulseRestOnTheFloorAndGo) {
 
     ASSERT_EQ(PlaceDebris(debris, center, size, 0.0f, a), 8);
     for (int i = 0; i < 8; ++i) {
-        // At the break the pieces lie inside the object's box.
+        // At the break the pieces lie inside the object's box, each at a place of its own.
         EXPECT_LE(std::abs(a[i].position.x - 2), 0.65f + 1e-4f);
         EXPECT_GE(a[i].position.y, -1e-4f);
+        EXPECT_LE(a[i].position.y, 1.0f + 1e-4f);
+        EXPECT_LE(std::abs(a[i].position.z - 30), 0.2f + 1e-4f);
+        for (int j = 0; j < i; ++j) EXPECT_NE(a[i].position, a[j].position) << i << " " << j;
     }
     ASSERT_EQ(PlaceDebris(debris, center, size, 1.0f, b), 8);
     float meanZ = 0;
@@ -87,6 +90,31 @@ TEST(Debris, PiecesFlyAwayFromTheImpulseRestOnTheFloorAndGo) {
     PlaceDebris(Broken(102), center, size, 1.0f, other);
     EXPECT_EQ(again[3].position, b[3].position);
     EXPECT_NE(other[3].position, b[3].position);
+    // At the break the pieces are not yet turned; then each spins at 180 to 720 degrees a
+    // second.
+    std::array<DebrisPiece, 16> early{};
+    ASSERT_EQ(PlaceDebris(debris, center, size, 0.1f, early), 8);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(a[i].rotation, debris.rotation) << i;
+        const float turned = glm::degrees(glm::angle(early[i].rotation));
+        EXPECT_GE(turned, 18.0f - 1e-2f) << i;
+        EXPECT_LE(turned, 72.0f + 1e-2f) << i;
+    }
+    // Over many pieces their sizes take the whole of their spread, 0.6 to 1 of a share.
+    FractureDebris many = debris;
+    many.pieces = 64;
+    std::array<DebrisPiece, 64> all{};
+    ASSERT_EQ(PlaceDebris(many, center, size, 0.5f, all), 64);
+    float smallest = 1.0f, largest = 0.0f;
+    for (const DebrisPiece& p : all) {
+        const float ofShare = p.size.y / (size.y / 4.0f);
+        smallest = std::min(smallest, ofShare);
+        largest = std::max(largest, ofShare);
+    }
+    EXPECT_GE(smallest, 0.6f - 1e-4f);
+    EXPECT_LT(smallest, 0.7f);
+    EXPECT_GT(largest, 0.9f);
+    EXPECT_LE(largest, 1.0f + 1e-4f);
     // Fewer slots than pieces: only that many are written.
     std::array<DebrisPiece, 3> few{};
     EXPECT_EQ(PlaceDebris(debris, center, size, 0.5f, few), 3);
@@ -186,6 +214,20 @@ TEST(CameraShake, EachImpulseShakesAlongItsVelocityAndDiesAwayOverItsShapesDurat
         EXPECT_NEAR(got.y, c.offset.y, 1e-4f) << c.now;
         EXPECT_EQ(got.z, 0.0f) << c.now;
     }
+}
+
+// An impulse is looked at up to the longest shake's age, that age included.
+TEST(CameraShake, AnImpulseAsOldAsTheLongestShakeStillShakes) {
+    auto shape = std::make_shared<ImpulseSignalShape>();
+    shape->amplitude = 1.0f;
+    shape->frequency = 0.125f;
+    shape->duration = 12.0f;
+    RecordRing<CameraImpulse> impulses(4);
+    impulses.push_back({{}, {0, 0, 0}, {0, 1, 0}, shape, 2.0});
+    const double now = 2.0 + kLongestCameraShakeSeconds;
+    // 10 s into a 12 s shake of one oscillation each 8 s: at its height, a sixth of it left.
+    EXPECT_NEAR(CameraShakeOffset(impulses, now).y, 1.0f / 6.0f, 1e-4f);
+    EXPECT_EQ(CameraShakeOffset(impulses, now + 0.5), Vector3(0, 0, 0));
 }
 
 }  // namespace

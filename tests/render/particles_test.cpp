@@ -107,6 +107,75 @@ TEST(ParticleSystem, ParticlesHeadWithinTheirShape) {
     for (const Particle& p : ball.Particles()) down += p.velocity.y < 0.0f ? 1 : 0;
     EXPECT_GT(down, 100);
     EXPECT_LT(down, 200);
+
+    // With a radius they are born anywhere within it about the object.
+    World other;
+    ParticleSystem& wide = MakeSystem(other);
+    wide.SetBursts({{0.0f, 300}});
+    wide.SetStartSpeed(0.0f);
+    wide.SetShapeRadius(2.0f);
+    wide.GetTransform().SetPosition({1, 2, 3});
+    wide.GetGameObject().SetActive(true);
+    wide.Simulate(kFrame);
+    ASSERT_EQ(wide.Particles().size(), 300u);
+    float farthest = 0.0f;
+    for (const Particle& p : wide.Particles())
+        farthest = std::max(farthest, glm::length(p.position - Vector3(1, 2, 3)));
+    EXPECT_LE(farthest, 2.0f + 1e-4f);
+    EXPECT_GT(farthest, 1.8f);
+}
+
+// A burst at the very end of a frame fires once, in the next frame.
+TEST(ParticleSystem, ABurstAtAFramesEndFiresOnce) {
+    World world;
+    ParticleSystem& system = MakeSystem(world);
+    system.SetBursts({{0.5f, 3}});
+    system.SetDuration(2.0f);
+    system.SetLooping(false);
+    system.GetGameObject().SetActive(true);
+    system.Simulate(0.5f);
+    EXPECT_EQ(system.Particles().size(), 0u) << "not due in the frame that ends at its time";
+    for (int i = 0; i < 3; ++i) system.Simulate(0.25f);
+    EXPECT_EQ(system.Particles().size(), 3u);
+}
+
+// Particles head along the object's up: in Local space that is up in the object's own space,
+// in World space the object's up in the world's.
+TEST(ParticleSystem, ParticlesHeadAlongTheObjectsUpInTheirSpace) {
+    for (ParticleSpace space : {ParticleSpace::World, ParticleSpace::Local}) {
+        World world;
+        ParticleSystem& system = MakeSystem(world);
+        system.SetBursts({{0.0f, 5}});
+        system.SetShape(ParticleShape::Cone);
+        system.SetConeAngle(0.0f);
+        system.SetStartSpeed(3.0f);
+        system.SetSimulationSpace(space);
+        system.GetTransform().SetRotation(math::Euler(0, 0, 90));
+        system.GetGameObject().SetActive(true);
+        system.Simulate(kFrame);
+        ASSERT_EQ(system.Particles().size(), 5u);
+        const Vector3 up =
+            space == ParticleSpace::Local ? Vector3(0, 3, 0) : system.GetTransform().Up() * 3.0f;
+        for (const Particle& p : system.Particles())
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_NEAR(p.velocity[axis], up[axis], 1e-4f) << static_cast<int>(space);
+    }
+}
+
+// A pool made smaller between plays holds no more than its new size.
+TEST(ParticleSystem, APoolMadeSmallerHoldsItsNewSize) {
+    World world;
+    ParticleSystem& system = MakeSystem(world);
+    system.SetBursts({{0.0f, 10}});
+    system.SetMaxParticles(10);
+    system.GetGameObject().SetActive(true);
+    system.Simulate(kFrame);
+    ASSERT_EQ(system.Particles().size(), 10u);
+    system.Stop(true);
+    system.SetMaxParticles(4);
+    system.Play();
+    system.Simulate(kFrame);
+    EXPECT_EQ(system.Particles().size(), 4u);
 }
 
 TEST(ParticleSystem, AHugeRateOrAHugeStepOnlyFillsThePool) {
@@ -392,6 +461,9 @@ TEST(TrailRenderer, KeepsThePointsTheObjectPassedForItsTime) {
     world.Step(0.1f);
     EXPECT_EQ(trail.PointCount(), 1);
     trail.SetEnabled(false);
+    object.GetTransform().SetPosition({7, 0, 0});
+    world.Step(0.1f);
+    EXPECT_EQ(trail.PointCount(), 1) << "a disabled trail records nothing";
     trail.SetEnabled(true);
     EXPECT_EQ(trail.PointCount(), 0);
     trail.SetEmitting(false);

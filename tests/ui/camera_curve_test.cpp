@@ -114,10 +114,30 @@ TEST(AnimationCurve, EvaluatesHermiteSegmentsAndHoldsItsEnds) {
     const AnimationCurve step({{0, 1, 0, inf}, {1, 3, 0, 0}});
     EXPECT_EQ(step.Evaluate(0.99f), 1.0f);
     EXPECT_EQ(step.Evaluate(1.0f), 3.0f);
+    // A stepped curve takes a middle key's value from that key's time on.
+    const AnimationCurve stairs({{0, 1, 0, inf}, {1, 3, 0, inf}, {2, 5, 0, 0}});
+    EXPECT_EQ(stairs.Evaluate(0.99f), 1.0f);
+    EXPECT_EQ(stairs.Evaluate(1.0f), 3.0f);
+    EXPECT_EQ(stairs.Evaluate(1.99f), 3.0f);
 
-    // Two keys at one time do not divide by zero.
+    // Two keys at one time do not divide by zero; the later in the list holds from that time.
     const AnimationCurve jump({{0, 0, 0, 0}, {1, 1, 0, 0}, {1, 2, 0, 0}, {2, 2, 0, 0}});
-    EXPECT_TRUE(std::isfinite(jump.Evaluate(1.0f)));
+    EXPECT_EQ(jump.Evaluate(1.0f), 2.0f);
+
+    // Removing a key takes that one; an index out of range removes nothing.
+    AnimationCurve hill({{0, 0, 0, 0}, {1, 5, 0, 0}, {2, 0, 0, 0}, {3, 8, 0, 0}});
+    hill.RemoveKey(-1);
+    hill.RemoveKey(4);
+    ASSERT_EQ(hill.Length(), 4);
+    hill.RemoveKey(2);
+    ASSERT_EQ(hill.Length(), 3);
+    EXPECT_EQ(hill.Keys()[1].value, 5.0f);
+    EXPECT_EQ(hill.Keys()[2].time, 3.0f);
+    hill.RemoveKey(1);
+    ASSERT_EQ(hill.Length(), 2);
+    EXPECT_EQ(hill.Keys()[0].time, 0.0f);
+    EXPECT_EQ(hill.Keys()[1].time, 3.0f);
+    EXPECT_FLOAT_EQ(jump.Evaluate(0.5f), 0.5f);
 }
 
 }  // namespace

@@ -22,8 +22,11 @@ std::size_t ReadyCount(std::size_t) {
 namespace {
 
 constexpr std::size_t kClasses = kLargestKept / kAlignment;
-// A class that runs dry takes a chunk of at least this many bytes (and 4 blocks) at once.
+// A class that runs dry takes a chunk of at least this many bytes (and 4 blocks) at once, and
+// as large as all it took before up to kLargestChunk: a class that keeps growing (levels that
+// grow longer) asks the heap less and less often.
 constexpr std::size_t kChunkBytes = 16 * 1024;
+constexpr std::size_t kLargestChunk = 256 * 1024;
 
 // A free block's first bytes link it to the next free one of its class.
 struct FreeBlock {
@@ -38,6 +41,8 @@ struct Class {
     std::size_t freeCount = 0;
     unsigned char* carve = nullptr;
     std::size_t carveLeft = 0;
+    // bytes of all the chunks taken
+    std::size_t taken = 0;
 };
 
 // A list per thread keeps each thread's blocks apart; a block given back on another thread
@@ -63,9 +68,13 @@ void* Take(std::size_t size) {
     }
     const std::size_t bytes = (ClassOf(size) + 1) * kAlignment;
     if (c.carveLeft == 0) {
-        const std::size_t blocks = kChunkBytes / bytes < 4 ? 4 : kChunkBytes / bytes;
+        const std::size_t chunk = c.taken < kChunkBytes
+                                      ? kChunkBytes
+                                      : (c.taken < kLargestChunk ? c.taken : kLargestChunk);
+        const std::size_t blocks = chunk / bytes < 4 ? 4 : chunk / bytes;
         c.carve = static_cast<unsigned char*>(::operator new(blocks* bytes));
         c.carveLeft = blocks;
+        c.taken += blocks * bytes;
     }
     void* block = c.carve;
     c.carve += bytes;

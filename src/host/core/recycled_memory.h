@@ -20,7 +20,7 @@ inline constexpr bool kReused = true;
 #endif
 
 // Blocks up to this many bytes are kept; larger ones are allocated and freed each time.
-inline constexpr std::size_t kLargestKept = 4096;
+inline constexpr std::size_t kLargestKept = 8192;
 inline constexpr std::size_t kAlignment = 16;
 
 // Memory for `size` bytes, aligned to kAlignment.

@@ -674,6 +674,17 @@ void Physics::Deliver() {
 
 void Physics::CastRay(const Vector3& origin, const Vector3& direction, std::vector<RayHit>& hits,
                       float maxDistance, TriggerQuery triggers) {
+    CastRayInto(origin, direction, hits, maxDistance, triggers);
+}
+
+void Physics::CastRay(const Vector3& origin, const Vector3& direction, RecycledHits& hits,
+                      float maxDistance, TriggerQuery triggers) {
+    CastRayInto(origin, direction, hits, maxDistance, triggers);
+}
+
+template <class Hits>
+void Physics::CastRayInto(const Vector3& origin, const Vector3& direction, Hits& hits,
+                          float maxDistance, TriggerQuery triggers) {
     hits.clear();
     const float length = glm::length(direction);
     if (!(length > 1e-12f) || !std::isfinite(length) || !(maxDistance >= 0.0f) || !IsFinite(origin))

@@ -48,6 +48,7 @@
 #include <vector>
 
 #include "host/core/math.h"
+#include "host/core/recycled_memory.h"
 #include "host/core/ref.h"
 #include "host/physics/collider.h"
 #include "host/physics/shapes.h"
@@ -96,6 +97,12 @@ public:
     // A ray that starts inside a collider does not hit that collider. `hits` is cleared first
     // and keeps its capacity, so a caller that reuses it allocates nothing.
     void CastRay(const Vector3& origin, const Vector3& direction, std::vector<RayHit>& hits,
+                 float maxDistance = kInfiniteDistance,
+                 TriggerQuery triggers = TriggerQuery::Include);
+    // The same, into a list in recycled memory (a component's kept list, whose room the next
+    // level's copy of that component takes again).
+    using RecycledHits = std::vector<RayHit, recycled_memory::Allocator<RayHit>>;
+    void CastRay(const Vector3& origin, const Vector3& direction, RecycledHits& hits,
                  float maxDistance = kInfiniteDistance,
                  TriggerQuery triggers = TriggerQuery::Include);
     // The same, into a new list.
@@ -148,6 +155,10 @@ public:
     bool AreTouching(const Collider& a, const Collider& b) const;
 
 private:
+    // The ray cast of both CastRay overloads that fill a list.
+    template <class Hits>
+    void CastRayInto(const Vector3& origin, const Vector3& direction, Hits& hits, float maxDistance,
+                     TriggerQuery triggers);
     friend class Collider;
     friend class Body;
 

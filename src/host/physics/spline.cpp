@@ -16,7 +16,7 @@ constexpr double kCoincident = 1e-6;
 
 // The four control points of segment `segment`, with mirrored phantoms past the ends.
 template <class V>
-void ControlPoints(const std::vector<Vector3>& nodes, int segment, V (&p)[4]) {
+void ControlPoints(const Spline::NodeList& nodes, int segment, V (&p)[4]) {
     using S = typename V::value_type;
     const int last = static_cast<int>(nodes.size()) - 1;
     p[1] = V(nodes[static_cast<std::size_t>(segment)]);
@@ -68,7 +68,7 @@ V HermiteDerivative(const V& p1, const V& m1, const V& p2, const V& m2, S t) {
 }  // namespace
 
 void Spline::SetNodes(std::vector<Vector3> nodes) {
-    nodes_ = std::move(nodes);
+    nodes_.assign(nodes.begin(), nodes.end());
     Rebuild();
 }
 

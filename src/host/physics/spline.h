@@ -19,6 +19,7 @@
 
 #include "host/core/component.h"
 #include "host/core/math.h"
+#include "host/core/recycled_memory.h"
 
 namespace duorun {
 
@@ -32,10 +33,14 @@ struct SplineSample {
 
 class Spline final : public Component {
 public:
+    // The nodes and the distance table live in recycled memory, so that a level's splines copied
+    // from their templates reuse the room the last level's gave back.
+    using NodeList = std::vector<Vector3, recycled_memory::Allocator<Vector3>>;
+
     Spline() = default;
     explicit Spline(std::vector<Vector3> nodes) { SetNodes(std::move(nodes)); }
 
-    const std::vector<Vector3>& Nodes() const { return nodes_; }
+    const NodeList& Nodes() const { return nodes_; }
     void SetNodes(std::vector<Vector3> nodes);
     void AddNode(const Vector3& node);
     // Out-of-range indices are ignored.
@@ -77,14 +82,14 @@ private:
         if (tableStale_) Rebuild();
     }
 
-    std::vector<Vector3> nodes_;
+    NodeList nodes_;
     int samplesPerSegment_ = 16;
     // arc length from the start at each table entry: entry segment * samplesPerSegment_ + k
     // lies at parameter k / samplesPerSegment_ of that segment; empty with fewer than two nodes.
     // Built on demand from const reads, hence mutable.
-    mutable std::vector<float> cumulative_;
+    mutable std::vector<float, recycled_memory::Allocator<float>> cumulative_;
     // each segment's cubic, worked out with the table
-    mutable std::vector<Segment> segments_;
+    mutable std::vector<Segment, recycled_memory::Allocator<Segment>> segments_;
     // the table entry the last distance fell in: a follower asks near it next time
     mutable std::size_t lastEntry_ = 0;
     // Reflect handed out the node vector, so the table may no longer match it

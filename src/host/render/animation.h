@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/core/behaviour.h"
+#include "host/core/recycled_memory.h"
 #include "host/core/reflect.h"
 
 namespace duorun {
@@ -46,7 +47,9 @@ public:
     void AddClip(AnimationClip clip);
     // The clip of that name / null.
     const AnimationClip* FindClip(std::string_view name) const;
-    const std::vector<AnimationClip>& Clips() const { return clips_; }
+    // in recycled memory: a level's copies take the room the last level's gave back
+    using ClipList = std::vector<AnimationClip, recycled_memory::Allocator<AnimationClip>>;
+    const ClipList& Clips() const { return clips_; }
 
     // The default clip: the one Play() plays / empty for none.
     const std::string& Clip() const { return clip_; }
@@ -79,7 +82,7 @@ protected:
     void OnUpdate() override;
 
 private:
-    std::vector<AnimationClip> clips_;
+    ClipList clips_;
     std::string clip_;
     bool playAutomatically_ = false;
 

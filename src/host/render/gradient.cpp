@@ -9,7 +9,8 @@ namespace {
 // or before it (the later one in the list on a tie), `upper` the key with the least time at or
 // after it (the earlier one on a tie). Either is null when no key lies on that side.
 template <class Key>
-void Around(const std::vector<Key>& keys, float time, const Key*& lower, const Key*& upper) {
+void Around(const std::vector<Key, recycled_memory::Allocator<Key>>& keys, float time,
+            const Key*& lower, const Key*& upper) {
     lower = nullptr;
     upper = nullptr;
     for (const Key& k : keys) {
@@ -43,12 +44,14 @@ Gradient::Gradient()
 
 Gradient::Gradient(std::vector<GradientColorKey> colorKeys, std::vector<GradientAlphaKey> alphaKeys,
                    GradientMode mode)
-    : colorKeys_(std::move(colorKeys)), alphaKeys_(std::move(alphaKeys)), mode_(mode) {}
+    : colorKeys_(colorKeys.begin(), colorKeys.end()),
+      alphaKeys_(alphaKeys.begin(), alphaKeys.end()),
+      mode_(mode) {}
 
 void Gradient::SetKeys(std::vector<GradientColorKey> colorKeys,
                        std::vector<GradientAlphaKey> alphaKeys) {
-    colorKeys_ = std::move(colorKeys);
-    alphaKeys_ = std::move(alphaKeys);
+    colorKeys_.assign(colorKeys.begin(), colorKeys.end());
+    alphaKeys_.assign(alphaKeys.begin(), alphaKeys.end());
 }
 
 void Gradient::AssignKeys(std::span<const GradientColorKey> colorKeys,

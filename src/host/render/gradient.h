@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/core/math.h"
+#include "host/core/recycled_memory.h"
 #include "host/core/reflect.h"
 
 namespace duorun {
@@ -56,15 +57,26 @@ constexpr auto EnumNames(GradientMode) {
 
 class Gradient {
 public:
+    // The keys live in recycled memory, so that a component made from its template each level
+    // (a trail, a skin setter's colours) reuses the room the last level's gave back.
+    using ColorKeyList =
+        std::vector<GradientColorKey, recycled_memory::Allocator<GradientColorKey>>;
+    using AlphaKeyList =
+        std::vector<GradientAlphaKey, recycled_memory::Allocator<GradientAlphaKey>>;
+
     // Opaque white (see above).
     Gradient();
     Gradient(std::vector<GradientColorKey> colorKeys, std::vector<GradientAlphaKey> alphaKeys,
              GradientMode mode = GradientMode::Blend);
 
-    const std::vector<GradientColorKey>& ColorKeys() const { return colorKeys_; }
-    void SetColorKeys(std::vector<GradientColorKey> keys) { colorKeys_ = std::move(keys); }
-    const std::vector<GradientAlphaKey>& AlphaKeys() const { return alphaKeys_; }
-    void SetAlphaKeys(std::vector<GradientAlphaKey> keys) { alphaKeys_ = std::move(keys); }
+    const ColorKeyList& ColorKeys() const { return colorKeys_; }
+    void SetColorKeys(const std::vector<GradientColorKey>& keys) {
+        colorKeys_.assign(keys.begin(), keys.end());
+    }
+    const AlphaKeyList& AlphaKeys() const { return alphaKeys_; }
+    void SetAlphaKeys(const std::vector<GradientAlphaKey>& keys) {
+        alphaKeys_.assign(keys.begin(), keys.end());
+    }
     // Replaces all keys at once.
     void SetKeys(std::vector<GradientColorKey> colorKeys, std::vector<GradientAlphaKey> alphaKeys);
     // The same, copying into the lists this gradient has: no allocation once they are as long.
@@ -83,8 +95,8 @@ public:
     friend bool operator==(const Gradient&, const Gradient&) = default;
 
 private:
-    std::vector<GradientColorKey> colorKeys_;
-    std::vector<GradientAlphaKey> alphaKeys_;
+    ColorKeyList colorKeys_;
+    AlphaKeyList alphaKeys_;
     GradientMode mode_ = GradientMode::Blend;
 };
 

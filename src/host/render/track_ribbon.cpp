@@ -22,7 +22,7 @@ const Mesh& TrackRibbon::GetMesh() const {
     const float step = std::max(step_, kMinStep);
     const bool same = spline ? builtNodes_ == spline->Nodes() : builtNodes_.empty();
     if (!same || width != builtWidth_ || thickness != builtThickness_ || step != builtStep_) {
-        builtNodes_ = spline ? spline->Nodes() : std::vector<Vector3>{};
+        builtNodes_ = spline ? spline->Nodes() : Spline::NodeList{};
         builtWidth_ = width;
         builtThickness_ = thickness;
         builtStep_ = step;

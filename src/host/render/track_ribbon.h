@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/core/component.h"
+#include "host/core/recycled_memory.h"
 #include "host/render/mesh.h"
 
 namespace duorun {
@@ -44,7 +45,7 @@ private:
     float thickness_ = 0.3f;
     float step_ = 1.0f;
     // what the mesh was built from: the nodes, width, thickness and step
-    mutable std::vector<Vector3> builtNodes_;
+    mutable std::vector<Vector3, recycled_memory::Allocator<Vector3>> builtNodes_;
     mutable float builtWidth_ = -1.0f;
     mutable float builtThickness_ = -1.0f;
     mutable float builtStep_ = -1.0f;

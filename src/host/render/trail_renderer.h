@@ -87,7 +87,7 @@ private:
 
     // ---- not content: a copy starts empty
     // the ring of points: `newest_` is the slot of point 0; count_ points are kept
-    std::vector<TrailPoint> points_;
+    std::vector<TrailPoint, recycled_memory::Allocator<TrailPoint>> points_;
     int newest_ = 0;
     int count_ = 0;
     // where the last point was made, even once it has gone / unset after Clear()
