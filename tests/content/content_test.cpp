@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "content/test_types.h"
 #include "host/content/asset_store.h"
@@ -114,7 +117,7 @@ TEST_F(ContentTest, ReadsEveryKindOfField) {
         ]},
         {"name": "Other", "id": "other", "components": [{"type": "Linker"}]},
         {"name": "Plain", "components": [{"type": "AllFields", "fields": {
-          "transform": {"ref": "other"}, "number": 1e2, "big": -3.0}}]}
+          "transform": {"ref": "other"}, "number": 1e2, "big": -3.0, "tiny": -1.0}}]}
       ]
     })");
     ASSERT_TRUE(result.Ok()) << result.error->ToString();
@@ -154,6 +157,7 @@ TEST_F(ContentTest, ReadsEveryKindOfField) {
     EXPECT_EQ(result.content.objects[2]->GetComponent<AllFields>()->number, 100)
         << "a whole number written with a point or an exponent";
     EXPECT_EQ(result.content.objects[2]->GetComponent<AllFields>()->big, -3);
+    EXPECT_EQ(result.content.objects[2]->GetComponent<AllFields>()->tiny, -1);
     EXPECT_EQ(f.settings, Store().Find<TestSettings>("Fast"));
 
     f.onValue.Raise(4);
@@ -194,6 +198,22 @@ TEST_F(ContentTest, ObjectsOfAFileSeeEachOtherInTheirCreationHooks) {
     ]})");
     ASSERT_TRUE(result.Ok()) << result.error->ToString();
     EXPECT_THAT(world.Get<Journal>().lines, ElementsAre("A finds B", "B finds A"));
+}
+
+// The scene a file is read into while it loads is no scene of the build list: an object's
+// creation hook asking for build number 0, which no scene has, is told there is none.
+TEST_F(ContentTest, ALoadInProgressIsNoBuiltScene) {
+    struct SceneAsker : public Behaviour {
+    protected:
+        void OnCreate() override {
+            Note(GetWorld().FindSceneByBuildIndex(0) ? "scene 0 found" : "no scene 0");
+        }
+    };
+    world.Get<TypeRegistry>().RegisterComponent<SceneAsker>("SceneAsker");
+    const LoadResult result =
+        Load(R"({"objects": [{"name": "A", "components": [{"type": "SceneAsker"}]}]})");
+    ASSERT_TRUE(result.Ok()) << result.error->ToString();
+    EXPECT_THAT(world.Get<Journal>().lines, ElementsAre("no scene 0"));
 }
 
 // ---- faults --------------------------------------------------------------------------------
@@ -364,6 +384,7 @@ TEST_F(ContentTest, ALoadLeavesNoSceneOfItsOwnBehind) {
 TEST_F(ContentTest, AStagedLoadCommitsOnce) {
     Scene& staging = world.CreateScene("<staging>", -1, false);
     ContentLoader loader(world, staging, "once.json", R"({"objects": [{"name": "A"}]})");
+    EXPECT_EQ(loader.Progress(), 0.0f) << "nothing is done before the first step";
     while (!loader.Step(64)) {
     }
     ASSERT_TRUE(loader.Commit());
@@ -620,6 +641,65 @@ TEST_F(ContentTest, AMapIsReplacedAndMinusZeroIsZero) {
     const auto& d = *result.content.objects[0]->GetComponent<Defaults>();
     EXPECT_EQ(d.byName, (std::map<std::string, std::int32_t>{{"read", 2}}));
     EXPECT_EQ(d.count, 0);
+}
+
+// Keys of an unsigned integer type read as the numbers the content gives.
+TEST_F(ContentTest, AMapWithUnsignedKeysReadsItsKeys) {
+    struct Counts : public Behaviour {
+        std::map<std::uint16_t, std::int32_t> byCount;
+        void Reflect(Fields& f) override { f("byCount", byCount); }
+    };
+    world.Get<TypeRegistry>().RegisterComponent<Counts>("Counts");
+    const LoadResult result = Load(R"({"objects": [{"name": "A", "components": [
+        {"type": "Counts", "fields": {"byCount": {"3": 1, "65535": 2}}}]}]})");
+    ASSERT_TRUE(result.Ok()) << result.error->ToString();
+    EXPECT_EQ(result.content.objects[0]->GetComponent<Counts>()->byCount,
+              (std::map<std::uint16_t, std::int32_t>{{3, 1}, {65535, 2}}));
+}
+
+// An event read from content holds the bindings the content lists, none of those it held.
+TEST_F(ContentTest, AnEventReadFromContentReplacesItsBindings) {
+    struct Preset : public Behaviour {
+        ContentEvent<> onFire;
+        Preset() { onFire.Bindings().push_back(EventBinding{}); }
+        void Reflect(Fields& f) override { f("onFire", onFire); }
+    };
+    world.Get<TypeRegistry>().RegisterComponent<Preset>("Preset");
+    const LoadResult result = Load(R"({"objects": [{"name": "A", "components": [
+        {"type": "Preset", "fields": {"onFire": []}}]}]})");
+    ASSERT_TRUE(result.Ok()) << result.error->ToString();
+    EXPECT_TRUE(result.content.objects[0]->GetComponent<Preset>()->onFire.Bindings().empty());
+}
+
+// Two ids whose hashes agree in the 32 bits the id table keeps are still two ids: each
+// reference finds its own object and neither id is taken as used twice.
+TEST_F(ContentTest, IdsWhoseHashesAgreeAreToldApart) {
+    std::unordered_map<std::uint32_t, std::string> byHash;
+    std::string first;
+    std::string second;
+    for (int i = 0; second.empty(); ++i) {
+        std::string id = "id" + std::to_string(i);
+        const auto hash = static_cast<std::uint32_t>(std::hash<std::string_view>{}(id));
+        const auto [it, added] = byHash.emplace(hash, id);
+        if (!added) {
+            first = it->second;
+            second = std::move(id);
+        }
+    }
+    const LoadResult result = Load(R"({"objects": [
+        {"name": "A", "id": ")" + first +
+                                   R"(", "components": [
+          {"type": "AllFields", "fields": {"object": {"ref": ")" +
+                                   second + R"("}}}]},
+        {"name": "B", "id": ")" + second +
+                                   R"(", "components": [
+          {"type": "AllFields", "fields": {"object": {"ref": ")" +
+                                   first + R"("}}}]}]})");
+    ASSERT_TRUE(result.Ok()) << result.error->ToString();
+    GameObject* a = result.content.objects[0];
+    GameObject* b = result.content.objects[1];
+    EXPECT_EQ(a->GetComponent<AllFields>()->object.Get(), b);
+    EXPECT_EQ(b->GetComponent<AllFields>()->object.Get(), a);
 }
 
 }  // namespace

@@ -251,6 +251,9 @@ TEST_F(SceneManagerTest, BuildNumbersRunFromZeroToOneShortOfTheCount) {
     AsyncOperation beyond = scenes.LoadSceneAsync(2);
     EXPECT_TRUE(beyond.IsDone());
     EXPECT_THAT(LoadedNames(), ElementsAre("Main"));
+    // a scene built by code numbers on from those read from files
+    EXPECT_EQ(scenes.AddScene("Built", [](Scene&) {}), 2);
+    EXPECT_EQ(scenes.NameOf(2), "Built");
 }
 
 }  // namespace

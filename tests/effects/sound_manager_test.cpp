@@ -13,8 +13,8 @@
 #include "host/core/preferences.h"
 #include "host/core/world.h"
 #include "host/ports/audio.h"
-#include "support/allocation_counter.h"
 #include "level_flow/level_manager.h"
+#include "support/allocation_counter.h"
 
 namespace duorun {
 namespace {
@@ -137,6 +137,25 @@ TEST(AudioRecorder, LongPlayKeepsTheRecentCallsOldestFirstWithoutAllocating) {
     EXPECT_TRUE(device.Calls().empty());
     device.PlaySound("win", 1.0f, 1.0f);
     ASSERT_EQ(device.SoundsPlayed(), std::vector<std::string>{"win"});
+}
+
+TEST(SoundStreaks, ALevelStartBeginsTheStreakAgain) {
+    World world;
+    world.GetLog().SetSink(std::make_shared<CapturingLogSink>());
+    LevelManager& levels = world.CreateObject("Levels").AddComponent<LevelManager>();
+    auto& sounds = world.CreateObject("Sounds").AddComponent<SoundManager>();
+    sounds.cues = {{SoundEvent::PickUp, "pickup", 0.5f, 1.0f, 12.0f, 2}};
+    world.Step(0.0f);
+    sounds.PlayPickUp();
+    world.Step(0.25f);
+    sounds.PlayPickUp();
+    world.Step(0.25f);
+    levels.StartLevel();
+    sounds.PlayPickUp();  // within the streak window, yet a new level's first
+    std::vector<float> pitches;
+    for (const AudioRecord& r : Audio::Of(world).Recorder()->Calls())
+        if (r.call == AudioCall::PlaySound) pitches.push_back(r.pitch);
+    EXPECT_EQ(pitches, (std::vector<float>{1.0f, 2.0f, 1.0f}));
 }
 
 TEST(EffectsListeners, DisabledSoundAndRewardManagersLeaveNoLevelListenerBehind) {

@@ -10,7 +10,9 @@
 #include "host/core/transform.h"
 #include "host/core/world.h"
 #include "host/render/camera.h"
+#include "host/render/fracture.h"
 #include "host/render/material.h"
+#include "host/render/mesh_renderer.h"
 #include "host/render/particle_system.h"
 #include "host/render/particle_system_renderer.h"
 #include "host/render/shader_property.h"
@@ -57,6 +59,7 @@ TEST(EffectsDrawList, EachParticleIsASquareFacingTheCameraInItsColour) {
 
     s.list.Build(s.world, 400, 800);
     ASSERT_EQ(s.list.Effects().size(), 4u);
+    EXPECT_EQ(s.list.InstanceCount(), 4u) << "the frame's instances count its particles";
     for (const front::EffectQuad& q : s.list.Effects()) {
         for (const Color& c : q.colors) ExpectNear({0.5f, 0.5f, 0.0f, 1.0f}, c, "start x tint");
         // Unturned, a square of the particle's size across the view.
@@ -69,6 +72,26 @@ TEST(EffectsDrawList, EachParticleIsASquareFacingTheCameraInItsColour) {
     renderer.SetEnabled(false);
     s.list.Build(s.world, 400, 800);
     EXPECT_TRUE(s.list.Effects().empty()) << "a disabled renderer draws nothing";
+}
+
+// A broken mesh is drawn as its pieces, a box each, each in a place of its own; not as itself.
+TEST(EffectsDrawList, ABrokenMeshIsDrawnAsABoxForEachOfItsPieces) {
+    Scene s;
+    GameObject& block = s.world.CreateObject("Block");
+    block.GetTransform().SetPosition({0, 0, 10});
+    block.AddComponent<MeshRenderer>().SetSharedMaterial(std::make_shared<Material>());
+    MeshFracture& fracture = block.AddComponent<MeshFracture>();
+    fracture.SetPiecesCount(5);
+    s.world.Step(1.0f / 60.0f);
+    fracture.Fracture();
+    s.world.Step(1.0f / 60.0f);
+    s.list.Build(s.world, 400, 800);
+    const std::vector<front::MeshInstance>& boxes = s.list.Primitives(PrimitiveType::Box);
+    ASSERT_EQ(boxes.size(), 5u);
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        for (std::size_t j = i + 1; j < boxes.size(); ++j)
+            EXPECT_NE(Vector3(boxes[i].model[3]), Vector3(boxes[j].model[3]))
+                << "pieces " << i << " and " << j;
 }
 
 TEST(EffectsDrawList, ATrailIsABandThroughItsPointsInItsGradient) {

@@ -50,8 +50,11 @@ TEST(SoundMixer, PitchSetsHowLongASoundPlaysAndVolumesScaleIt) {
         int frames;
         std::int16_t first;
     };
-    for (const Case& c : {Case{1.0f, 1.0f, 1.0f, 1000, 10000}, Case{2.0f, 0.5f, 1.0f, 500, 5000},
-                          Case{0.5f, 1.0f, 0.25f, 2000, 2500}}) {
+    for (const Case& c :
+         {Case{1.0f, 1.0f, 1.0f, 1000, 10000}, Case{2.0f, 0.5f, 1.0f, 500, 5000},
+          Case{0.5f, 1.0f, 0.25f, 2000, 2500},
+          // a pitch of 0 or below is no pitch given: the sound's own
+          Case{0.0f, 1.0f, 1.0f, 1000, 10000}, Case{-2.0f, 1.0f, 1.0f, 1000, 10000}}) {
         SoundMixer mixer;
         mixer.AddSound(Constant("tone", 1000, 10000));
         mixer.SetMasterVolumes(c.master, 1.0f);

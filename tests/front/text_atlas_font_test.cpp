@@ -290,6 +290,13 @@ Bytes Gpos(const std::vector<Bytes>& subtables) {
     return w.Add(single.b).Add(pair.b).b;
 }
 
+// The table with its script list's offset (after the version) set to `offset`.
+Bytes ScriptListAt(Bytes gpos, std::uint32_t offset) {
+    gpos[4] = static_cast<unsigned char>(offset >> 8);
+    gpos[5] = static_cast<unsigned char>(offset);
+    return gpos;
+}
+
 std::vector<PairKerning> SomePairs() {
     std::vector<PairKerning> pairs;
     // glyph 3 is the shipped font's space, first in the atlas
@@ -368,6 +375,9 @@ TEST(CheckedFont, KerningOfEveryTableShapeIsTheRasterisersKerning) {
          Gpos({PairPosFormat1(1, {{10, 3, 5}, {12, 5, 7}}, 5, 0),
                PairPosFormat1(1, {{14, 3, 5}, {16, 5, 7}}, 4, 4), PairPosFormat2(2, 1, 2, 1, 0),
                PairPosFormat2(2, 1, 2, 4, 1), PairPosFormat1(1, pairs)})},
+        // the header's version is read, not the place of the script list after it
+        {"pairs behind a script list far into the table", "GPOS",
+         ScriptListAt(Gpos({PairPosFormat1(1, pairs)}), 0x0120)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -490,21 +500,30 @@ TEST(CheckedFont, ACharacterMapCutShortIsNotReadBeyondItsTable) {
 }
 
 // Kerning is read for every pair of the atlas's glyphs; a lookup list of 65535 lookups (none of
-// them pair positioning) would take minutes, and is refused within the reads allowed.
+// them pair positioning), or one pair lookup of 65535 subtables (none covering the glyph), would
+// take minutes, and is refused within the reads allowed.
 TEST(CheckedFont, KerningThatTakesTooLongToReadIsRefused) {
-    Writer gpos;
-    gpos.U16(1).U16(0).U16(0).U16(0).U16(10).U16(0xFFFF);
+    Writer lookups;
+    lookups.U16(1).U16(0).U16(0).U16(0).U16(10).U16(0xFFFF);
     // every lookup is the list itself, whose first word (65535) is no lookup type read
-    for (int i = 0; i < 0xFFFF; ++i) gpos.U16(0);
-    Tables tables = ShippedTables();
-    tables["GPOS"] = gpos.b;
-    try {
-        TextAtlas::FromBytes(FontOf(tables), "slow kerning");
-        ADD_FAILURE() << "loaded";
-    } catch (const FrontError& e) {
-        EXPECT_NE(std::string(e.what()).find("its kerning tables take too long to read"),
-                  std::string::npos)
-            << e.what();
+    for (int i = 0; i < 0xFFFF; ++i) lookups.U16(0);
+    Writer subtables;
+    subtables.U16(1).U16(0).U16(0).U16(0).U16(10).U16(1).U16(4);
+    subtables.U16(2).U16(0).U16(0xFFFF);
+    // every subtable is the lookup itself: a coverage of ranges (2) whose count (the flags, 0)
+    // covers no glyph
+    for (int i = 0; i < 0xFFFF; ++i) subtables.U16(0);
+    for (const Bytes& gpos : {lookups.b, subtables.b}) {
+        Tables tables = ShippedTables();
+        tables["GPOS"] = gpos;
+        try {
+            TextAtlas::FromBytes(FontOf(tables), "slow kerning");
+            ADD_FAILURE() << "loaded";
+        } catch (const FrontError& e) {
+            EXPECT_NE(std::string(e.what()).find("its kerning tables take too long to read"),
+                      std::string::npos)
+                << e.what();
+        }
     }
 }
 

@@ -466,6 +466,63 @@ TEST(CheckedFont, AGlyphAsLargeAsTheAtlasRowLoadsAndOneTexelMoreIsRefused) {
     }
 }
 
+// Drawing a glyph's distance field takes work for every texel of its padded box and every edge
+// of its outline, and the atlas's glyphs together may take 2e8 of it. Every printable glyph's box
+// is grown by the same few font units until the sum just passes that: the font is refused,
+// though one unit less would have been within it.
+TEST(CheckedFont, GlyphsThatTakeJustMoreDrawingThanAllowedAreRefused) {
+    const Bytes shipped = ShippedFont();
+    const auto grown = [&](int half) {
+        Bytes b = shipped;
+        for (char c = 33; c < 127; ++c) {
+            const std::size_t g = Place(b, c).outline;
+            Put16(b, g + 2, static_cast<std::uint16_t>(-half));
+            Put16(b, g + 4, static_cast<std::uint16_t>(-half));
+            Put16(b, g + 6, static_cast<std::uint16_t>(half));
+            Put16(b, g + 8, static_cast<std::uint16_t>(half));
+        }
+        return b;
+    };
+    // the work of the atlas's glyphs (the printable ones, then the extra signs the font has)
+    const auto work = [](const Bytes& b) {
+        stbtt_fontinfo info{};
+        EXPECT_TRUE(stbtt_InitFont(&info, b.data(), 0));
+        const float scale = stbtt_ScaleForPixelHeight(&info, TextAtlas::kBakeSize);
+        std::vector<int> codepoints;
+        for (int c = 32; c < 127; ++c) codepoints.push_back(c);
+        for (int c : {0x00D7, 0x2022, 0x2026, 0x00B7, 0x2605})
+            if (stbtt_FindGlyphIndex(&info, c) != 0) codepoints.push_back(c);
+        double sum = 0;
+        for (int c : codepoints) {
+            const int glyph = stbtt_FindGlyphIndex(&info, c);
+            int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            stbtt_GetGlyphBitmapBox(&info, glyph, scale, scale, &x0, &y0, &x1, &y1);
+            stbtt_vertex* vertices = nullptr;
+            const int edges = stbtt_GetGlyphShape(&info, glyph, &vertices);
+            stbtt_FreeShape(&info, vertices);
+            sum += static_cast<double>(x1 - x0 + 10) * (y1 - y0 + 10) * edges;
+        }
+        return sum;
+    };
+    // the smallest half-size over the limit: within it at 3000 units, beyond it at 14000
+    int within = 3000, beyond = 14000;
+    ASSERT_LE(work(grown(within)), 2.0e8);
+    ASSERT_GT(work(grown(beyond)), 2.0e8);
+    while (beyond - within > 1) {
+        const int mid = (within + beyond) / 2;
+        (work(grown(mid)) > 2.0e8 ? beyond : within) = mid;
+    }
+    // just beyond: less than one per cent more than allowed
+    EXPECT_LT(work(grown(beyond)), 2.02e8);
+    try {
+        TextAtlas::FromBytes(grown(beyond), "just too much to draw");
+        ADD_FAILURE() << "loaded";
+    } catch (const FrontError& e) {
+        EXPECT_NE(std::string(e.what()).find("its glyphs take too long to draw"), std::string::npos)
+            << e.what();
+    }
+}
+
 // What the layout draws of a text, glyph by glyph, told apart by where each lies in the atlas.
 std::vector<Vector2> GlyphsOf(const TextAtlas& atlas, std::string_view text) {
     std::vector<Vector2> glyphs;

@@ -65,5 +65,38 @@ TEST(UiDrawList, AnElementWithOnlyARingOrOnlyAnImageIsDrawn) {
     EXPECT_EQ(list.Vertices()[6].params.x, static_cast<float>(front::UiShape::Solid));
 }
 
+// An element's transform scale (a punch or scale tween) grows its quad about its pivot: from
+// the pivot each corner lies scale times as far as in its layout rectangle.
+TEST(UiDrawList, AScaledElementIsDrawnScaledAboutItsPivot) {
+    const front::TextAtlas atlas = front::TextAtlas::Load(DUORUN_FONT_FILE);
+    for (const Vector2 pivot : {Vector2(0.5f, 0.5f), Vector2(0, 0), Vector2(1, 0.25f)}) {
+        SCOPED_TRACE(::testing::Message() << "pivot " << pivot.x << ", " << pivot.y);
+        World world;
+        world.Get<InputState>().SetScreen(400, 800, 0);
+        GameObject& object = world.CreateObject("Image");
+        RectTransform& place = object.AddComponent<RectTransform>();
+        place.SetSizeDelta({40, 60});
+        place.SetPivot(pivot);
+        object.AddComponent<Image>();
+        object.GetTransform().SetLocalScale({2, 3, 1});
+        const Rect r = place.ScreenRect();
+        const Vector2 at = r.min + r.Size() * pivot;
+        front::UiDrawList list(atlas);
+        list.Build(world);
+        ASSERT_EQ(list.QuadCount(), 1u);
+        Vector2 min = list.Vertices()[0].position, max = min;
+        for (int i = 0; i < 6; ++i) {
+            min = glm::min(min, list.Vertices()[i].position);
+            max = glm::max(max, list.Vertices()[i].position);
+        }
+        const Vector2 scale(2, 3), low = at + (r.min - at) * scale,
+                                   high = at + (r.max - at) * scale;
+        EXPECT_NEAR(min.x, low.x, 1e-3f);
+        EXPECT_NEAR(min.y, low.y, 1e-3f);
+        EXPECT_NEAR(max.x, high.x, 1e-3f);
+        EXPECT_NEAR(max.y, high.y, 1e-3f);
+    }
+}
+
 }  // namespace
 }  // namespace duorun

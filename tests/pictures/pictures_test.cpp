@@ -35,7 +35,9 @@
 #include "host/render/particle_system_renderer.h"
 #include "host/render/render_settings.h"
 #include "host/render/shader_property.h"
+#include "host/ui/image.h"
 #include "host/ui/rect_transform.h"
+#include "host/ui/screen_input.h"
 #include "host/ui/text_label.h"
 #include "pictures/offscreen_suite.h"
 #include "support/run_command.h"
@@ -284,6 +286,71 @@ TEST_F(Pictures, ASeeThroughEffectIsBlendedOverWhatIsBehindIt) {
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(rgba[centre + c], 128, 4) << "channel " << c;
 }
 
+// The UI's shapes cover what they are, not their whole quad: over a black screen, each image
+// is lit at points inside its shape and dark at points of its quad outside it. Points are given
+// across the quad, -1..1 each way; a ring half filled is drawn clockwise from the top.
+TEST_F(Pictures, EachUiShapeCoversItsShapeAndNotItsWholeQuad) {
+    struct Point {
+        float x, y;
+        bool lit;
+    };
+    const struct {
+        const char* what;
+        const char* sprite;  // the image's, or null for a ring half filled
+        std::vector<Point> points;
+    } shapes[] = {
+        {"a disc",
+         "circle",
+         {{0, 0, true}, {0.7f, 0, true}, {0, 0.7f, true}, {0, -0.7f, true}, {0.85f, 0.85f, false}}},
+        {"a diamond",
+         "gem",
+         {{0, 0, true}, {0.4f, 0.4f, true}, {0, -0.7f, true}, {0.65f, 0.65f, false}}},
+        {"a square", "", {{0, 0, true}, {0.9f, 0.9f, true}, {-0.9f, -0.9f, true}}},
+        {"a ring",
+         nullptr,
+         {{0, 0, false},
+          {0.86f, 0, true},
+          {0.6f, -0.6f, true},
+          {-0.86f, 0, false},
+          {0.85f, 0.85f, false}}},
+    };
+    World world;
+    world.Get<InputState>().SetScreen(kWidth, kHeight, 0);
+    GameObject& eye = world.CreateObject("Camera");
+    eye.SetTag(Camera::kMainCameraTag);
+    eye.AddComponent<Camera>().SetBackgroundColor({0, 0, 0, 1});
+    std::vector<RectTransform*> places;
+    for (std::size_t i = 0; i < std::size(shapes); ++i) {
+        GameObject& o = world.CreateObject(shapes[i].what);
+        RectTransform& place = o.AddComponent<RectTransform>();
+        place.SetSizeDelta({120, 120});
+        place.SetAnchoredPosition({i % 2 ? 90.0f : -90.0f, i < 2 ? 150.0f : -50.0f});
+        if (shapes[i].sprite)
+            o.AddComponent<Image>().SetSpriteName(shapes[i].sprite);
+        else
+            o.AddComponent<CircularProgressImage>().SetFillFraction(0.5f);
+        places.push_back(&place);
+    }
+    world.Step(kFrame);
+    const std::vector<std::uint8_t> rgba = Draw(world);
+    for (std::size_t i = 0; i < std::size(shapes); ++i) {
+        const Rect r = places[i]->ScreenRect();
+        for (const Point& p : shapes[i].points) {
+            // rows from the top; the UI's y runs from the bottom
+            const Vector2 at = r.Center() + Vector2(p.x, p.y) * r.Size() * 0.5f;
+            const std::size_t pixel =
+                (static_cast<std::size_t>(kHeight - 1 - static_cast<int>(at.y)) * kWidth +
+                 static_cast<std::size_t>(at.x)) *
+                4;
+            const int sum = rgba[pixel] + rgba[pixel + 1] + rgba[pixel + 2];
+            if (p.lit)
+                EXPECT_GT(sum, 300) << shapes[i].what << " at (" << p.x << ", " << p.y << ")";
+            else
+                EXPECT_LT(sum, 30) << shapes[i].what << " at (" << p.x << ", " << p.y << ")";
+        }
+    }
+}
+
 // Two targets each keep the picture drawn into them: binding one sends the drawing there.
 TEST_F(Pictures, EachOffScreenTargetKeepsWhatWasDrawnIntoIt) {
     front::OffscreenTarget red(16, 16), blue(16, 16);
@@ -325,6 +392,29 @@ TEST_F(Pictures, AnOffScreenTargetGivesItsObjectsBackWhenItGoes) {
     GLint bound = -1;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     EXPECT_EQ(bound, 0);
+}
+
+// A renderer that goes gives back every vertex array it made: the UI's, the effects' and each
+// mesh's.
+TEST_F(Pictures, ARendererGivesItsVertexArraysBackWhenItGoes) {
+    World world;
+    GameObject& eye = world.CreateObject("Camera");
+    eye.SetTag(Camera::kMainCameraTag);
+    eye.AddComponent<Camera>();
+    GameObject& thing = world.CreateObject("Thing");
+    thing.GetTransform().SetPosition({0, 0, 10});
+    thing.AddComponent<MeshRenderer>().SetSharedMaterial(std::make_shared<Material>());
+    world.Step(kFrame);
+    std::vector<GLuint> arrays;
+    {
+        target->Bind();
+        front::FrameRenderer renderer(*atlas);
+        renderer.Draw(world, kWidth, kHeight);
+        for (GLuint name = 1; name < 4096; ++name)
+            if (glIsVertexArray(name)) arrays.push_back(name);
+    }
+    EXPECT_GE(arrays.size(), 3u) << "the UI's, the effects' and the box's";
+    for (const GLuint name : arrays) EXPECT_FALSE(glIsVertexArray(name)) << name;
 }
 
 TEST(ScreenshotCommand, WritesTheLastFrameAsAPicture) {

@@ -124,6 +124,27 @@ TEST_F(SequenceTest, CallbacksRunWhenPlayReachesThemEvenInOneLongStep) {
     EXPECT_EQ(values[0], 1.0f);
 }
 
+// A linear sequence's time is its items' time exactly, stepped or sought: a callback at 7 s of
+// 10 runs in the frame that reaches 7 s, and a seek to 7 s shows the item starting there (7 / 10
+// is no float, so a time taken through the ease would fall short).
+TEST_F(SequenceTest, ALinearSequenceMeetsItsItemsAtTheirExactTimes) {
+    int calls = 0;
+    Sequence s = runner.MakeSequence();
+    s.AppendInterval(10.0f).InsertCallback(7.0f, [&] { ++calls; }).SetEase(Ease::Linear);
+    Steps(27, 0.25f);
+    EXPECT_EQ(calls, 0);
+    world.Step(0.25f);
+    EXPECT_EQ(calls, 1);
+
+    float value = -1.0f;
+    Sequence sought = runner.MakeSequence();
+    sought.AppendInterval(7.0f)
+        .Append(runner.Float(5.0f, 6.0f, 3.0f, [&](float v) { value = v; }))
+        .SetEase(Ease::Linear);
+    sought.Goto(7.0f);
+    EXPECT_EQ(value, 5.0f);
+}
+
 TEST_F(SequenceTest, ATweenReadsItsStartWhenTheSequenceReachesIt) {
     Transform& t = world.CreateObject("o").GetTransform();
     Sequence s = runner.MakeSequence();
@@ -143,6 +164,17 @@ TEST_F(SequenceTest, ItsOwnEaseBendsTheWholeTimelineAndTheLaterItemWritesLast) {
     Steps(2, 0.25f);
     // Sequence time 0.5 under InQuad is 0.25 into the items.
     EXPECT_NEAR(shared, 5.0f + EaseValue(kDefaultEase, 0.25f), 1e-5f);
+}
+
+// A sequence's ease spans its whole length: 1 s into a 2 s sequence under InQuad, its items
+// are 0.5 s in.
+TEST_F(SequenceTest, ItsEaseSpansItsWholeLength) {
+    float value = -1.0f;
+    Sequence s = runner.MakeSequence();
+    s.Append(Ramp(value, 2.0f));
+    s.SetEase(Ease::InQuad);
+    Steps(4, 0.25f);
+    EXPECT_NEAR(value, 0.25f, 1e-5f);
 }
 
 // Items move only when their sequence moves them: not while it is paused, and a later item

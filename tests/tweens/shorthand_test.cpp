@@ -43,6 +43,10 @@ TEST_F(ShorthandTest, FadesAndColoursOfImagesLabelsAndGroups) {
     EXPECT_NEAR(image.GetColor().a, 0.5f, 1e-6f);
     Steps(2, 0.25f);
     EXPECT_EQ(image.GetColor(), Color(1, 0, 0, 1));
+    // the alpha runs from where it is, here 1, to its end
+    runner.ColorTo(image, {1, 0, 0, 0.5f}, 1.0f).SetEase(Ease::Linear);
+    Steps(2, 0.25f);
+    EXPECT_NEAR(image.GetColor().a, 0.75f, 1e-6f);
 }
 
 TEST_F(ShorthandTest, RotationsTakeTheShortestWayInLocalAndWorldSpace) {
@@ -113,6 +117,23 @@ TEST_F(ShorthandTest, PunchesAndShakesStayWithinTheirStrengthAndEndAtTheStart) {
         EXPECT_EQ(t.LocalScale(), Vector3(1, 1, 1));
         EXPECT_LT(glm::angle(glm::inverse(rotation) * t.LocalRotation()), 1e-3f);
     }
+}
+
+// Each axis of a shake jolts on its own: under the same strength on every axis the offsets
+// differ from axis to axis.
+TEST_F(ShorthandTest, EachAxisOfAShakeJoltsOnItsOwn) {
+    Transform& t = world.CreateObject("o").GetTransform();
+    runner.ShakePosition(t, Vector3(1, 1, 1), 1.0f, 10, false);
+    bool xy = false;
+    bool yz = false;
+    for (int i = 0; i < 50; ++i) {
+        world.Step(1.0f / 60.0f);
+        const Vector3 p = t.LocalPosition();
+        xy = xy || p.x != p.y;
+        yz = yz || p.y != p.z;
+    }
+    EXPECT_TRUE(xy);
+    EXPECT_TRUE(yz);
 }
 
 TEST_F(ShorthandTest, AShakeRepeatsRunForRunAndLeavesTheSharedGeneratorAlone) {

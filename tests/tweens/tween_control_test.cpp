@@ -240,6 +240,9 @@ TEST_F(ControlTest, SeekRewindRestartAndFlipPlaceTheTweenWithoutCallbacks) {
     Steps(2, 0.25f);
     EXPECT_FLOAT_EQ(value, 5.0f);
     EXPECT_FALSE(t.IsBackwards());
+    t.Goto(1.0f);
+    EXPECT_EQ(value, 10.0f);
+    EXPECT_EQ(completions, 1) << "a seek to the end completes nothing";
 }
 
 TEST_F(ControlTest, SeekingASequenceWritesEveryItemAtThatTime) {
@@ -318,6 +321,24 @@ TEST_F(ControlTest, ARoutineWaitsForATweenOrSequenceToEndAndAKillEndsTheWait) {
 }
 
 // ---- start values, hops and rounding ------------------------------------------------------
+
+// Played back into its delay, a tween shows its start again (whatever was written over it
+// meanwhile), from the very end of the delay too.
+TEST_F(ControlTest, PlayingBackIntoTheDelayShowsTheStart) {
+    for (const float from : {0.0f, 0.25f}) {
+        SCOPED_TRACE(from);
+        float value = -1.0f;
+        Tween t = runner.Float(2.0f, 4.0f, 1.0f, [&](float v) { value = v; })
+                      .SetEase(Ease::Linear)
+                      .SetDelay(0.5f)
+                      .SetAutoKill(false);
+        t.Goto(from, true);
+        value = -1.0f;
+        t.Flip();
+        world.Step(0.3f);
+        EXPECT_EQ(value, 2.0f);
+    }
+}
 
 TEST_F(ControlTest, ADelayedTweenReadsItsStartWhenItsDelayEnds) {
     Transform& t = world.CreateObject("o").GetTransform();

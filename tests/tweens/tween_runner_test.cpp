@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -372,6 +374,68 @@ TEST_F(TweenTest, ZeroDurationCompletesAtTheFirstStep) {
     world.Step(kFrame);
     EXPECT_EQ(value, 0.0f);
     EXPECT_EQ(completions, 1);
+}
+
+// A duration below 0 or not finite counts as 0, for a tween made so and for one re-targeted
+// with a duration of 0.
+TEST_F(TweenTest, ADurationBelowZeroOrNotFiniteCompletesAtTheFirstStep) {
+    for (const float duration :
+         {-1.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+        SCOPED_TRACE(duration);
+        float value = 0.0f;
+        int completions = 0;
+        runner.Float(0.0f, 1.0f, duration, [&](float v) { value = v; }).OnComplete([&] {
+            ++completions;
+        });
+        world.Step(kFrame);
+        EXPECT_EQ(value, 1.0f);
+        EXPECT_EQ(completions, 1);
+    }
+    Transform& t = world.CreateObject("o").GetTransform();
+    Tween move = runner.LocalMove(t, {1, 0, 0}, 1.0f).SetAutoKill(false);
+    world.Step(kFrame);
+    move.ChangeValues(Vector3(0, 0, 0), Vector3(2, 0, 0), 0.0f);
+    world.Step(kFrame);
+    EXPECT_EQ(t.LocalPosition(), Vector3(2, 0, 0));
+}
+
+// The default ease, OutQuad, on a move: half the time takes three quarters of the way.
+TEST_F(TweenTest, AMoveUnderTheDefaultEaseIsThreeQuartersThereAtHalfTime) {
+    Transform& t = world.CreateObject("o").GetTransform();
+    runner.LocalMove(t, {4, 0, 0}, 1.0f);
+    Steps(2, 0.25f);
+    EXPECT_NEAR(t.LocalPosition().x, 3.0f, 1e-5f);
+    Transform& sought = world.CreateObject("sought").GetTransform();
+    runner.LocalMove(sought, {4, 0, 0}, 1.0f).Goto(0.5f);
+    EXPECT_NEAR(sought.LocalPosition().x, 3.0f, 1e-5f) << "a seek too";
+}
+
+// What a tween's callbacks hold (here a shared count) is let go once the tween is killed.
+TEST_F(TweenTest, AKilledTweenLetsGoOfWhatItsCallbacksHold) {
+    auto held = std::make_shared<int>(0);
+    float value = 0.0f;
+    Tween tween = runner.Float(0.0f, 1.0f, 1.0f, [&value](float v) { value = v; })
+                      .SetEase([held](float x) { return x; })
+                      .OnStart([held] {})
+                      .OnUpdate([held] {})
+                      .OnStepComplete([held] {})
+                      .OnComplete([held] {})
+                      .OnKill([held] {});
+    world.Step(kFrame);
+    EXPECT_GT(held.use_count(), 1);
+    tween.Kill();
+    world.Step(kFrame);
+    EXPECT_EQ(held.use_count(), 1);
+    // an item's, when its sequence is killed
+    float itemValue = 0.0f;
+    Sequence s = runner.MakeSequence();
+    s.Append(
+        runner.Float(0.0f, 1.0f, 1.0f, [&itemValue](float v) { itemValue = v; }).OnKill([held] {}));
+    world.Step(kFrame);
+    EXPECT_GT(held.use_count(), 1);
+    s.Kill();
+    world.Step(kFrame);
+    EXPECT_EQ(held.use_count(), 1);
 }
 
 TEST_F(TweenTest, KillTweensOfAnObjectTakesItsTransformTweens) {

@@ -37,6 +37,8 @@ TEST(CanvasScaler, TheFactorFollowsTheModeTheReferenceAndTheMatch) {
     };
     CanvasScaler::Settings zeroReference = screen(Match::Expand, 0);
     zeroReference.referenceResolution = {0, 1280};
+    CanvasScaler::Settings zeroReferenceShrink = zeroReference;
+    zeroReferenceShrink.screenMatchMode = Match::Shrink;
     CanvasScaler::Settings constant = with(Mode::ConstantPixelSize, Match::Expand, 0);
     constant.scaleFactor = 2.5f;
     CanvasScaler::Settings nanFactor = constant;
@@ -56,6 +58,8 @@ TEST(CanvasScaler, TheFactorFollowsTheModeTheReferenceAndTheMatch) {
         {"physical, no density", with(Mode::ConstantPhysicalSize, Match::Expand, 0), 100, 100, 0,
          1.0f},
         {"no reference", zeroReference, 720, 1280, 0, 1.0f},
+        {"no reference width, shrinking", zeroReferenceShrink, 720, 1280, 0, 1.0f},
+        {"no reference width, twice the reference height", zeroReference, 1440, 2560, 0, 1.0f},
         {"a factor that is no number", nanFactor, 720, 1280, 0, 1.0f},
         {"a screen of no size", screen(Match::Expand, 0), 0, 0, 0, 1.0f / 1280.0f},
         {"a screen of no width", screen(Match::MatchWidthOrHeight, 0), 0, 1280, 0, 1.0f / 720.0f},
@@ -106,6 +110,26 @@ TEST(CanvasScaler, ATreeIsLaidOutInReferenceUnitsAndKeepsItsAnchorsWhenTheFactor
     EXPECT_EQ(root.Size(), Vector2(1080, 1920));
     EXPECT_EQ(badge.ScreenRect(), (Rect{{960, 1850}, {1060, 1900}}));
     EXPECT_EQ(canvas.GetTransform().LocalScale(), Vector3(1, 1, 1));
+}
+
+// Rescaling after a screen change reaches every enabled scaler, and one disabled is left out
+// without taking another with it.
+TEST(CanvasScaler, RescalingReachesTheEnabledScalersOnly) {
+    World world;
+    world.Get<InputState>().SetScreen(720, 1280, 0);
+    CanvasScaler& first = world.CreateObject("First").AddComponent<CanvasScaler>();
+    CanvasScaler& second = world.CreateObject("Second").AddComponent<CanvasScaler>();
+    first.settings.screenMatchMode = Match::Expand;
+    second.settings.screenMatchMode = Match::Expand;
+    first.Refresh();
+    second.Refresh();
+    ASSERT_FLOAT_EQ(first.ScaleFactor(), 1.0f);
+    ASSERT_FLOAT_EQ(second.ScaleFactor(), 1.0f);
+    first.SetEnabled(false);
+    world.Get<InputState>().SetScreen(1080, 1920, 0);
+    CanvasScaler::RescaleAll(world);
+    EXPECT_FLOAT_EQ(second.ScaleFactor(), 1.5f);
+    EXPECT_FLOAT_EQ(first.ScaleFactor(), 1.0f);
 }
 
 }  // namespace

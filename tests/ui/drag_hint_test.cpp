@@ -51,5 +51,14 @@ TEST_F(DragHintTest, ADragOfExactlyTheSteeringDistanceCounts) {
     EXPECT_TRUE(DragHint::Steered(world));
 }
 
+TEST_F(DragHintTest, DisablingTheHintHidesIt) {
+    levels->StartLevel();
+    ASSERT_TRUE(hint->Showing());
+    hint->SetEnabled(false);
+    EXPECT_FALSE(hint->Showing());
+    Seconds(0.4f);
+    EXPECT_EQ(group->Alpha(), 0.0f);
+}
+
 }  // namespace
 }  // namespace duorun

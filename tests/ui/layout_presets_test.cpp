@@ -154,5 +154,22 @@ TEST_F(Layout, FitterKeepsTheContentSizeWithinItsBounds) {
     }
 }
 
+// A disabled layout element asks for no size: the sizes are those of an object without it.
+TEST_F(Layout, ADisabledLayoutElementAsksForNothing) {
+    GameObject& o = world.CreateObject("Sized");
+    const LayoutSizes none = LayoutSizes::Of(o);
+    auto& element = o.AddComponent<LayoutElement>();
+    element.minWidth = 30;
+    element.preferredHeight = 80;
+    EXPECT_EQ(LayoutSizes::Of(o).minWidth, 30.0f);
+    EXPECT_EQ(LayoutSizes::Of(o).preferredHeight, 80.0f);
+    element.SetEnabled(false);
+    const LayoutSizes disabled = LayoutSizes::Of(o);
+    EXPECT_EQ(disabled.minWidth, none.minWidth);
+    EXPECT_EQ(disabled.minHeight, none.minHeight);
+    EXPECT_EQ(disabled.preferredWidth, none.preferredWidth);
+    EXPECT_EQ(disabled.preferredHeight, none.preferredHeight);
+}
+
 }  // namespace
 }  // namespace duorun

@@ -64,6 +64,36 @@ TEST_F(LevelProgress, IndicatorsShowTheLevelAndTheNextAndFollowLevelChanges) {
     EXPECT_EQ(next.Text(), std::to_string(LevelTracker::MAX_LEVEL + 1));
 }
 
+TEST_F(LevelProgress, AnEnabledPanelShowsTheProgressMadeBeforeIt) {
+    auto& stages = Stages(3);
+    world.Step(kFrame);
+    levels->StartLevel();
+    levels->SetProgress(0.4f);
+    auto& panel = Make<LevelProgressPanel>(
+        "Panel", [&](LevelProgressPanel& p) { p.stageProgressSlider = &stages; });
+    EXPECT_EQ(panel.Fill(), 40.0f);
+}
+
+TEST_F(LevelProgress, EachLevelInitWritesTheIndicatorsAnewAndADisabledPanelFollowsNothing) {
+    world.Step(kFrame);
+    levels->SetLevel(3);
+    TextLabel& current = Label("Current");
+    TextLabel& next = Label("Next");
+    auto& panel = Make<LevelProgressPanel>("Panel", [&](LevelProgressPanel& p) {
+        p.currentLevelIndicator = &current;
+        p.nextLevelIndicator = &next;
+    });
+    current.SetText("?");
+    next.SetText("?");
+    levels->RestartLevel();
+    EXPECT_EQ(current.Text(), "3");
+    EXPECT_EQ(next.Text(), "4");
+    panel.SetEnabled(false);
+    levels->SetLevel(5);
+    EXPECT_EQ(current.Text(), "3");
+    EXPECT_EQ(next.Text(), "4");
+}
+
 TEST_F(LevelProgress, OnCreationOnlyTheChosenDisplayIsActive) {
     for (SliderType type : {SliderType::Stage, SliderType::Fill, SliderType::Race}) {
         auto& stage = Make<StageProgressSlider>("S");

@@ -36,10 +36,10 @@ protected:
         });
     }
     // Steps until the preloader's scene is gone; the frames it took.
-    int RunUntilUnloaded(int limit = 600) {
+    int RunUntilUnloaded(int limit = 600, float frame = kFrame) {
         scenes.LoadSceneAsync(0, LoadSceneMode::Single);
         for (int i = 0; i < limit; ++i) {
-            world.Step(kFrame);
+            world.Step(frame);
             if (dots && (seen.empty() || seen.back() != dots->Text())) seen.push_back(dots->Text());
             if (!preloaderSeenGone && scenes.GetLoadedScene("Game") &&
                 !scenes.GetLoadedScene("Preloader")) {
@@ -78,6 +78,15 @@ TEST_F(Preloading, AQuickLoadStillKeepsThePreloaderUpForHalfASecond) {
     // The dots took a step every 0.2 s.
     EXPECT_EQ(seen, (std::vector<std::string>{"", ".", ".."}));
     EXPECT_EQ(log->Count(LogLevel::Error), 0);
+}
+
+TEST_F(Preloading, ThePreloaderGoesAsSoonAsTheMinimumTimeHasPassed) {
+    AddGameScene();
+    // Quarter-second frames: its routine starts at 0.25 s, and at 0.75 s exactly the minimum
+    // 0.5 s has passed, so that frame is its last.
+    const int frames = RunUntilUnloaded(60, 0.25f);
+    EXPECT_EQ(frames, 4);
+    EXPECT_EQ(preloaderTime, 0.75);
 }
 
 TEST_F(Preloading, TheLevelManagerIsInitialisedOnceByThePreloader) {

@@ -72,6 +72,18 @@ TEST_F(ScoreLabels, WithoutTweensEveryChangeRewritesBothLabels) {
     EXPECT_EQ(best.Text(), "Best: 7");
 }
 
+TEST_F(ScoreLabels, APanelFollowingOnlyTheBestShowsTheScoreWithEachNewBest) {
+    Make<ScorePanel>("Score", [&](ScorePanel& p) {
+        p.ScoreText = &score;
+        p.BestScoreText = &best;
+        p.tweenScore = false;
+        p.updateScore = false;
+    });
+    scores->SetScore(4);  // a new best
+    EXPECT_EQ(score.Text(), "4");
+    EXPECT_EQ(best.Text(), "Best: 4");
+}
+
 TEST_F(ScoreLabels, ADisabledPanelStopsFollowingTheScoreAndCatchesUpWhenEnabled) {
     ScorePanel& panel = Panel(/*tween=*/false);
     scores->SetScore(5);
@@ -184,6 +196,22 @@ TEST_F(Timer, NegativeStartCountsUpThroughZero) {
     timer.StopTimer();
     Frames(12, 0.25f);
     EXPECT_EQ(label.Text(), " 0:01");
+}
+
+TEST_F(Timer, AShorterTimeThatBeginsAsTheShownOneIsStillWritten) {
+    TimeCounter& timer = Counter(10.0f, false, "{1:0}");
+    EXPECT_EQ(label.Text(), " 10");
+    timer.StartTimer(1.0f);
+    world.Step(kFrame);
+    EXPECT_EQ(label.Text(), " 1");
+}
+
+TEST_F(Timer, WithoutALabelItStillCountsAndTellsAMalformedFormat) {
+    TimeCounter& timer = Make<TimeCounter>("Timer", [&](TimeCounter& t) { t.format = "{0"; });
+    timer.StartTimer(2.0f);
+    Frames(4, 0.25f);
+    EXPECT_EQ(timer.GetSeconds(), 3.0f);
+    EXPECT_GE(log->Count(LogLevel::Warning), 1);
 }
 
 TEST_F(Timer, SyncedTimerFollowsTheLevel) {

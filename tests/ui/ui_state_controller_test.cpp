@@ -229,6 +229,9 @@ TEST_F(Screens, InactiveGroupIsActivatedOnFadeInWithPointerOffUntilTheEnd) {
     world.Step(kFrame);
     Seconds(0.6f);
     EXPECT_FALSE(win->GetGameObject().ActiveSelf());
+    // Switched off while it still took touches: the fade-in takes them off until its end.
+    win->SetInteractable(true);
+    win->SetBlocksRaycasts(true);
     levels->StartLevel();
     levels->WinLevel();
     EXPECT_TRUE(win->GetGameObject().ActiveSelf());

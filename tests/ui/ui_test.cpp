@@ -722,5 +722,26 @@ TEST(ScreenInput, AMissingDensityFallsBackAndSizesStayPositive) {
     EXPECT_EQ(Screen::EffectiveDpi(), 440.0f);
 }
 
+// With no world to ask, the screen is one pixel each way, as a screen never reported is.
+TEST(ScreenInput, WithoutAWorldTheScreenIsOnePixel) {
+    ASSERT_EQ(World::Current(), nullptr);
+    EXPECT_EQ(Screen::Width(), 1);
+    EXPECT_EQ(Screen::Height(), 1);
+}
+
+// A press position is kept for each mouse button; a button that does not exist has none.
+TEST(ScreenInput, APressPositionIsKeptPerButtonAndNoneForAnUnknownButton) {
+    World world;
+    InputState& input = world.Get<InputState>();
+    input.SetMousePosition({10, 20});
+    input.SetMouseButton(0, true);
+    input.SetMousePosition({30, 40});
+    EXPECT_EQ(input.MousePressPosition(0), Vector2(10, 20));
+    for (const int button : {-1, InputState::kMouseButtons}) {
+        input.SetMouseButton(button, true);
+        EXPECT_EQ(input.MousePressPosition(button), Vector2(0, 0)) << button;
+    }
+}
+
 }  // namespace
 }  // namespace duorun
