@@ -35,6 +35,16 @@ TEST(DifficultyChart, DrawsAPointPerMeasuredLevelAndShadesTheBonusLevels) {
     EXPECT_NE(DifficultyChartSvg({}).find("</svg>"), std::string::npos);
 }
 
+// Levels not played yet score 0: the score axis then runs from 0 to 1 in one step, not in
+// quarter steps that would all be labelled 0.
+TEST(DifficultyChart, ScoresOfNothingGetAnAxisFromZeroToOne) {
+    std::vector<ChartLevel> levels;
+    for (int i = 1; i <= 3; ++i)
+        levels.push_back({i, "L" + std::to_string(i), false, 0.2f, 0, 100});
+    const std::string svg = DifficultyChartSvg(levels);
+    EXPECT_EQ(Count(svg, "stroke=\"#eee\""), 2) << svg;
+}
+
 // The picture of a fixed chart as it was last looked at and found right (its layout, the
 // points on the grid, the labels at 1 and every fifth level, the caption under the axis);
 // after a deliberate change of the layout, write it anew with

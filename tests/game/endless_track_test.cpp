@@ -150,6 +150,27 @@ TEST(EndlessTrack, ARunnerOffItsTrackStopsTheRun) {
     EXPECT_EQ(WhyEndlessRunStopped(run.world), "");
 }
 
+// Either sign says the runner has left its track while the level is in play: the follower
+// stopped, or the runner's body gone from the scene.
+TEST(EndlessTrack, ARunnerStoppedOrGoneHasLeftItsTrack) {
+    for (const bool gone : {false, true}) {
+        SCOPED_TRACE(gone ? "the body gone" : "the follower stopped");
+        EndlessRun run(1024.0f);
+        for (int i = 0; i < 60 * 5; ++i) run.Frame();
+        ASSERT_EQ(run.session->Levels().LevelState(), State::Playing);
+        ASSERT_NE(run.track, nullptr);
+        SplineFollower* follower = run.track->GetGameObject().GetComponent<SplineFollower>();
+        ASSERT_TRUE(follower && follower->Follower.Get());
+        ASSERT_EQ(WhyEndlessRunStopped(run.world), "");
+        if (gone)
+            follower->Follower->GetGameObject().SetActive(false);
+        else
+            follower->StopFollowing();
+        EXPECT_EQ(WhyEndlessRunStopped(run.world),
+                  "level 1 is still in play but its runner has left its track");
+    }
+}
+
 // A body that broke on an obstacle has stopped for good, its level still in play until the
 // lose delay is over: the run goes on to its replay instead of stopping.
 TEST(EndlessTrack, ABrokenBodyDoesNotStopTheRun) {

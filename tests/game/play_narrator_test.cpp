@@ -14,6 +14,7 @@
 #include "host/core/log.h"
 #include "host/core/world.h"
 #include "level_flow/level_manager.h"
+#include "level_flow/score_manager.h"
 
 namespace duorun {
 namespace {
@@ -45,6 +46,29 @@ TEST(PlayNarrator, AnEndlessRunTellsEachObstacleOnceOverMinutesOfPieces) {
     EXPECT_GT(passed, 120);
     std::set<std::string> unique(lines.begin(), lines.end());
     EXPECT_EQ(unique.size(), lines.size()) << "a line told twice at the same moment";
+}
+
+// A narrator that goes leaves nothing behind on the game's events: the level and the score go
+// on raising them, and a listener left over would call into the narrator that went.
+TEST(PlayNarrator, LeavesNoListenerOnTheGamesEventsWhenItGoes) {
+    World world;
+    world.GetLog().SetSink(std::make_shared<CapturingLogSink>());
+    GameSession session(world, GameSession::Options{});
+    LevelManager& levels = session.Levels();
+    ScoreManager* score = ScoreManager::Instance();
+    ASSERT_NE(score, nullptr);
+    auto counts = [&] {
+        return std::vector<std::size_t>{levels.OnLevelStateChanged.Count(),
+                                        levels.OnLevelComplete.Count(), levels.OnLevelInit.Count(),
+                                        levels.OnLevelStart.Count(), score->OnScoreChange.Count()};
+    };
+    const std::vector<std::size_t> before = counts();
+    {
+        PlayNarrator narrator(world, [](const std::string&) {});
+        const std::vector<std::size_t> with = counts();
+        for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(with[i], before[i] + 1) << i;
+    }
+    EXPECT_EQ(counts(), before);
 }
 
 }  // namespace

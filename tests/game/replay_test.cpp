@@ -113,6 +113,15 @@ TEST(Replay, ABrokenTextIsRefusedNamingItsLine) {
         {"duorun-replay 1\nframes 3 -0x1p-6\n", "line 2 has a frame time that is not above 0"},
         {"duorun-replay 1\nframes 4294967295 0x1p-6\n",
          "line 2 brings the replay to more frames than one can hold"},
+        {"duorun-replay 1\nmode levels 2\n", "line 2 has more than it should (\"2\")"},
+        // exactly the most frames a replay holds reads on; one more is refused
+        {"duorun-replay 1\nframes 2147483648 0x1p-6\n", "it ends before its last line \"end\""},
+        {"duorun-replay 1\nframes 2147483648 0x1p-6\n"
+         "frames 1 0x1p-6\n",
+         "line 3 brings the replay to more frames than one can hold"},
+        {"duorun-replay 1\nlevels 0\n", "line 2 \"0\" is not a whole number from 1 to 10000"},
+        {"duorun-replay 1\nact 0\n", "line 2 \"0\" is not a whole number from 1 to 7"},
+        {"duorun-replay 1\nact 8\n", "line 2 \"8\" is not a whole number from 1 to 7"},
         {"duorun-replay 1\nmode fast\n", "line 2 names no mode of the game (\"fast\")"},
         {"duorun-replay 1\nprefs [1]\n", "line 2 holds no JSON object of preferences"},
         {"duorun-replay 1\nwhat\n", "line 2 begins with \"what\", which a replay does not hold"},

@@ -120,6 +120,38 @@ TEST_F(BlockedLevel, TheServedRunEndsWithItsLastLevelNumber) {
         ADD_FAILURE() << "level " << level << ": " << failure.rule;
 }
 
+// A level lost in the served run is named once, with the moment the body broke, and the run
+// goes on to the next level number.
+TEST_F(BlockedLevel, TheServedRunNamesTheLostLevelOnceAndGoesOn) {
+    LevelCheck::Options options;
+    options.dataDir = dir;
+    options.difficulty = false;
+    options.levels = 3;
+    const LevelCheck check(options);
+    ASSERT_EQ(check.Served().size(), 3u);
+    ASSERT_EQ(check.Served()[2], "Level03");
+    const auto failures = check.CheckServedRun();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].first, 3);
+    const LevelFailure& failure = failures[0].second;
+    EXPECT_EQ(
+        failure.rule.rfind("the good bot loses it in the run of levels 1 to 3 at 60 fps (", 0), 0u)
+        << failure.rule;
+    EXPECT_NE(failure.rule.find("the body breaks"), std::string::npos) << failure.rule;
+    // the wall stands 32 units in: about four seconds into the level
+    EXPECT_GT(failure.seconds, 3.5) << failure.rule;
+    EXPECT_LT(failure.seconds, 5.0) << failure.rule;
+}
+
+// The settings a template must be won at: the four frame rates, and every wait on the ready
+// screen from 0 to 12 s in quarter seconds, the longest included.
+TEST(LevelCheck, ThePlaysCoverTheFrameRatesAndEveryReadyWaitUpToTwelveSeconds) {
+    EXPECT_EQ(LevelCheck::FrameRates(), (std::vector<int>{10, 30, 60, 240}));
+    const std::vector<float> waits = LevelCheck::ReadyWaits();
+    ASSERT_EQ(waits.size(), 49u);
+    for (std::size_t i = 0; i < waits.size(); ++i) EXPECT_EQ(waits[i], 0.25f * i) << i;
+}
+
 TEST(LevelCheck, GeometryRulesNameTheObstaclesTooCloseAndThePickUpOutOfReach) {
     // The shipped Level01 moved about: its second obstacle 3 units behind the first, a pick-up
     // far off the track.
