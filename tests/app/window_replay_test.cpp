@@ -106,12 +106,17 @@ TEST(WindowReplay, ARunRecordedInTheWindowPlaysBackHeadlessToTheSameStory) {
     const std::string replay = (dir / "window.replay").string();
     const std::string live = (dir / "live.txt").string();
     // The window plays a few seconds with the bot's finger on its input, and is closed as a
-    // person closes it (SDL turns the termination signal into the window's quit).
+    // person closes it (SDL turns the termination signal into the window's quit) once it has
+    // been up that long, however long a loaded machine takes to open it.
     const std::string window = binary + " --window --bot good --size 180x320 --prefs " +
                                (dir / "prefs.json").string() + " --record " + replay + " > " +
-                               live + " 2>&1 & pid=$!; sleep 5; kill -TERM $pid; wait $pid";
+                               live +
+                               " 2>&1 & pid=$!; if command -v xdotool > /dev/null; then timeout 120"
+                               " xdotool search --sync --name duorun > /dev/null; fi; sleep 5;"
+                               " kill -TERM $pid; wait $pid";
     const auto run = duorun::testing::RunCommand(
-        "LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -n 230 -s '-screen 0 640x480x24' sh -c '" + window + "'");
+        "LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -n 230 -s '-screen 0 640x480x24' sh -c '" + window +
+        "'");
     std::ifstream in(live);
     const std::string told((std::istreambuf_iterator<char>(in)), {});
     ASSERT_EQ(run.exitCode, 0) << run.out << told;

@@ -377,9 +377,14 @@ TEST(WindowCommand, ClosingTheWindowQuitsWithTheProgressWritten) {
     const std::filesystem::path prefs = std::filesystem::temp_directory_path() /
                                         ("duorun-window-" + std::to_string(::getpid()) + ".json");
     std::filesystem::remove(prefs);
-    const std::string script = std::string(binary) +
-                               " --window --bot good --size 180x320 --prefs " + prefs.string() +
-                               " > /dev/null 2>&1 & pid=$!; sleep 2; kill -TERM $pid; wait $pid";
+    // The signal is sent once the window is up (SDL listens for it from then on), however long
+    // a loaded or instrumented build takes to get there; without xdotool, after two seconds.
+    const std::string wait =
+        "if command -v xdotool > /dev/null; then timeout 120 xdotool search --sync --name duorun"
+        " > /dev/null; fi; sleep 2";
+    const std::string script =
+        std::string(binary) + " --window --bot good --size 180x320 --prefs " + prefs.string() +
+        " > /dev/null 2>&1 & pid=$!; " + wait + "; kill -TERM $pid; wait $pid";
     const int status = std::system(script.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_TRUE(std::filesystem::exists(prefs)) << "the preferences were not written on quit";
