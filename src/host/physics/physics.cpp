@@ -813,7 +813,7 @@ void Physics::BodyColliders(std::vector<Collider*>& out) {
 
 void Physics::OverlapBox(const Aabb& box, std::vector<Collider*>& out, TriggerQuery triggers,
                          QueryOrder order) {
-
+    out.clear();
     if (!IsFinite(box.min) || !IsFinite(box.max)) return;
     Refresh();
     rayCandidates_.clear();
