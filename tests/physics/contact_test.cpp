@@ -323,6 +323,36 @@ TEST_F(Contacts, BodyStayingInItsCellsMeetsWhatArrivesThere) {
     EXPECT_EQ(physics().TouchingPairCount(), 4u);
 }
 
+// A body that grew without bound (a broken scale or radius) has bounds that are no number of
+// the grid's: like a body placed at no number, it meets nothing, while the others go on.
+TEST_F(Contacts, ABodyOfEndlessSizeMeetsNothing) {
+    GameObject& endless = Sphere("endless", {0, 0, 0}, kInfiniteDistance, true);
+    GameObject& runner = Sphere("runner", {0, 0, 0}, 0.5f, true);
+    GameObject& ground = Box("ground", {0, 0, 0}, {10, 1, 10});
+    StepOnce();
+    EXPECT_THAT(Heard(endless), IsEmpty());
+    EXPECT_THAT(Heard(runner), ElementsAre("ground"));
+    EXPECT_THAT(Heard(ground), ElementsAre("runner"));
+}
+
+// A body that moves on into one more cell, on its low side or on its high side, meets what
+// lies in that cell (what it had gathered from the cells it stood in does not hold it).
+TEST_F(Contacts, BodyReachingIntoAFurtherCellMeetsWhatLiesThere) {
+    // The cells are 4 units wide: each runner starts inside one of them.
+    GameObject& low = Sphere("low", {6, 0, 1}, 1.0f, true);
+    GameObject& high = Sphere("high", {6, 0, 101}, 1.0f, true);
+    Box("behind", {3, 0, 1}, {1.2f, 1, 1});
+    Box("ahead", {9, 0, 101}, {1.2f, 1, 1});
+    StepOnce();
+    EXPECT_THAT(Heard(low), IsEmpty());
+    EXPECT_THAT(Heard(high), IsEmpty());
+    low.GetTransform().SetPosition({4.5f, 0, 1});
+    high.GetTransform().SetPosition({7.5f, 0, 101});
+    StepOnce();
+    EXPECT_THAT(Heard(low), ElementsAre("behind"));
+    EXPECT_THAT(Heard(high), ElementsAre("ahead"));
+}
+
 TEST_F(Contacts, SameSceneSameOrderOfContacts) {
     auto run = [] {
         World w;

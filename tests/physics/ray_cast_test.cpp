@@ -48,6 +48,31 @@ TEST_F(RayCasts, RaysAcrossACollidersFarBeyondTheGridFindItWithoutWalkingOutTher
     EXPECT_THAT(Names(hits), ::testing::ElementsAre("far and wide"));
 }
 
+// A ray laid along a face of a box (a runner's forward ray at exactly the height of the
+// ground's top) meets the box where it enters it, above as below and on either side.
+TEST_F(RayCasts, ARayAlongAFaceMeetsTheBox) {
+    Box("block", {0, 0, 0}, {2, 2, 2});
+    struct Case {
+        const char* what;
+        Vector3 origin;
+        Vector3 direction;
+    };
+    const Case cases[] = {
+        {"along the top", {-5, 1, 0}, {1, 0, 0}},
+        {"along the bottom", {-5, -1, 0}, {1, 0, 0}},
+        {"along the far side", {-5, 0, 1}, {1, 0, 0}},
+        {"along the near side", {-5, 0, -1}, {1, 0, 0}},
+        {"along the right", {1, 0, -5}, {0, 0, 1}},
+        {"along the left", {-1, 0, -5}, {0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        std::vector<RayHit> hits;
+        physics().CastRay(c.origin, c.direction, hits);
+        ASSERT_THAT(Names(hits), ::testing::ElementsAre("block")) << c.what;
+        EXPECT_NEAR(hits[0].distance, 4.0f, 1e-5f) << c.what;
+    }
+}
+
 TEST_F(RayCasts, AnyDirectionAndTurnedShapes) {
     GameObject& box = Box("box", {10, 0, 0}, {2, 2, 2});
     box.GetTransform().SetLocalEulerAngles({0, 45, 0});
@@ -495,6 +520,39 @@ TEST_F(BoxQueries, TheCellsUnderABoxHoldEveryColliderItMeetsWhileTheGridHoldsThe
     EXPECT_FALSE(
         physics().CollidersInCells({{-500.0f, 0, -500.0f}, {500.0f, 0, 500.0f}}, found, lo, hi));
     EXPECT_TRUE(found.empty());
+}
+
+TEST_F(BoxQueries, ABoxFitsTheGridUpToSixtyFourCells) {
+    // Boxes placed inside whole cells (4 units each) away from the origin on both axes: what
+    // fits is the number of cells covered, whatever their coordinates.
+    struct Case {
+        glm::ivec2 lo;
+        glm::ivec2 cells;
+        bool fits;
+    };
+    const Case cases[] = {
+        {{-3, 5}, {8, 8}, true},   {{-3, 5}, {9, 8}, false},   {{-3, 5}, {8, 9}, false},
+        {{6, -9}, {64, 1}, true},  {{6, -9}, {1, 64}, true},   {{6, -9}, {65, 1}, false},
+        {{6, -9}, {1, 65}, false}, {{-40, -40}, {1, 1}, true},
+    };
+    const float size = physics().CellSize();
+    for (const Case& c : cases) {
+        const glm::ivec2 last = c.lo + c.cells - 1;
+        const Aabb box{
+            {static_cast<float>(c.lo.x) * size + 0.5f, 0, static_cast<float>(c.lo.y) * size + 0.5f},
+            {static_cast<float>(last.x) * size + 3.5f, 1.0f,
+             static_cast<float>(last.y) * size + 3.5f}};
+        glm::ivec2 lo;
+        glm::ivec2 hi;
+        EXPECT_EQ(physics().CellsOf(box, lo, hi), c.fits) << c.cells.x << "x" << c.cells.y;
+        if (c.fits) {
+            EXPECT_EQ(lo, c.lo) << c.cells.x << "x" << c.cells.y;
+            EXPECT_EQ(hi, last) << c.cells.x << "x" << c.cells.y;
+        }
+        std::vector<Collider*> found;
+        EXPECT_EQ(physics().CollidersInCells(box, found, lo, hi), c.fits)
+            << c.cells.x << "x" << c.cells.y;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "host/content/content.h"
 #include "host/content/instantiate.h"
@@ -188,6 +189,30 @@ TEST_F(Splines, NodeIndicesBeyondTheEndsReadAsTheEnds) {
     EXPECT_EQ(line.DistanceAtNode(3), line.Length());
     EXPECT_EQ(line.DistanceAtNode(99), line.Length());
     EXPECT_EQ(line.Node(99), Vector3(0, 0, 5));
+}
+
+// A node set at an index the track does not have is refused: the track stays as it was.
+TEST_F(Splines, SettingANodeBeyondTheEndsChangesNothing) {
+    Spline& line = Make({{0, 0, 0}, {0, 0, 2}, {0, 0, 5}});
+    for (int index : {-1, 3, 1 << 24, -(1 << 24)}) {
+        line.SetNode(index, {9, 9, 9});
+        EXPECT_EQ(line.NodeCount(), 3) << index;
+        EXPECT_FLOAT_EQ(line.Length(), 5.0f) << index;
+        EXPECT_EQ(line.Node(0), Vector3(0, 0, 0)) << index;
+        EXPECT_EQ(line.Node(2), Vector3(0, 0, 5)) << index;
+    }
+}
+
+// The entries per segment asked for are kept within 1 to 1024, and the track still measures.
+TEST_F(Splines, SamplesPerSegmentStayWithinTheirRange) {
+    Spline& line = Make({{0, 0, 0}, {0, 0, 6}});
+    const std::pair<int, int> cases[] = {{-3, 1},      {0, 1},       {1, 1},        {2, 2},
+                                         {1024, 1024}, {1025, 1024}, {100000, 1024}};
+    for (const auto& [asked, kept] : cases) {
+        line.SetSamplesPerSegment(asked);
+        EXPECT_EQ(line.SamplesPerSegment(), kept) << asked;
+        EXPECT_FLOAT_EQ(line.Length(), 6.0f) << asked;
+    }
 }
 
 // Content may hold a track of any length above zero, however short.
