@@ -10,7 +10,9 @@ namespace {
 constexpr GLuint kPosition = 0, kNormal = 1, kModel = 2, kColor = 6;
 constexpr int kFloatsPerInstance = 20;
 
-const char* kVertexShader = R"(
+// What both mesh programs take: a mesh vertex, its instance's placement and colour, and the
+// camera.
+const char* kMeshInputs = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aModel0;
@@ -20,6 +22,9 @@ layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aColor;
 uniform mat4 uViewProjection;
 uniform mat4 uView;
+)";
+
+const char* kVertexShader = R"(
 out vec3 vNormal;
 out vec4 vColor;
 out float vDistance;
@@ -73,15 +78,6 @@ void main() {
 // it from its last vertex as it is, where the lit shader would interpolate the same normal
 // and shade every pixel with it. Only the fog is left to each pixel.
 const char* kFlatVertexShader = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aModel0;
-layout(location = 3) in vec4 aModel1;
-layout(location = 4) in vec4 aModel2;
-layout(location = 5) in vec4 aModel3;
-layout(location = 6) in vec4 aColor;
-uniform mat4 uViewProjection;
-uniform mat4 uView;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -150,9 +146,10 @@ ScenePass::ScenePass() {
         const std::string suffix =
             mode == 0 ? std::string() : " (fog " + std::to_string(mode) + ")";
         Programs& p = programs_[static_cast<std::size_t>(mode)];
-        p.lit =
-            MeshProgram("scene" + suffix, kVertexShader, (define + kFog + kFragmentShader).c_str());
-        p.flat = MeshProgram("scene, flat faces" + suffix, kFlatVertexShader,
+        p.lit = MeshProgram("scene" + suffix, (kMeshInputs + std::string(kVertexShader)).c_str(),
+                            (define + kFog + kFragmentShader).c_str());
+        p.flat = MeshProgram("scene, flat faces" + suffix,
+                             (kMeshInputs + std::string(kFlatVertexShader)).c_str(),
                              (define + kFog + kFlatFragmentShader).c_str());
         p.effects = ShaderProgram("effects" + suffix, kEffectsVertexShader,
                                   (define + kFog + kEffectsFragmentShader).c_str());
